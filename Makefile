@@ -1,0 +1,41 @@
+# The two commands a new user needs: `make run` and `make test`.
+BUILD_DIR ?= build
+ASAN_DIR ?= build-asan
+GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all run test build deps test-deps bench clean
+
+all: build
+
+deps:
+	@./scripts/install-deps
+
+test-deps:
+	@./scripts/install-deps --test
+
+build: deps
+	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
+	cmake --build $(BUILD_DIR) --target varo -j $(JOBS)
+
+run: build
+	./$(BUILD_DIR)/varo
+
+# Every test against the normal build, then the unit and whole-program tests
+# again under AddressSanitizer and UndefinedBehaviorSanitizer.
+test: test-deps
+	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVARO_WERROR=ON -DVARO_BENCH=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	cmake -S . -B $(ASAN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DVARO_WERROR=ON -DVARO_SANITIZE=ON
+	cmake --build $(ASAN_DIR) -j $(JOBS)
+	@echo "== under AddressSanitizer and UndefinedBehaviorSanitizer"
+	ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS) -L 'unit|program'
+
+bench: test-deps
+	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARO_BENCH=ON
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+	./$(BUILD_DIR)/bench/varo_bench_terminal
+
+clean:
+	rm -rf $(BUILD_DIR) $(ASAN_DIR)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+
+#include "console/console.h"
+#include "form/message.h"
+#include "radio/pair_check.h"
+
+namespace varo {
+
+inline constexpr std::string_view kTitle = "Varo/Helnix V4.0";
+
+// Everything the running program owns besides the console.
+struct Program {
+    explicit Program(Console& c) : console(c) {}
+    FormIo io() { return FormIo{console, edit}; }
+
+    Console& console;
+    EditingState edit;
+    FormState form;
+};
+
+void StartUp(Program& p);
+void DrawMainScreen(Program& p);
+void ShowInstructions(Program& p);
+
+// Runs the three fields until Esc is confirmed (false) or an accepted pair
+// asks for the settings (true).
+bool RunForm(Program& p);
+
+enum class SettingsResult { kSpace, kEsc };
+SettingsResult ShowSettings(Program& p);
+// Draws the settings panel for the form's state, without waiting.
+void DrawSettings(Program& p);
+
+// The whole program: start-up, then form and settings in turn until Esc.
+// Returns the exit code.
+int RunProgram(Console& console);
+int EndProgram(Program& p);
+
+}  // namespace varo

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <string>
+
+#include "console/screen.h"
+
+namespace varo {
+
+// A PC key code: one byte, or byte 0 followed by the scan code.
+using KeyCode = std::string;
+
+struct CursorState {
+    int row = 1;
+    int column = 1;
+    bool visible = true;
+    int start = 6;  // first and last scan line of the shape, 0 to 31
+    int stop = 7;
+    friend bool operator==(const CursorState&, const CursorState&) = default;
+};
+
+// Thrown out of a key wait when the program must end without its own way
+// out: input ended, or a signal asked it to stop. Carries the exit code.
+struct SessionEnd {
+    int exit_code;
+};
+
+// Connects the console to the world: the terminal, or a test script.
+class Backend {
+public:
+    virtual ~Backend() = default;
+    // Shows the screen and the cursor, then blocks until a key comes.
+    virtual KeyCode WaitKey(const Screen& screen, const CursorState& cursor) = 0;
+    // A key that is already waiting, or "" at once.
+    virtual KeyCode PollKey() = 0;
+    virtual void Bell() = 0;
+    // The display's normal cursor shape before the program changes it.
+    virtual CursorState InitialCursor() const { return {}; }
+};
+
+}  // namespace varo

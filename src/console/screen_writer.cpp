@@ -1,0 +1,222 @@
+#include "console/screen_writer.h"
+
+#include <algorithm>
+
+#include "console/cp437.h"
+
+namespace varo {
+namespace {
+
+// PC colour numbers to ANSI ones: PC 1 is blue, 4 red, 6 brown.
+constexpr std::array<int, 8> kPcToAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
+// The xterm palette's brown, for terminals with 256 colours.
+constexpr int kXtermBrown = 130;
+
+bool IsNormalShape(const CursorState& c) { return c.start >= 4; }
+
+}  // namespace
+
+ScreenWriter::ScreenWriter(TermCaps caps, RenderOptions options) : caps_(std::move(caps)), options_(options) {
+    for (std::size_t i = 0; i + 1 < caps_.acsc.size(); i += 2) {
+        const auto key = static_cast<unsigned char>(caps_.acsc[i]);
+        if (key < acs_map_.size()) acs_map_[key] = caps_.acsc[i + 1];
+    }
+}
+
+void ScreenWriter::Invalidate() {
+    all_unknown_ = true;
+    style_known_ = false;
+    acs_state_ = -1;
+    row_ = column_ = 0;
+    look_ = CursorLook::kUnknown;
+}
+
+ScreenWriter::Style ScreenWriter::StyleOf(std::uint8_t attr) const {
+    const int fg = attr & 15;
+    const int bg = (attr >> 4) & 7;
+    Style s;
+    s.blink = (attr & 0x80) != 0 && !caps_.blink.empty();
+    switch (options_.colours) {
+        case ColourMode::kMono:
+            s.reverse = bg != 0;
+            s.bold = fg >= 8 && bg == 0;
+            break;
+        case ColourMode::k8:
+            s.fg = kPcToAnsi[static_cast<std::size_t>(fg & 7)];
+            s.bold = fg >= 8;
+            s.bg = kPcToAnsi[static_cast<std::size_t>(bg)];
+            break;
+        case ColourMode::k16:
+        case ColourMode::k256: {
+            const bool brown = options_.colours == ColourMode::k256;
+            auto colour = [brown](int pc) {
+                if (pc == 6 && brown) return kXtermBrown;
+                return (pc >= 8 ? 8 : 0) + kPcToAnsi[static_cast<std::size_t>(pc & 7)];
+            };
+            s.fg = colour(fg);
+            s.bg = colour(bg);
+            break;
+        }
+    }
+    return s;
+}
+
+void ScreenWriter::SetStyle(std::string& out, const Style& want) {
+    if (style_known_ && want == style_) return;
+    const bool must_reset = !style_known_ || (style_.bold && !want.bold) || (style_.blink && !want.blink) ||
+                            (style_.reverse && !want.reverse) || (want.fg < 0 && style_.fg >= 0) ||
+                            (want.bg < 0 && style_.bg >= 0);
+    Style now = style_;
+    if (must_reset) {
+        out += caps_.sgr0;
+        now = Style{};
+        // sgr0 may leave the line-drawing set either way.
+        if (caps_.rmacs.empty() || caps_.sgr0.find(caps_.rmacs) == std::string::npos) acs_state_ = -1;
+        else acs_state_ = 0;
+    }
+    if (want.bold && !now.bold) out += caps_.bold;
+    if (want.blink && !now.blink) out += caps_.blink;
+    if (want.reverse && !now.reverse) out += caps_.rev;
+    if (want.fg >= 0 && want.fg != now.fg) out += ExpandCap(caps_.setaf, want.fg);
+    if (want.bg >= 0 && want.bg != now.bg) out += ExpandCap(caps_.setab, want.bg);
+    style_ = want;
+    style_known_ = true;
+}
+
+void ScreenWriter::SetLineDrawing(std::string& out, bool on) {
+    if (acs_state_ == (on ? 1 : 0)) return;
+    out += on ? caps_.smacs : caps_.rmacs;
+    acs_state_ = on ? 1 : 0;
+}
+
+std::string ScreenWriter::Glyph(std::uint8_t ch, bool* line_drawing) const {
+    *line_drawing = false;
+    std::string bytes;
+    if (options_.utf8) {
+        AppendUtf8(bytes, Cp437ToUnicode(ch));
+        return bytes;
+    }
+    const NarrowGlyph g = Cp437ToNarrow(ch);
+    if (g.line_drawing) {
+        const auto key = static_cast<unsigned char>(g.ch);
+        if (!caps_.smacs.empty() && acs_map_[key] != 0) {
+            *line_drawing = true;
+            return std::string(1, acs_map_[key]);
+        }
+        return std::string(1, g.ch == 'q' ? '-' : g.ch == 'x' ? '|' : '+');
+    }
+    return std::string(1, g.ch);
+}
+
+void ScreenWriter::PutCell(std::string& out, const Cell& cell) {
+    bool line_drawing = false;
+    const std::string glyph = Glyph(cell.ch, &line_drawing);
+    SetStyle(out, StyleOf(cell.attr));
+    if (!options_.utf8) SetLineDrawing(out, line_drawing);
+    out += glyph;
+}
+
+void ScreenWriter::MoveTo(std::string& out, int row, int column, const Screen& screen) {
+    if (row == row_ && column == column_) return;
+    const std::string jump = ExpandCap(caps_.cup, row - 1, column - 1);
+    // A short hop right along the row is cheaper written over than jumped,
+    // when the cells in between need no change of attribute.
+    if (row == row_ && column > column_ && column - column_ <= 4 && !all_unknown_) {
+        std::string over;
+        bool same_style = style_known_;
+        for (int c = column_; c < column && same_style; ++c) {
+            const Cell& cell = screen.At(row, c);
+            bool line_drawing = false;
+            over += Glyph(cell.ch, &line_drawing);
+            same_style = StyleOf(cell.attr) == style_ && (options_.utf8 || acs_state_ == (line_drawing ? 1 : 0));
+        }
+        if (same_style && over.size() < jump.size()) {
+            out += over;
+            column_ = column;
+            return;
+        }
+    }
+    out += jump;
+    row_ = row;
+    column_ = column;
+}
+
+void ScreenWriter::SetCursorLook(std::string& out, CursorLook look) {
+    if (look == look_) return;
+    const bool styled = !caps_.cursor_style.empty();
+    if (look == CursorLook::kHidden) {
+        out += caps_.civis;
+    } else if (styled) {
+        if (look_ == CursorLook::kHidden || look_ == CursorLook::kUnknown) out += caps_.cnorm;
+        // Steady underline and steady block.
+        out += ExpandCap(caps_.cursor_style, look == CursorLook::kBlock ? 2 : 4);
+    } else {
+        out += look == CursorLook::kBlock && !caps_.cvvis.empty() ? caps_.cvvis : caps_.cnorm;
+    }
+    look_ = look;
+}
+
+std::string ScreenWriter::Update(const Screen& screen, const CursorState& cursor) {
+    std::string out;
+    if (all_unknown_) {
+        out += caps_.sgr0;
+        out += caps_.clear;
+        if (!options_.utf8) out += caps_.enacs;
+        style_known_ = false;
+        acs_state_ = -1;
+        row_ = column_ = 0;
+    }
+    const bool any_change = all_unknown_ || !std::equal(shown_.begin(), shown_.end(), &screen.At(1, 1));
+    for (int r = 1; r <= kRows && any_change; ++r) {
+        for (int c = 1; c <= kColumns; ++c) {
+            const Cell& cell = screen.At(r, c);
+            Cell& old = shown_[static_cast<std::size_t>((r - 1) * kColumns + (c - 1))];
+            if (!all_unknown_ && old == cell) continue;
+            // Without the newline glitch the last cell would scroll the screen.
+            if (r == kRows && c == kColumns && caps_.wraps_at_margin && !caps_.defers_wrap) continue;
+            MoveTo(out, r, c, screen);
+            PutCell(out, cell);
+            old = cell;
+            if (c == kColumns) row_ = column_ = 0;  // the terminal may wrap or hold
+            else ++column_;
+        }
+    }
+    all_unknown_ = false;
+    if (!cursor.visible) {
+        SetCursorLook(out, CursorLook::kHidden);
+    } else {
+        MoveTo(out, std::clamp(cursor.row, 1, kRows), std::clamp(cursor.column, 1, kColumns), screen);
+        SetCursorLook(out, IsNormalShape(cursor) ? CursorLook::kNormal : CursorLook::kBlock);
+    }
+    return out;
+}
+
+std::string ScreenWriter::TooSmall(int rows, int columns) {
+    Invalidate();
+    std::string out = caps_.sgr0 + caps_.clear + caps_.civis;
+    look_ = CursorLook::kHidden;
+    const std::string lines[] = {
+        "varo needs a terminal of at least 80 x 25.",
+        "This one is " + std::to_string(columns) + " x " + std::to_string(rows) + ": please enlarge it.",
+    };
+    const int top = std::max(1, (rows - 2) / 2 + 1);
+    for (int i = 0; i < 2; ++i) {
+        const auto& text = lines[i];
+        const int width = std::min(static_cast<int>(text.size()), columns);
+        const int left = std::max(1, (columns - width) / 2 + 1);
+        if (top + i > rows) break;
+        out += ExpandCap(caps_.cup, top + i - 1, left - 1);
+        out += text.substr(0, static_cast<std::size_t>(width));
+    }
+    return out;
+}
+
+std::string ScreenWriter::ResetSequence() const {
+    std::string out = caps_.sgr0;
+    if (!options_.utf8) out += caps_.rmacs;
+    if (!caps_.cursor_style.empty()) out += ExpandCap(caps_.cursor_style, 0);
+    out += caps_.cnorm;
+    return out;
+}
+
+}  // namespace varo

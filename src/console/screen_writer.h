@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "console/backend.h"
+#include "console/screen.h"
+#include "console/term_caps.h"
+
+namespace varo {
+
+struct RenderOptions {
+    ColourMode colours = ColourMode::k256;
+    bool utf8 = true;
+};
+
+// Turns the cell buffer into the bytes that bring the terminal from what it
+// shows to the new picture: only changed cells, the terminal's current
+// attribute and cursor remembered between updates, every sequence taken
+// from terminfo.
+class ScreenWriter {
+public:
+    ScreenWriter(TermCaps caps, RenderOptions options);
+
+    // The next Update clears the terminal and draws every cell.
+    void Invalidate();
+    std::string Update(const Screen& screen, const CursorState& cursor);
+    // The picture for a terminal too small for the screen.
+    std::string TooSmall(int rows, int columns);
+
+    // What puts the terminal's attributes and cursor back to the user's own.
+    std::string ResetSequence() const;
+
+    const TermCaps& caps() const { return caps_; }
+
+private:
+    struct Style {
+        int fg = -1, bg = -1;
+        bool bold = false, blink = false, reverse = false;
+        friend bool operator==(const Style&, const Style&) = default;
+    };
+    enum class CursorLook { kUnknown, kHidden, kNormal, kBlock };
+
+    Style StyleOf(std::uint8_t attr) const;
+    void SetStyle(std::string& out, const Style& style);
+    void SetLineDrawing(std::string& out, bool on);
+    void MoveTo(std::string& out, int row, int column, const Screen& screen);
+    void PutCell(std::string& out, const Cell& cell);
+    void SetCursorLook(std::string& out, CursorLook look);
+    std::string Glyph(std::uint8_t ch, bool* line_drawing) const;
+
+    TermCaps caps_;
+    RenderOptions options_;
+    std::array<Cell, kRows * kColumns> shown_{};
+    bool all_unknown_ = true;
+    Style style_;
+    bool style_known_ = false;
+    int acs_state_ = -1;  // -1 unknown, 0 off, 1 on
+    int row_ = 0, column_ = 0;  // 0: position unknown
+    CursorLook look_ = CursorLook::kUnknown;
+    std::array<char, 128> acs_map_{};
+};
+
+}  // namespace varo

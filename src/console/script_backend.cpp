@@ -1,0 +1,82 @@
+#include "console/script_backend.h"
+
+#include <array>
+#include <cctype>
+#include <string>
+#include <utility>
+
+#include "console/console.h"
+
+namespace varo {
+namespace {
+
+KeyCode Extended(int scan) { return KeyCode{'\0', static_cast<char>(scan)}; }
+
+KeyCode NamedKey(std::string name) {
+    for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    static const std::array<std::pair<std::string_view, int>, 13> kExtended = {{
+        {"up", 72}, {"down", 80}, {"left", 75}, {"right", 77}, {"home", 71}, {"end", 79}, {"pgup", 73},
+        {"pgdn", 81}, {"ins", 82}, {"del", 83}, {"s-tab", 15}, {"c-home", 119}, {"c-end", 117},
+    }};
+    for (const auto& [key_name, scan] : kExtended)
+        if (name == key_name) return Extended(scan);
+    if (name == "enter") return "\r";
+    if (name == "esc") return "\x1b";
+    if (name == "tab") return "\t";
+    if (name == "bs") return "\b";
+    if (name == "space") return " ";
+    if (name == "lt") return "<";
+    if (name == "gt") return ">";
+    if (name.size() >= 2 && name[0] == 'f' && std::isdigit(static_cast<unsigned char>(name[1]))) {
+        const int n = std::stoi(name.substr(1));
+        if (n >= 1 && n <= kFunctionKeys) return Extended(FunctionKeyScanCode(n));
+    }
+    if (name.size() == 3 && name.starts_with("c-") && name[2] >= 'a' && name[2] <= 'z')
+        return KeyCode(1, static_cast<char>(name[2] - 'a' + 1));
+    if (name.starts_with("hex:")) {
+        KeyCode bytes;
+        for (std::size_t i = 4; i + 1 < name.size(); i += 2)
+            bytes += static_cast<char>(std::stoi(name.substr(i, 2), nullptr, 16));
+        return bytes;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::vector<KeyCode> ParseKeyScript(std::string_view script) {
+    std::vector<KeyCode> keys;
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        if (script[i] == '<') {
+            const std::size_t close = script.find('>', i + 1);
+            if (close != std::string_view::npos) {
+                KeyCode key = NamedKey(std::string(script.substr(i + 1, close - i - 1)));
+                if (!key.empty()) {
+                    keys.push_back(std::move(key));
+                    i = close;
+                    continue;
+                }
+            }
+        }
+        keys.emplace_back(1, script[i]);
+    }
+    return keys;
+}
+
+ScriptBackend::ScriptBackend(std::vector<KeyCode> keys, CursorState initial)
+    : keys_(std::move(keys)), initial_(initial) {}
+
+KeyCode ScriptBackend::WaitKey(const Screen& screen, const CursorState& cursor) {
+    if (observer_) observer_(screen, cursor);
+    if (next_ >= keys_.size()) throw SessionEnd{kScriptEndedExitCode};
+    return keys_[next_++];
+}
+
+KeyCode ScriptBackend::PollKey() {
+    if (typed_ahead_.empty()) return {};
+    KeyCode key = typed_ahead_.front();
+    typed_ahead_.erase(typed_ahead_.begin());
+    return key;
+}
+
+}  // namespace varo

@@ -1,0 +1,99 @@
+#include "console/term_caps.h"
+
+#include <curses.h>
+#include <term.h>
+
+#include <cstring>
+
+namespace varo {
+namespace {
+
+std::string StringCap(const char* name) {
+    const char* value = tigetstr(const_cast<char*>(name));
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+    return value;
+}
+
+// Terminfo delays ("$<5>") are for hardware terminals; drop them.
+std::string StripPadding(std::string s) {
+    for (std::size_t at = s.find("$<"); at != std::string::npos; at = s.find("$<", at)) {
+        const std::size_t end = s.find('>', at);
+        if (end == std::string::npos) break;
+        s.erase(at, end - at + 1);
+    }
+    return s;
+}
+
+KeyCode Extended(int scan) { return KeyCode{'\0', static_cast<char>(scan)}; }
+
+void AddKeys(std::vector<std::pair<std::string, KeyCode>>& keys) {
+    const std::pair<const char*, KeyCode> kNamed[] = {
+        {"kcuu1", Extended(72)}, {"kcud1", Extended(80)}, {"kcub1", Extended(75)}, {"kcuf1", Extended(77)},
+        {"khome", Extended(71)}, {"kend", Extended(79)},  {"kpp", Extended(73)},   {"knp", Extended(81)},
+        {"kich1", Extended(82)}, {"kdch1", Extended(83)}, {"kcbt", Extended(15)},  {"kHOM5", Extended(119)},
+        {"kEND5", Extended(117)}, {"kent", KeyCode("\r")}, {"kbs", KeyCode("\b")},
+        {"kf1", Extended(59)},   {"kf2", Extended(60)},   {"kf3", Extended(61)},   {"kf4", Extended(62)},
+        {"kf5", Extended(63)},   {"kf6", Extended(64)},   {"kf7", Extended(65)},   {"kf8", Extended(66)},
+        {"kf9", Extended(67)},   {"kf10", Extended(68)},  {"kf11", Extended(133)}, {"kf12", Extended(134)},
+    };
+    for (const auto& [cap, code] : kNamed) {
+        std::string seq = StringCap(cap);
+        if (!seq.empty()) keys.emplace_back(std::move(seq), code);
+    }
+}
+
+}  // namespace
+
+std::string ExpandCap(const std::string& cap, int p1, int p2) {
+    if (cap.empty()) return {};
+    const char* out = tiparm(cap.c_str(), p1, p2);
+    return out ? StripPadding(out) : std::string();
+}
+
+std::optional<TermCaps> LoadTermCaps(const std::string& term, std::string* why) {
+    int err = 0;
+    if (setupterm(term.c_str(), -1, &err) != OK) {
+        if (why) *why = err == 0 ? "no terminfo entry for it" : "the terminfo database could not be read";
+        return std::nullopt;
+    }
+    TermCaps c;
+    c.name = term;
+    c.cup = StringCap("cup");
+    c.clear = StripPadding(StringCap("clear"));
+    c.sgr0 = StripPadding(StringCap("sgr0"));
+    c.setaf = StringCap("setaf");
+    c.setab = StringCap("setab");
+    c.bold = StringCap("bold");
+    c.blink = StringCap("blink");
+    c.rev = StringCap("rev");
+    c.civis = StringCap("civis");
+    c.cnorm = StringCap("cnorm");
+    c.cvvis = StringCap("cvvis");
+    c.cursor_style = StringCap("Ss");
+    c.smcup = StripPadding(StringCap("smcup"));
+    c.rmcup = StripPadding(StringCap("rmcup"));
+    c.smkx = StringCap("smkx");
+    c.rmkx = StringCap("rmkx");
+    c.bel = StringCap("bel");
+    c.smacs = StringCap("smacs");
+    c.rmacs = StringCap("rmacs");
+    c.enacs = StringCap("enacs");
+    c.acsc = StringCap("acsc");
+    c.colours = tigetnum(const_cast<char*>("colors"));
+    c.wraps_at_margin = tigetflag(const_cast<char*>("am")) > 0;
+    c.defers_wrap = tigetflag(const_cast<char*>("xenl")) > 0;
+    AddKeys(c.keys);
+    // Everything needed is copied; keep no terminfo state behind.
+    del_curterm(cur_term);
+    cur_term = nullptr;
+    return c;
+}
+
+ColourMode ChooseColourMode(const TermCaps& caps, bool no_colour) {
+    if (no_colour || caps.setaf.empty() || caps.setab.empty() || caps.colours < 8) return ColourMode::kMono;
+    if (caps.colours >= 256) return ColourMode::k256;
+    if (caps.colours >= 16) return ColourMode::k16;
+    return ColourMode::k8;
+}
+
+}  // namespace varo

@@ -1,0 +1,235 @@
+#include "console/terminal_backend.h"
+
+#include <fcntl.h>
+#include <langinfo.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+
+namespace varo {
+namespace {
+
+// Set once when the terminal is taken over, read by the signal handlers.
+struct EmergencyState {
+    int signal_pipe[2] = {-1, -1};
+    int in_fd = -1;
+    int out_fd = -1;
+    termios saved{};
+    std::array<char, 512> reset{};
+    std::size_t reset_length = 0;
+};
+EmergencyState g_emergency;
+
+constexpr int kRequestSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT};
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+extern "C" void OnRequestSignal(int sig) {
+    const int saved_errno = errno;
+    const auto byte = static_cast<unsigned char>(sig);
+    [[maybe_unused]] const ssize_t n = write(g_emergency.signal_pipe[1], &byte, 1);
+    errno = saved_errno;
+}
+
+// Only async-signal-safe calls: put the terminal back, then die as the
+// signal would have.
+extern "C" void OnFatalSignal(int sig) {
+    [[maybe_unused]] const ssize_t n = write(g_emergency.out_fd, g_emergency.reset.data(), g_emergency.reset_length);
+    tcsetattr(g_emergency.in_fd, TCSANOW, &g_emergency.saved);
+    signal(sig, SIG_DFL);
+    raise(sig);
+}
+
+void Install(int sig, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(sig, &action, nullptr);
+}
+
+int ParseDelay(const char* text, int fallback) {
+    if (text == nullptr || *text == '\0') return fallback;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return (*end == '\0' && value >= 0 && value <= 10000) ? static_cast<int>(value) : fallback;
+}
+
+}  // namespace
+
+std::string CheckTerminal(int in_fd, int out_fd, const char* term) {
+    if (!isatty(in_fd) || !isatty(out_fd))
+        return "varo: standard input and output must be a terminal; run it in a terminal window or over ssh -t";
+    if (term == nullptr || *term == '\0')
+        return "varo: TERM is not set; set it to your terminal's type, e.g. TERM=xterm-256color";
+    return {};
+}
+
+TerminalOptions OptionsFromEnvironment() {
+    TerminalOptions options;
+    options.escape_delay_ms = ParseDelay(std::getenv("ESCDELAY"), options.escape_delay_ms);
+    const char* no_colour = std::getenv("NO_COLOR");
+    options.no_colour = no_colour != nullptr && *no_colour != '\0';
+    const char* codeset = nl_langinfo(CODESET);
+    options.utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    return options;
+}
+
+TerminalBackend::TerminalBackend(int in_fd, int out_fd, TermCaps caps, TerminalOptions options)
+    : in_fd_(in_fd), out_fd_(out_fd), options_(options),
+      writer_(caps, RenderOptions{ChooseColourMode(caps, options.no_colour), options.utf8}),
+      decoder_(caps.keys, options.utf8) {
+    if (tcgetattr(in_fd_, &saved_) != 0) throw SessionEnd{2};
+    if (pipe2(g_emergency.signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) throw SessionEnd{2};
+    g_emergency.in_fd = in_fd_;
+    g_emergency.out_fd = out_fd_;
+    g_emergency.saved = saved_;
+    const std::string reset = writer_.ResetSequence() + writer_.caps().rmkx + writer_.caps().rmcup;
+    g_emergency.reset_length = std::min(reset.size(), g_emergency.reset.size());
+    std::memcpy(g_emergency.reset.data(), reset.data(), g_emergency.reset_length);
+    for (int sig : kRequestSignals) Install(sig, OnRequestSignal);
+    for (int sig : kFatalSignals) Install(sig, OnFatalSignal);
+    signal(SIGPIPE, SIG_IGN);
+    Enter();
+}
+
+TerminalBackend::~TerminalBackend() {
+    if (raw_) Leave();
+    for (int sig : kRequestSignals) signal(sig, SIG_DFL);
+    close(g_emergency.signal_pipe[0]);
+    close(g_emergency.signal_pipe[1]);
+}
+
+void TerminalBackend::Enter() {
+    termios raw = saved_;
+    // Bytes as typed: no break signal, no CR to NL, no parity check, all
+    // eight bits, no Ctrl-S/Ctrl-Q flow control.
+    raw.c_iflag &= ~static_cast<tcflag_t>(BRKINT | ICRNL | INPCK | ISTRIP | IXON);
+    // Output goes out as written; every move is an explicit cursor address.
+    raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    raw.c_cflag |= CS8;
+    // No echo, no line editing, no Ctrl-V; ISIG stays, so Ctrl-C, Ctrl-Z and
+    // Ctrl-\ arrive as signals and take the orderly way out.
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(in_fd_, TCSAFLUSH, &raw);
+    raw_ = true;
+    Write(writer_.caps().smcup + writer_.caps().smkx);
+    QuerySize();
+    Redraw();
+}
+
+void TerminalBackend::Leave() {
+    Write(writer_.ResetSequence() + writer_.caps().rmkx + writer_.caps().rmcup);
+    tcsetattr(in_fd_, TCSAFLUSH, &saved_);
+    raw_ = false;
+}
+
+void TerminalBackend::Finish() {
+    if (!raw_) return;
+    Leave();
+    Write(writer_.caps().sgr0 + writer_.caps().clear);
+}
+
+void TerminalBackend::QuerySize() {
+    winsize size{};
+    if (ioctl(out_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+        rows_ = size.ws_row;
+        columns_ = size.ws_col;
+    }
+}
+
+void TerminalBackend::Redraw() {
+    writer_.Invalidate();
+    too_small_shown_ = false;
+}
+
+void TerminalBackend::Write(const std::string& bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(out_fd_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (n < 0 && errno == EAGAIN) {
+            pollfd out{out_fd_, POLLOUT, 0};
+            poll(&out, 1, -1);
+        } else if (n < 0 && errno != EINTR) {
+            return;  // the terminal is gone; the next read ends the run
+        }
+    }
+}
+
+void TerminalBackend::Present() {
+    if (screen_ == nullptr) return;
+    std::string out;
+    if (!FitsScreen()) {
+        if (!too_small_shown_) out = writer_.TooSmall(rows_, columns_);
+        too_small_shown_ = true;
+    } else {
+        out = writer_.Update(*screen_, cursor_);
+    }
+    for (; bells_ > 0; --bells_) out += writer_.caps().bel;
+    if (!out.empty()) Write(out);
+}
+
+void TerminalBackend::Suspend() {
+    Leave();
+    signal(SIGTSTP, SIG_DFL);
+    raise(SIGTSTP);
+    // Here again after fg.
+    Install(SIGTSTP, OnRequestSignal);
+    Enter();
+}
+
+void TerminalBackend::HandleSignals() {
+    unsigned char sig = 0;
+    while (read(g_emergency.signal_pipe[0], &sig, 1) == 1) {
+        switch (sig) {
+            case SIGWINCH: QuerySize(); Redraw(); break;
+            case SIGCONT: Redraw(); break;
+            case SIGTSTP: Suspend(); break;
+            default: throw SessionEnd{128 + sig};
+        }
+    }
+}
+
+bool TerminalBackend::ReadInput(int timeout_ms) {
+    std::array<pollfd, 2> fds = {{{in_fd_, POLLIN, 0}, {g_emergency.signal_pipe[0], POLLIN, 0}}};
+    const int ready = poll(fds.data(), fds.size(), timeout_ms);
+    if (ready < 0) return errno == EINTR;
+    if (ready == 0) return false;
+    if (fds[1].revents & POLLIN) HandleSignals();
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+        std::array<char, 4096> bytes;
+        const ssize_t n = read(in_fd_, bytes.data(), bytes.size());
+        if (n > 0) decoder_.Feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)));
+        else if (n == 0 || (errno != EINTR && errno != EAGAIN)) throw SessionEnd{kInputEndedExitCode};
+    }
+    return true;
+}
+
+KeyCode TerminalBackend::WaitKey(const Screen& screen, const CursorState& cursor) {
+    screen_ = &screen;
+    cursor_ = cursor;
+    for (;;) {
+        Present();
+        std::optional<KeyCode> key = decoder_.Next();
+        if (!key && !ReadInput(decoder_.Pending() ? options_.escape_delay_ms : -1)) key = decoder_.Flush();
+        // Keys typed while the screen does not fit are not acted on.
+        if (key && FitsScreen()) return *key;
+    }
+}
+
+KeyCode TerminalBackend::PollKey() {
+    if (auto key = decoder_.Next()) return *key;
+    ReadInput(0);
+    return decoder_.Next().value_or(KeyCode());
+}
+
+}  // namespace varo

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <termios.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "console/backend.h"
+#include "console/key_decoder.h"
+#include "console/screen_writer.h"
+
+namespace varo {
+
+// Exit code when the terminal's input ends or fails.
+inline constexpr int kInputEndedExitCode = 1;
+
+// Why the terminal cannot be used, in one line for stderr; empty when it can.
+std::string CheckTerminal(int in_fd, int out_fd, const char* term);
+
+struct TerminalOptions {
+    int escape_delay_ms = 100;
+    bool utf8 = true;
+    bool no_colour = false;
+};
+// Reads the environment and locale: ESCDELAY, NO_COLOR, the codeset.
+TerminalOptions OptionsFromEnvironment();
+
+// The real terminal: raw mode, the alternate screen, keys, bell, resize,
+// suspend and signals. The destructor (and every fatal signal) puts the
+// terminal back as it was.
+class TerminalBackend : public Backend {
+public:
+    TerminalBackend(int in_fd, int out_fd, TermCaps caps, TerminalOptions options);
+    ~TerminalBackend() override;
+    TerminalBackend(const TerminalBackend&) = delete;
+    TerminalBackend& operator=(const TerminalBackend&) = delete;
+
+    KeyCode WaitKey(const Screen& screen, const CursorState& cursor) override;
+    KeyCode PollKey() override;
+    void Bell() override { ++bells_; }
+
+    // The program's own way out: show the final screen, restore the
+    // terminal, and leave it blank with the cursor at the top left.
+    void Finish();
+
+private:
+    void Enter();
+    void Leave();
+    void Present();
+    void Write(const std::string& bytes);
+    bool ReadInput(int timeout_ms);
+    void HandleSignals();
+    void Suspend();
+    void Redraw();
+    bool FitsScreen() const { return rows_ >= kRows && columns_ >= kColumns; }
+    void QuerySize();
+
+    int in_fd_;
+    int out_fd_;
+    TerminalOptions options_;
+    ScreenWriter writer_;
+    KeyDecoder decoder_;
+    termios saved_{};
+    bool raw_ = false;
+    int rows_ = kRows;
+    int columns_ = kColumns;
+    int bells_ = 0;
+    bool too_small_shown_ = false;
+    const Screen* screen_ = nullptr;
+    CursorState cursor_;
+};
+
+}  // namespace varo

@@ -1,0 +1,99 @@
+#include "form/message.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "form/keys.h"
+#include "form/text.h"
+
+namespace varo {
+
+namespace {
+constexpr int kMessageWidth = 78;
+}
+
+void Beep(FormIo& io) { io.console.Tone(1000, 1); }
+
+void SetCursorMode(FormIo& io, int mode) {
+    switch (mode) {
+        case 0: io.console.Locate({}, {}, false); break;
+        case 1: io.console.Locate({}, {}, true, io.state.NormalCursorStart, io.state.NormalCursorStop); break;
+        case 2: io.console.Locate({}, {}, true, 1, 31); break;
+        default: break;
+    }
+    io.state.CursorMode = mode;
+}
+
+void ToggleInsert(FormIo& io) {
+    io.state.InsertOn = !io.state.InsertOn;
+    SetCursorMode(io, io.state.InsertOn ? 2 : 1);
+}
+
+void ShowMessage(FormIo& io, std::string_view text) {
+    if (text.empty() && !io.state.MessageShown) return;
+    text = text.substr(0, kMessageWidth);
+    Console& c = io.console;
+    const int row = c.CursorRow();
+    const int column = c.CursorColumn();
+    c.SetColour(15, 0);
+    c.Locate(kMessageRow, 2, false);
+    c.PutText(std::string((kMessageWidth - text.size()) / 2, ' '));
+    c.PutText(text);
+    c.PutText(std::string(static_cast<std::size_t>(std::max(0, 80 - c.CursorColumn())), ' '));
+    c.Locate(row, column);
+    c.SetColour(io.state.FieldFg, io.state.FieldBg);
+    SetCursorMode(io, io.state.CursorMode);
+    io.state.MessageShown = !text.empty();
+}
+
+void ShowError(FormIo& io, std::string_view text) {
+    Beep(io);
+    ShowMessage(io, "");
+    Console& c = io.console;
+    c.Locate(kMessageRow, 2, false);
+    c.SetColour(15, 0);
+    c.PutText(CentreText(text, kMessageWidth));
+    c.SetColour(io.state.FieldFg, io.state.FieldBg);
+    SetCursorMode(io, io.state.CursorMode);
+}
+
+bool AskYesNo(FormIo& io, std::string_view question) {
+    Console& c = io.console;
+    const int row = c.CursorRow();
+    const int column = c.CursorColumn();
+    const int mode = io.state.CursorMode;
+    SetCursorMode(io, 0);
+    ShowMessage(io, question);
+    while (!c.ReadKey().empty()) {
+    }
+    KeyCode key;
+    for (;;) {
+        key = WaitKey(io);
+        if (key.size() == 1) {
+            key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+            if (key == "Y" || key == "N" || key == KeyEsc) break;
+        }
+        Beep(io);
+    }
+    ShowMessage(io, "");
+    SetCursorMode(io, mode);
+    c.Locate(row, column);
+    c.SetColour(io.state.FieldFg, io.state.FieldBg);
+    return key == "Y";
+}
+
+void ReadCursorShape(FormIo& io, int& start, int& stop) {
+    io.console.Locate({}, {}, true);
+    const auto [first, last] = io.console.ReadCursorLines();
+    start = std::min(first, 31);
+    stop = std::min(last, 31);
+    SetCursorMode(io, io.state.CursorMode);
+}
+
+KeyCode WaitKey(FormIo& io) { return io.console.NextKey(); }
+
+void ClearRegion(FormIo& io, int top, int left, int bottom, int right) {
+    io.console.BlankRegion(top, left, bottom, right, 0x07);
+}
+
+}  // namespace varo

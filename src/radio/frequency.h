@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "form/keys.h"
+#include "form/message.h"
+#include "radio/catalogue.h"
+
+namespace varo {
+
+inline constexpr int kFreqFieldLength = 8;
+inline constexpr std::string_view kFreqCharacters = "1234567890.";
+inline constexpr int kPromptRow = 22;
+inline constexpr int kRangeRow = 23;
+
+inline constexpr std::string_view kInvalidFrequency = "Invalid frequency";
+inline constexpr std::string_view kTooManyDecimals = "Too many decimal places";
+inline constexpr std::string_view kNoMatchingBand = "The frequency does not match the model, Please check";
+
+// A MHz text: the last places digits of value are decimals, trailing zeros
+// dropped ("171.4875", "70", ".1"). Values under 1 MHz keep their leading
+// decimal zeros (500 gives ".05").
+std::string FormatFreq(FreqCount value, int places = 4);
+
+struct FreqText {
+    std::string_view error;  // empty when the text has a frequency's form
+    FreqCount value = 0;
+};
+// Checks the form of a MHz text (digits and points) and converts it.
+FreqText ParseFrequencyText(std::string_view text);
+
+// The first range of the group that holds freq, or 0.
+int FindBand(int group, FreqCount freq);
+
+// "frequency is from ... MHz to ... MHz (inclusive)" for the group.
+std::string RangeText(int group);
+
+// One visit of a frequency field; freq and band change only when the
+// field is not left with a confirmed Esc.
+ExitCode EditFrequency(FormIo& io, int group, FreqCount& freq, int row, int col, int& band);
+
+}  // namespace varo
