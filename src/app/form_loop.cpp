@@ -9,7 +9,7 @@
 namespace varo {
 namespace {
 
-const std::string kModelPrompt =
+constexpr std::string_view kModelPrompt =
     "Use [\x1b] and [\x1a] to select the model and press [RETURN] to confirm";
 constexpr std::string_view kModelNotePrompt = "NOTE: If the model is changed the frequencies are cleared.";
 constexpr std::string_view kTxPrompt = "Enter the transmit frequency and press [RETURN]  The range for the";

@@ -36,6 +36,7 @@ void DrawSettings(Program& p);
 // The whole program: start-up, then form and settings in turn until Esc.
 // Returns the exit code.
 int RunProgram(Console& console);
+int RunProgram(Program& p);
 int EndProgram(Program& p);
 
 }  // namespace varo

@@ -104,6 +104,10 @@ int EndProgram(Program& p) {
 
 int RunProgram(Console& console) {
     Program p(console);
+    return RunProgram(p);
+}
+
+int RunProgram(Program& p) {
     StartUp(p);
     while (RunForm(p) && ShowSettings(p) == SettingsResult::kSpace) {
     }

@@ -7,8 +7,6 @@
 
 namespace varo {
 
-const std::string PickHint = "Use [\x1b] and [\x1a] to select and [RETURN] to confirm";
-
 namespace {
 
 class ListPicker {

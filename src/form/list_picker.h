@@ -10,7 +10,7 @@
 namespace varo {
 
 // The hint shown when a key changes nothing in the picker.
-extern const std::string PickHint;
+inline constexpr std::string_view PickHint = "Use [\x1b] and [\x1a] to select and [RETURN] to confirm";
 
 // Lets the user choose one item of list (an item list such as "1..6" over
 // texts, indexed by item number) in a one-line field. selected is the

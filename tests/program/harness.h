@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "app/program.h"
+#include "console/script_backend.h"
+
+namespace varo::testing {
+
+// A console on a key script with the editing state the fields share.
+struct FieldHarness {
+    explicit FieldHarness(std::string_view script, CursorState initial = {})
+        : backend(ParseKeyScript(script), initial), console(backend), io{console, state} {}
+
+    std::string Row(int row) const { return console.screen().RowText(row); }
+    std::string Cells(int row, int from, int to) const {
+        return Row(row).substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from + 1));
+    }
+    std::uint8_t Attr(int row, int column) const { return console.screen().At(row, column).attr; }
+
+    ScriptBackend backend;
+    Console console;
+    EditingState state;
+    FormIo io;
+};
+
+// The whole program on a key script; Run() returns its exit code, or
+// kScriptEndedExitCode when the script ran out while it waited.
+struct ProgramHarness : FieldHarness {
+    explicit ProgramHarness(std::string_view script, CursorState initial = {})
+        : FieldHarness(script, initial), program(console) {}
+
+    int Run() {
+        try {
+            return RunProgram(program);
+        } catch (const SessionEnd& end) {
+            return end.exit_code;
+        }
+    }
+
+    Program program;
+};
+
+}  // namespace varo::testing

@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include "console/script_backend.h"
+#include "radio/catalogue.h"
+#include "radio/frequency.h"
+#include "radio/link_code.h"
+#include "radio/pair_check.h"
+
+namespace varo {
+namespace {
+
+TEST(Catalogue, ValuesAreInHundredsOfHertz) {
+    const ModelCatalogue& c = LoadCatalogue();
+    EXPECT_EQ(c.Range(1, 1).lower, 700000);
+    EXPECT_EQ(c.Range(1, 1).upper, 880000);
+    EXPECT_EQ(c.IfOffset(1), 107000);
+    for (int g = 2; g <= 4; ++g) EXPECT_EQ(c.IfOffset(g), -214000) << g;
+    EXPECT_EQ(c.RangeCount(3), 2);
+    EXPECT_EQ(c.Range(3, 1).lower, 4000000);
+    EXPECT_EQ(c.Range(3, 1).upper, 4700000);
+    EXPECT_EQ(c.Range(3, 2).lower, 4500000);
+    EXPECT_EQ(c.Range(3, 2).upper, 5200000);
+    EXPECT_EQ(c.Range(4, 1).upper, 1750000);
+    EXPECT_EQ(c.LinkWeights(1, 1), 0);
+    EXPECT_EQ(c.LinkWeights(1, 16), 62.5);
+    EXPECT_EQ(c.LinkWeights(2, 11), 2000);
+    EXPECT_EQ(c.LinkWeights(3, 16), 125);
+    EXPECT_EQ(c.LinkWeights(3, 1), 4096000);
+    EXPECT_EQ(c.LinkWeights(4, 1), 2048000);
+}
+
+TEST(Catalogue, SlotsNamesNotesAndGroups) {
+    const ModelCatalogue& c = LoadCatalogue();
+    const char* names[] = {"L310      Low Band", "L330      VHF HiBand", "L370      UHF",
+                           "Helnix    VHF",      "L315      Low Band",   "L335      VHF HiBand"};
+    for (int slot = 1; slot <= 6; ++slot) EXPECT_EQ(c.ModelName(slot), names[slot - 1]);
+    EXPECT_EQ(c.ModelName(7), "L375      UHF");
+    EXPECT_EQ(c.ModelName(8), std::string(13, ' '));
+    EXPECT_EQ(c.ModelNote(8), std::string(48, ' '));
+    EXPECT_EQ(c.ModelNote(1).size(), 46u);
+    EXPECT_EQ(c.ModelNote(5), "The codes displayed below are open circuit pads.");
+    const int groups[] = {1, 2, 3, 4, 1, 2, 3, 4};
+    for (int slot = 1; slot <= 8; ++slot) EXPECT_EQ(ModelCatalogue::GroupOfSlot(slot), groups[slot - 1]);
+    EXPECT_EQ(ModelCatalogue::GroupOfSlot(0), 0);
+}
+
+struct LinkCase {
+    int group;
+    FreqCount freq;
+    const char* line1;
+    const char* line2;
+    int column;  // where ShowLinkCode starts both lines, from col 2
+};
+
+class LinkCodes : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(LinkCodes, GreedyWalkAndCentring) {
+    const LinkCase& k = GetParam();
+    const LinkCode code = ComputeLinkCode(k.group, k.freq);
+    EXPECT_EQ(code.line1, k.line1);
+    EXPECT_EQ(code.line2, k.line2);
+    ScriptBackend backend({});
+    Console console(backend);
+    ShowLinkCode(console, k.group, k.freq, 22, 2);
+    EXPECT_EQ(console.screen().RowText(22).substr(static_cast<std::size_t>(k.column - 1), code.line1.size()), k.line1);
+    EXPECT_EQ(console.screen().RowText(23).substr(static_cast<std::size_t>(k.column - 1), code.line2.size()), k.line2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LinkCodes,
+    ::testing::Values(LinkCase{2, 1714875, "N9 N7 N5 N3 N2 N0 ", "A5 A2 A1 ", 12},
+                      LinkCase{2, 1452875, "N9 N6 N2 N0 ", "A2 A1 ", 15},
+                      LinkCase{1, 700000, "N8 N4 N3 ", "", 16},
+                      LinkCase{4, 1750000, "E  D  B  A  8  6  ", "5  ", 12},
+                      LinkCase{3, 4622000, "N9 N6 N0 ", "A5 A4 ", 16},
+                      LinkCase{3, 4624875, "N9 N6 N1 ", "A2 A1 A0 ", 16},
+                      LinkCase{2, 1714870, "N9 N7 N5 N3 N2 N0 ", "A5 A2 A0 ", 12}));
+
+TEST(LinkCodes, ZeroTakesNothingAndLeavesCursorMidArea) {
+    ScriptBackend backend({});
+    Console console(backend);
+    ShowLinkCode(console, 2, 0, 22, 42);
+    EXPECT_TRUE(ComputeLinkCode(2, 0).positions.empty());
+    EXPECT_EQ(console.CursorRow(), 23);
+    EXPECT_EQ(console.CursorColumn(), 42 + 19);
+    EXPECT_EQ(console.screen().RowText(22), std::string(80, ' '));
+}
+
+TEST(LinkCodes, PositionsAndLabels) {
+    EXPECT_EQ(ComputeLinkCode(2, 1714875).positions, (std::vector<int>{1, 3, 5, 7, 8, 10, 11, 14, 15}));
+    EXPECT_EQ(PositionLabel(4, 1), "F");
+    EXPECT_EQ(PositionLabel(1, 16), "A0");
+}
+
+TEST(FormatFreq, FourDecimalPlaces) {
+    const std::pair<FreqCount, const char*> cases[] = {
+        {1714875, "171.4875"}, {1721250, "172.125"}, {700000, "70"}, {107000, "10.7"},
+        {-214000, "-21.4"},    {1000, ".1"},         {999999990000, "99999999"},
+        {500, ".05"},          {1, ".0001"},         {10, ".001"}, {-500, "-.05"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(FormatFreq(value), text) << value;
+}
+
+TEST(FrequencyText, FormChecksAndConversion) {
+    struct Case { const char* text; std::string_view error; FreqCount value; };
+    const Case cases[] = {
+        {"171.4875", {}, 1714875}, {"171.", {}, 1710000},   {"171.48", {}, 1714800}, {"136", {}, 1360000},
+        {".5", {}, 5000},          {"0.05", {}, 500},      {"", {}, 0},            {".", {}, 0},
+        {"000.000", {}, 0},        {"99999999", {}, 999999990000},
+        {"1.2.3", kInvalidFrequency, 0}, {"1.23456", kTooManyDecimals, 0}, {"1.2.34567", kInvalidFrequency, 0},
+        {"..", kInvalidFrequency, 0},
+    };
+    for (const Case& k : cases) {
+        const FreqText parsed = ParseFrequencyText(k.text);
+        EXPECT_EQ(parsed.error, k.error) << k.text;
+        EXPECT_EQ(parsed.value, k.value) << k.text;
+    }
+}
+
+TEST(FrequencyText, BandsAreInclusiveAndFirstRangeWins) {
+    EXPECT_EQ(FindBand(2, 1714875), 1);
+    EXPECT_EQ(FindBand(2, 1360000), 1);
+    EXPECT_EQ(FindBand(2, 1740000), 1);
+    EXPECT_EQ(FindBand(2, 1740001), 0);
+    EXPECT_EQ(FindBand(2, 5000), 0);
+    EXPECT_EQ(FindBand(3, 4600000), 1);
+    EXPECT_EQ(FindBand(3, 4800000), 2);
+    EXPECT_EQ(FindBand(3, 3999999), 0);
+    EXPECT_EQ(FindBand(2, 0), 0);
+}
+
+TEST(FrequencyText, RangeTextsAndWhereTheyStart) {
+    struct Case { int group; const char* text; std::size_t start; };
+    const Case cases[] = {
+        {1, "frequency is from 70 MHz to 88 MHz (inclusive)", 18},
+        {2, "frequency is from 136 MHz to 174 MHz (inclusive)", 17},
+        {4, "frequency is from 160 MHz to 175 MHz (inclusive)", 17},
+        {3, "frequency is from 400 MHz to 470 MHz OR 450 MHz to 520 MHz (inclusive)", 6},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(RangeText(k.group), k.text);
+        // Centred in 78 columns from column 2.
+        EXPECT_EQ(2 + (78 - std::string_view(k.text).size()) / 2, k.start) << k.group;
+    }
+}
+
+struct PairCase {
+    const char* name;
+    int group;
+    FreqCount tx, rx;
+    std::string_view verdict;
+};
+
+TEST(PairCheck, PrecedenceOfRefusals) {
+    const PairCase cases[] = {
+        {"both in band", 2, 1714875, 1666875, {}},
+        {"rx out", 2, 0, 2000000, kRxOutOfRange},
+        {"tx out, rx empty", 2, 2000000, 0, kTxOutOfRange},
+        {"both out: rx wins", 2, 2000000, 2000000, kRxOutOfRange},
+        {"overlap holds both", 3, 4600000, 4800000, {}},
+        {"no common range", 3, 4100000, 4800000, kNotSameRange},
+        {"tx alone", 3, 4100000, 0, {}},
+        {"rx alone", 2, 0, 1666875, {}},
+        {"none", 2, 0, 0, kEnterFirst},
+    };
+    for (const PairCase& k : cases) {
+        FormState f;
+        f.GroupNo = k.group;
+        f.TxFreq = k.tx;
+        f.RxFreq = k.rx;
+        f.TxBand = FindBand(k.group, k.tx);
+        f.RxBand = FindBand(k.group, k.rx);
+        EXPECT_EQ(JudgeFrequencyPair(f), k.verdict) << k.name;
+    }
+}
+
+}  // namespace
+}  // namespace varo
