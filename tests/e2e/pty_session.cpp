@@ -1,0 +1,280 @@
+#include "pty_session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace varo::e2e {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int ColourIndex(const VTermColor& c, bool is_fg) {
+    if (is_fg ? VTERM_COLOR_IS_DEFAULT_FG(&c) : VTERM_COLOR_IS_DEFAULT_BG(&c)) return -1;
+    if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
+    return 1000 + (c.rgb.red << 16 | c.rgb.green << 8 | c.rgb.blue);
+}
+
+// The job-control part of a shell: the job in its own process group in the
+// terminal's foreground, the session leader waiting and passing on how it
+// ended. Reports the job's pid through report_fd.
+[[noreturn]] void RunJob(const SessionOptions& options, int report_fd) {
+    signal(SIGHUP, SIG_IGN);
+    signal(SIGTTOU, SIG_IGN);
+    const pid_t job = fork();
+    if (job == 0) {
+        setpgid(0, 0);
+        tcsetpgrp(STDIN_FILENO, getpid());
+        signal(SIGHUP, SIG_DFL);
+        signal(SIGTTOU, SIG_DFL);
+        if (options.stdin_not_a_tty) {
+            const int null_fd = open("/dev/null", O_RDONLY);
+            dup2(null_fd, STDIN_FILENO);
+        }
+        clearenv();
+        for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
+        std::vector<char*> argv;
+        argv.push_back(const_cast<char*>(VARO_BINARY));
+        for (const auto& a : options.args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execv(VARO_BINARY, argv.data());
+        _exit(127);
+    }
+    setpgid(job, job);
+    tcsetpgrp(STDIN_FILENO, job);
+    [[maybe_unused]] ssize_t n = write(report_fd, &job, sizeof job);
+    close(report_fd);
+    int status = 0;
+    while (waitpid(job, &status, 0) < 0 && errno == EINTR) {
+    }
+    _exit(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status));
+}
+
+}  // namespace
+
+int OnTermProp(VTermProp prop, VTermValue* value, void* user) {
+    auto* s = static_cast<PtySession*>(user);
+    if (prop == VTERM_PROP_CURSORVISIBLE) s->cursor_visible_ = value->boolean;
+    if (prop == VTERM_PROP_CURSORSHAPE) s->cursor_shape_ = value->number;
+    if (prop == VTERM_PROP_ALTSCREEN) s->alt_screen_ = value->boolean;
+    return 1;
+}
+
+int OnBell(void* user) {
+    ++static_cast<PtySession*>(user)->bells_;
+    return 1;
+}
+
+namespace {
+const VTermScreenCallbacks kCallbacks = {nullptr, nullptr, nullptr, OnTermProp, OnBell, nullptr, nullptr, nullptr};
+}
+
+termios PtySession::CookedModes() {
+    termios t{};
+    t.c_iflag = ICRNL | IXON | IUTF8 | BRKINT;
+    t.c_oflag = OPOST | ONLCR;
+    t.c_cflag = CS8 | CREAD | B38400;
+    t.c_lflag = ISIG | ICANON | ECHO | ECHOE | ECHOK | IEXTEN | ECHOCTL | ECHOKE;
+    const cc_t defaults[] = {3, 28, 127, 21, 4, 0, 1, 0, 17, 19, 26, 0, 18, 15, 23, 22};
+    std::memcpy(t.c_cc, defaults, sizeof defaults);
+    cfsetispeed(&t, B38400);
+    cfsetospeed(&t, B38400);
+    return t;
+}
+
+PtySession::PtySession(SessionOptions options) : rows_(options.rows), columns_(options.columns) {
+    vt_ = vterm_new(rows_, columns_);
+    vterm_set_utf8(vt_, options.env.count("LANG") && options.env.at("LANG").find("UTF-8") != std::string::npos);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_enable_altscreen(screen_, 1);
+    vterm_screen_set_callbacks(screen_, &kCallbacks, this);
+    vterm_screen_reset(screen_, 1);
+
+    int report[2];
+    if (pipe(report) != 0) throw std::runtime_error("pipe");
+    termios modes = CookedModes();
+    winsize size{static_cast<unsigned short>(rows_), static_cast<unsigned short>(columns_), 0, 0};
+    leader_ = forkpty(&master_, nullptr, &modes, &size);
+    if (leader_ < 0) throw std::runtime_error("forkpty");
+    if (leader_ == 0) {
+        close(report[0]);
+        RunJob(options, report[1]);
+    }
+    close(report[1]);
+    if (read(report[0], &job_, sizeof job_) != sizeof job_) job_ = -1;
+    close(report[0]);
+    fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
+}
+
+PtySession::~PtySession() {
+    if (!Exited() && leader_ > 0) {
+        kill(job_, SIGKILL);
+        WaitExit(2000);
+    }
+    if (master_ >= 0) close(master_);
+    vterm_free(vt_);
+}
+
+bool PtySession::Pump(int timeout_ms) {
+    if (master_ < 0) return false;
+    pollfd fd{master_, POLLIN, 0};
+    if (poll(&fd, 1, timeout_ms) <= 0) return false;
+    char buffer[8192];
+    const ssize_t n = read(master_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    output_.append(buffer, static_cast<std::size_t>(n));
+    vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
+void PtySession::Send(std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
+        if (n > 0) done += static_cast<std::size_t>(n);
+        else Pump(10);
+    }
+}
+
+void PtySession::Settle(int quiet_ms, int limit_ms) {
+    const auto end = Clock::now() + std::chrono::milliseconds(limit_ms);
+    while (Clock::now() < end && Pump(quiet_ms)) {
+    }
+}
+
+bool PtySession::WaitFor(const std::function<bool()>& pred, int limit_ms) {
+    const auto end = Clock::now() + std::chrono::milliseconds(limit_ms);
+    while (!pred()) {
+        if (Clock::now() >= end) return false;
+        Pump(20);
+    }
+    return true;
+}
+
+bool PtySession::WaitForText(int row, const std::string& utf8, int limit_ms) {
+    return WaitFor([&] { return RowText(row).find(utf8) != std::string::npos; }, limit_ms);
+}
+
+ScreenCell PtySession::Cell(int row, int column) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
+    ScreenCell out;
+    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i) out.text += static_cast<char32_t>(cell.chars[i]);
+    if (out.text.empty()) out.text.push_back(U' ');
+    out.fg = ColourIndex(cell.fg, true);
+    out.bg = ColourIndex(cell.bg, false);
+    out.bold = cell.attrs.bold;
+    out.reverse = cell.attrs.reverse;
+    out.blink = cell.attrs.blink;
+    return out;
+}
+
+std::string PtySession::RowText(int row) const {
+    std::u32string text;
+    for (int c = 1; c <= columns_; ++c) text += Cell(row, c).text;
+    return Utf8(text);
+}
+
+int PtySession::CursorRow() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos.row + 1;
+}
+
+int PtySession::CursorColumn() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos.col + 1;
+}
+
+termios PtySession::Modes() const {
+    termios t{};
+    tcgetattr(master_, &t);
+    return t;
+}
+
+void PtySession::Resize(int rows, int columns) {
+    rows_ = rows;
+    columns_ = columns;
+    vterm_set_size(vt_, rows, columns);
+    winsize size{static_cast<unsigned short>(rows), static_cast<unsigned short>(columns), 0, 0};
+    ioctl(master_, TIOCSWINSZ, &size);
+}
+
+void PtySession::Signal(int sig) const { kill(job_, sig); }
+
+void PtySession::CloseTerminal() {
+    close(master_);
+    master_ = -1;
+}
+
+char PtySession::ProcessState() const {
+    std::ifstream stat("/proc/" + std::to_string(job_) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return 0;
+    const std::size_t paren = line.rfind(')');
+    return paren != std::string::npos && paren + 2 < line.size() ? line[paren + 2] : 0;
+}
+
+long PtySession::VoluntarySwitches() const {
+    std::ifstream status("/proc/" + std::to_string(job_) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
+    return -1;
+}
+
+int PtySession::WaitExit(int limit_ms) {
+    if (Exited()) return exit_status_;
+    const auto end = Clock::now() + std::chrono::milliseconds(limit_ms);
+    for (;;) {
+        int status = 0;
+        const pid_t r = waitpid(leader_, &status, WNOHANG);
+        if (r == leader_) {
+            exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            Settle(20, 500);
+            return exit_status_;
+        }
+        if (Clock::now() >= end) return -1;
+        if (!Pump(20)) usleep(5000);
+    }
+}
+
+std::string Utf8(const std::u32string& text) {
+    std::string out;
+    for (char32_t cp : text) {
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+bool SameBits(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag && a.c_lflag == b.c_lflag &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0;
+}
+
+}  // namespace varo::e2e

@@ -1,0 +1,101 @@
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+#include <vterm.h>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace varo::e2e {
+
+struct ScreenCell {
+    std::u32string text;  // the cell's character (a blank for an empty cell)
+    int fg = -1;          // palette index, -1 for the terminal's default
+    int bg = -1;
+    bool bold = false, reverse = false, blink = false;
+};
+
+struct SessionOptions {
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env = {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}};
+    int rows = 25;
+    int columns = 80;
+    // Keep stdin away from the terminal, to see the program refuse it.
+    bool stdin_not_a_tty = false;
+};
+
+// The built program on a pseudo-terminal, as a shell runs a job: its own
+// process group in the foreground of the terminal's session. What it writes
+// is fed to libvterm, which keeps the screen a person would see.
+class PtySession {
+public:
+    explicit PtySession(SessionOptions options = {});
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    void Send(std::string_view bytes);
+    // Reads output until nothing has come for quiet_ms (or until limit).
+    void Settle(int quiet_ms = 150, int limit_ms = 5000);
+    // Reads output until pred holds; false when limit_ms passed first.
+    bool WaitFor(const std::function<bool()>& pred, int limit_ms = 5000);
+    bool WaitForText(int row, const std::string& utf8, int limit_ms = 5000);
+
+    std::string RowText(int row) const;  // UTF-8, 1-based row, trailing blanks kept
+    ScreenCell Cell(int row, int column) const;
+    int CursorRow() const;
+    int CursorColumn() const;
+    bool CursorVisible() const { return cursor_visible_; }
+    int CursorShape() const { return cursor_shape_; }
+    bool AltScreen() const { return alt_screen_; }
+    int Bells() const { return bells_; }
+    const std::string& Output() const { return output_; }
+    std::size_t OutputSize() const { return output_.size(); }
+
+    // The terminal's modes as the program left them (read through the master).
+    termios Modes() const;
+    static termios CookedModes();
+
+    void Resize(int rows, int columns);
+    void Signal(int sig) const;
+    void CloseTerminal();
+    pid_t Pid() const { return job_; }
+    // 'R', 'S', 'T' (stopped) ... from /proc, or 0 when the job is gone.
+    char ProcessState() const;
+    long VoluntarySwitches() const;
+
+    // Waits for the job to end: its exit code, or 128 + signal when killed.
+    // -1 when it did not end within limit_ms.
+    int WaitExit(int limit_ms = 5000);
+    bool Exited() const { return exit_status_ != -1; }
+
+private:
+    bool Pump(int timeout_ms);
+
+    int master_ = -1;
+    pid_t leader_ = -1;
+    pid_t job_ = -1;
+    int exit_status_ = -1;
+    VTerm* vt_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+    std::string output_;
+    bool cursor_visible_ = true;
+    int cursor_shape_ = 0;
+    bool alt_screen_ = false;
+    int bells_ = 0;
+    int rows_;
+    int columns_;
+
+    friend int OnTermProp(VTermProp, VTermValue*, void*);
+    friend int OnBell(void*);
+};
+
+std::string Utf8(const std::u32string& text);
+// A row as it should look, from code-page-437 free UTF-8 pieces.
+bool SameBits(const termios& a, const termios& b);
+
+}  // namespace varo::e2e

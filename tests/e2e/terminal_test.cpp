@@ -1,0 +1,477 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "pty_session.h"
+
+namespace varo::e2e {
+namespace {
+
+const std::string kTitle = "Varo/Helnix V4.0";
+
+std::string Repeat(const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+}
+
+// The UTF-8 text of cells [column, column + count) of a row.
+std::string Text(const PtySession& s, int row, int column, int count) {
+    std::u32string text;
+    for (int c = column; c < column + count; ++c) text += s.Cell(row, c).text;
+    return Utf8(text);
+}
+
+bool StartedUp(PtySession& s) { return s.WaitForText(2, kTitle) && s.WaitForText(22, "to select the model"); }
+
+void ExpectRestored(const PtySession& s) {
+    EXPECT_TRUE(SameBits(s.Modes(), PtySession::CookedModes()));
+    EXPECT_FALSE(s.AltScreen());
+    EXPECT_TRUE(s.CursorVisible());
+    // The user's own cursor style comes back, not the terminfo reset string.
+    EXPECT_NE(s.Output().rfind("\x1b[0 q"), std::string::npos);
+    EXPECT_GT(s.Output().rfind("\x1b[0 q"), s.Output().rfind("\x1b[4 q") + 1);
+    EXPECT_NE(s.Output().rfind("\x1b[?1l"), std::string::npos);  // keypad transmit mode off
+}
+
+TEST(Screen, MainScreenAsAPersonSeesIt) {
+    PtySession s;
+    ASSERT_TRUE(StartedUp(s));
+    s.Settle();
+    EXPECT_EQ(s.RowText(1), "╔" + Repeat("═", 78) + "╗");
+    EXPECT_EQ(Text(s, 2, 33, 16), kTitle);
+    EXPECT_EQ(s.RowText(3), "╟" + Repeat("─", 78) + "╢");
+    EXPECT_EQ(Text(s, 5, 19, 42), "             Model:  L310      Low Band   ");
+    EXPECT_EQ(Text(s, 6, 19, 34), "Transmit Frequency:            Khz");
+    EXPECT_EQ(Text(s, 7, 19, 34), " Receive Frequency:            Khz");
+    EXPECT_EQ(s.RowText(11), "╠" + Repeat("═", 78) + "╣");
+    EXPECT_EQ(Text(s, 12, 35, 12), "INSTRUCTIONS");
+    EXPECT_EQ(Text(s, 19, 7, 46), "*  Press [Esc] at any time to end the program.");
+    EXPECT_EQ(Text(s, 22, 8, 65), "Use [←] and [→] to select the model and press [RETURN] to confirm");
+    EXPECT_EQ(s.RowText(25), "╚" + Repeat("═", 78) + "╝");
+    // Brown frame and labels, yellow prompts, black on light grey while edited.
+    EXPECT_EQ(s.Cell(1, 1).fg, 130);
+    EXPECT_EQ(s.Cell(1, 1).bg, 0);
+    EXPECT_EQ(s.Cell(6, 19).fg, 130);
+    EXPECT_EQ(s.Cell(22, 10).fg, 11);
+    EXPECT_EQ(s.Cell(5, 40).fg, 0);
+    EXPECT_EQ(s.Cell(5, 40).bg, 7);
+    EXPECT_EQ(s.CursorRow(), 5);
+    EXPECT_EQ(s.CursorColumn(), 58);
+    EXPECT_TRUE(s.CursorVisible());
+    EXPECT_EQ(s.CursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    EXPECT_TRUE(s.AltScreen());
+    // The mouse stays with the terminal: no mouse reporting is asked for.
+    EXPECT_EQ(s.Output().find("\x1b[?100"), std::string::npos);
+}
+
+void TypeTypicalRun(PtySession& s) {
+    s.Send("\x1bOC");
+    ASSERT_TRUE(s.WaitForText(5, "L330"));
+    s.Send("\r");
+    ASSERT_TRUE(s.WaitForText(22, "transmit"));
+    s.Send("171.4875\r");
+    ASSERT_TRUE(s.WaitForText(22, "receive"));
+    s.Send("166.6875\r");
+    ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
+    s.Settle();
+}
+
+TEST(Screen, TypicalRunShowsTheLinks) {
+    PtySession s;
+    ASSERT_TRUE(StartedUp(s));
+    TypeTypicalRun(s);
+    EXPECT_EQ(Text(s, 5, 40, 20), "L330      VHF HiBand");
+    EXPECT_EQ(Text(s, 6, 40, 8), "171.4875");
+    EXPECT_EQ(Text(s, 7, 40, 8), "166.6875");
+    EXPECT_EQ(s.RowText(9), "╠" + Repeat("═", 78) + "╣");
+    EXPECT_EQ(Text(s, 13, 18, 46), "The codes displayed below are diode links cut.");
+    EXPECT_EQ(Text(s, 15, 7, 7), "[PrtSc]");
+    EXPECT_EQ(Text(s, 16, 7, 64), "[Esc]    Exit the program     [SPACE] Change the specifications.");
+    EXPECT_EQ(s.RowText(18), "╟" + Repeat("─", 38) + "┬" + Repeat("─", 39) + "╢");
+    EXPECT_EQ(Text(s, 19, 12, 17), "Transmit Settings");
+    EXPECT_EQ(Text(s, 19, 43, 33), "Receive Settings (-21.4 MHz I.F.)");
+    EXPECT_EQ(s.RowText(20), "╟" + Repeat("─", 38) + "┼" + Repeat("─", 39) + "╢");
+    EXPECT_EQ(Text(s, 22, 12, 17), "N9 N7 N5 N3 N2 N0");
+    EXPECT_EQ(Text(s, 23, 12, 8), "A5 A2 A1");
+    EXPECT_EQ(Text(s, 22, 55, 11), "N9 N6 N2 N0");
+    EXPECT_EQ(Text(s, 23, 55, 5), "A2 A1");
+    EXPECT_EQ(Text(s, 22, 40, 1), "│");
+    EXPECT_EQ(Text(s, 25, 40, 1), "╧");
+    EXPECT_EQ(s.Cell(22, 12).fg, 11);
+    EXPECT_EQ(s.Cell(15, 7).fg, 11);
+    EXPECT_EQ(s.Cell(15, 16).fg, 130);
+    EXPECT_EQ(s.Cell(6, 40).fg, 11);
+    EXPECT_FALSE(s.CursorVisible());
+}
+
+TEST(Screen, PastedTextIsTakenAsTyped) {
+    PtySession s;
+    ASSERT_TRUE(StartedUp(s));
+    s.Send("\x1b[C\r171.4875\r166.6875\r");
+    ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
+    s.Settle();
+    EXPECT_EQ(Text(s, 22, 12, 17), "N9 N7 N5 N3 N2 N0");
+}
+
+TEST(WaysOut, EscAndYesLeavesABlankScreenAndTheTerminalAsBefore) {
+    PtySession s;
+    ASSERT_TRUE(StartedUp(s));
+    s.Send("\r\x1b");
+    ASSERT_TRUE(s.WaitForText(10, "[Esc] Pressed abort (Y/N)?"));
+    EXPECT_FALSE(s.CursorVisible());
+    s.Send("y");
+    EXPECT_EQ(s.WaitExit(), 0);
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(s.RowText(row), std::string(80, ' ')) << row;
+    EXPECT_EQ(s.CursorRow(), 1);
+    EXPECT_EQ(s.CursorColumn(), 1);
+    ExpectRestored(s);
+}
+
+TEST(WaysOut, EscOnTheSettingsScreenEnds) {
+    PtySession s;
+    ASSERT_TRUE(StartedUp(s));
+    TypeTypicalRun(s);
+    s.Send("\x1b");
+    EXPECT_EQ(s.WaitExit(), 0);
+    ExpectRestored(s);
+}
+
+struct WayOut {
+    const char* name;
+    int signal;         // sent to the job, or 0 to type keys
+    const char* keys;
+    int exit_code;
+};
+
+class WaysOutBySignal : public ::testing::TestWithParam<WayOut> {};
+
+TEST_P(WaysOutBySignal, RestoreTheTerminal) {
+    const WayOut& w = GetParam();
+    PtySession s;
+    ASSERT_TRUE(StartedUp(s));
+    s.Send("\r12");
+    ASSERT_TRUE(s.WaitForText(6, "12"));
+    if (w.signal != 0) s.Signal(w.signal);
+    else s.Send(w.keys);
+    EXPECT_EQ(s.WaitExit(), w.exit_code);
+    ExpectRestored(s);
+    EXPECT_EQ(s.Output().find("Transmit", s.Output().rfind("\x1b[?1049l")), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(All, WaysOutBySignal,
+                         ::testing::Values(WayOut{"CtrlC", 0, "\x03", 130}, WayOut{"CtrlBackslash", 0, "\x1c", 131},
+                                           WayOut{"Term", SIGTERM, "", 143}, WayOut{"Hangup", SIGHUP, "", 129},
+                                           WayOut{"Quit", SIGQUIT, "", 131}, WayOut{"Segv", SIGSEGV, "", 139},
+                                           WayOut{"Abort", SIGABRT, "", 134}, WayOut{"Bus", SIGBUS, "", 135}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WaysOut, TerminalGoingAwayEndsAtOnce) {
+    PtySession s;
+    ASSERT_TRUE(StartedUp(s));
+    s.CloseTerminal();
+    const int code = s.WaitExit(2000);
+    EXPECT_NE(code, -1);
+    EXPECT_NE(code, 0);
+}
+
+TEST(WaysOut, NotATerminalOrNoUsableTerm) {
+    struct Case { const char* name; std::map<std::string, std::string> env; bool stdin_file; const char* says; };
+    const Case cases[] = {
+        {"stdin", {{"TERM", "xterm-256color"}}, true, "must be a terminal"},
+        {"unset", {}, false, "TERM is not set"},
+        {"empty", {{"TERM", ""}}, false, "TERM is not set"},
+        {"unknown", {{"TERM", "no-such-terminal"}}, false, "TERM=no-such-terminal"},
+        {"dumb", {{"TERM", "dumb"}}, false, "TERM=dumb cannot place the cursor"},
+    };
+    for (const Case& k : cases) {
+        SessionOptions options;
+        options.env = k.env;
+        options.stdin_not_a_tty = k.stdin_file;
+        PtySession s(options);
+        EXPECT_EQ(s.WaitExit(3000), 2) << k.name;
+        EXPECT_NE(s.Output().find(k.says), std::string::npos) << k.name << ": " << s.Output();
+        EXPECT_EQ(s.Output().find("\x1b["), std::string::npos) << k.name;
+    }
+}
+
+TEST(WaysOut, UnknownArgumentGetsUsage) {
+    SessionOptions options;
+    options.args = {"--frobnicate"};
+    PtySession s(options);
+    EXPECT_EQ(s.WaitExit(3000), 2);
+    EXPECT_NE(s.Output().find("usage: varo"), std::string::npos);
+}
+
+TEST(Size, SmallTerminalWaitsAndIgnoresKeysThenShowsTheScreen) {
+    SessionOptions options;
+    options.rows = 20;
+    options.columns = 70;
+    PtySession s(options);
+    ASSERT_TRUE(s.WaitFor([&] {
+        for (int r = 1; r <= 20; ++r)
+            if (s.RowText(r).find("80 x 25") != std::string::npos) return true;
+        return false;
+    }));
+    EXPECT_NE(s.RowText(11).find("This one is 70 x 20"), std::string::npos);
+    s.Send("\x1bOC\r");
+    s.Settle();
+    s.Resize(25, 80);
+    ASSERT_TRUE(StartedUp(s));
+    s.Settle();
+    EXPECT_EQ(Text(s, 5, 40, 4), "L310");  // the keys typed while too small did nothing
+    EXPECT_EQ(s.CursorColumn(), 58);
+    s.Resize(24, 80);
+    ASSERT_TRUE(s.WaitForText(13, "This one is 80 x 24"));
+    s.Send("\x03");
+    EXPECT_EQ(s.WaitExit(), 130);
+    ExpectRestored(s);
+}
+
+TEST(Size, ResizeRedrawsFromTheCellsAndKeepsTheField) {
+    PtySession s;
+    ASSERT_TRUE(StartedUp(s));
+    s.Send("\r17");
+    ASSERT_TRUE(s.WaitForText(6, "17"));
+    s.Resize(30, 100);
+    s.Settle();
+    ASSERT_TRUE(s.WaitForText(2, kTitle));
+    EXPECT_EQ(Text(s, 6, 40, 2), "17");
+    EXPECT_EQ(Text(s, 1, 80, 1), "╗");
+    EXPECT_EQ(Text(s, 1, 81, 20), std::string(20, ' '));
+    EXPECT_EQ(s.RowText(26), std::string(100, ' '));
+    EXPECT_EQ(s.CursorRow(), 6);
+    EXPECT_EQ(s.CursorColumn(), 42);
+    s.Send("5");
+    ASSERT_TRUE(s.WaitForText(6, "175"));
+}
+
+TEST(Suspend, CtrlZRestoresTheTerminalAndFgBringsTheFieldBack) {
+    PtySession s;
+    ASSERT_TRUE(StartedUp(s));
+    s.Send("\r17");
+    ASSERT_TRUE(s.WaitForText(6, "17"));
+    s.Send("\x1a");
+    ASSERT_TRUE(s.WaitFor([&] { return s.ProcessState() == 'T'; }));
+    s.Settle(100);
+    EXPECT_TRUE(SameBits(s.Modes(), PtySession::CookedModes()));
+    EXPECT_FALSE(s.AltScreen());
+    EXPECT_TRUE(s.CursorVisible());
+    s.Signal(SIGCONT);
+    ASSERT_TRUE(s.WaitFor([&] { return s.AltScreen() && s.RowText(2).find(kTitle) != std::string::npos; }));
+    s.Settle();
+    EXPECT_EQ(Text(s, 6, 39, 10), " 17       ");
+    EXPECT_EQ(s.Cell(6, 40).bg, 7);
+    EXPECT_EQ(s.CursorRow(), 6);
+    EXPECT_EQ(s.CursorColumn(), 42);
+    s.Send("5");
+    ASSERT_TRUE(s.WaitForText(6, "175"));
+}
+
+TEST(Rendering, MonochromeWhenNoColorIsSet) {
+    SessionOptions options;
+    options.env["NO_COLOR"] = "1";
+    PtySession s(options);
+    ASSERT_TRUE(StartedUp(s));
+    s.Settle();
+    EXPECT_TRUE(s.Cell(5, 40).reverse);
+    EXPECT_EQ(s.Cell(5, 40).bg, -1);
+    EXPECT_TRUE(s.Cell(22, 10).bold);
+    EXPECT_FALSE(s.Cell(1, 1).bold);
+    EXPECT_FALSE(s.Cell(6, 20).reverse);
+    EXPECT_EQ(s.Cell(1, 1).fg, -1);
+    s.Send("7");  // a refused key: the hint is bold too
+    ASSERT_TRUE(s.WaitForText(10, "to select and [RETURN]"));
+    EXPECT_TRUE(s.Cell(10, 30).bold);
+}
+
+TEST(Rendering, MonochromeOnATerminalWithoutColours) {
+    SessionOptions options;
+    options.env["TERM"] = "vt100";
+    PtySession s(options);
+    ASSERT_TRUE(StartedUp(s));
+    s.Settle();
+    EXPECT_TRUE(s.Cell(5, 40).reverse);
+    EXPECT_TRUE(s.Cell(22, 10).bold);
+}
+
+TEST(Rendering, LineDrawingWhereTheLocaleIsNotUtf8) {
+    SessionOptions options;
+    options.env["LANG"] = "C";
+    PtySession s(options);
+    ASSERT_TRUE(StartedUp(s));
+    s.Settle();
+    EXPECT_EQ(s.RowText(1), "┌" + Repeat("─", 78) + "┐");
+    EXPECT_EQ(Text(s, 2, 1, 1), "│");
+    EXPECT_EQ(Text(s, 3, 1, 1), "├");
+    EXPECT_EQ(Text(s, 25, 80, 1), "┘");
+    EXPECT_NE(s.RowText(22).find("Use [<] and [>] to select the model"), std::string::npos);
+    EXPECT_EQ(Text(s, 5, 40, 4), "L310");
+    TypeTypicalRun(s);
+    EXPECT_EQ(Text(s, 20, 40, 1), "┼");
+    EXPECT_EQ(Text(s, 22, 12, 17), "N9 N7 N5 N3 N2 N0");
+}
+
+struct TerminalKeys {
+    friend void PrintTo(const TerminalKeys& k, std::ostream* os) { *os << k.term; }
+    const char* term;
+    const char* right;
+    const char* home;
+    const char* end;
+    const char* insert;
+    const char* del;
+    const char* page_down;
+    const char* f1;
+    const char* ctrl_home;
+};
+
+class Keys : public ::testing::TestWithParam<TerminalKeys> {};
+
+TEST_P(Keys, EditingKeysOfTheTerminal) {
+    const TerminalKeys& k = GetParam();
+    SessionOptions options;
+    options.env["TERM"] = k.term;
+    PtySession s(options);
+    ASSERT_TRUE(StartedUp(s));
+    s.Send(k.right);
+    ASSERT_TRUE(s.WaitForText(5, "L330"));
+    s.Send("\r12");
+    ASSERT_TRUE(s.WaitForText(6, "12"));
+    s.Send(k.home);
+    s.Send("9");  // overwrite from the start
+    ASSERT_TRUE(s.WaitForText(6, "92"));
+    s.Send(k.end);
+    s.Send("4");
+    ASSERT_TRUE(s.WaitForText(6, "924"));
+    s.Send(k.home);
+    s.Send(k.del);
+    ASSERT_TRUE(s.WaitForText(6, " 24 "));
+    s.Send(k.insert);
+    s.Send("1");
+    ASSERT_TRUE(s.WaitForText(6, "124"));
+    s.Settle();
+    const int bells = s.Bells();
+    s.Send(k.ctrl_home);
+    ASSERT_TRUE(s.WaitForText(10, "Invalid character"));
+    s.Settle();
+    EXPECT_EQ(s.Bells(), bells + 1);
+    EXPECT_EQ(Text(s, 6, 40, 8), "124     ");
+    s.Send(k.page_down);
+    ASSERT_TRUE(s.WaitFor([&] { return s.CursorRow() == 5; }));
+    s.Send("\r\x19\r");  // the transmit field cleared, then the receive field
+    ASSERT_TRUE(s.WaitForText(22, "receive"));
+    s.Send(k.f1);  // types its frequency and Enter: the settings follow
+    ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
+    EXPECT_EQ(Text(s, 7, 40, 8), "171.4875");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, Keys,
+    ::testing::Values(
+        TerminalKeys{"xterm-256color", "\x1bOC", "\x1bOH", "\x1bOF", "\x1b[2~", "\x1b[3~", "\x1b[6~", "\x1bOP",
+                     "\x1b[1;5H"},
+        TerminalKeys{"xterm-256color", "\x1b[C", "\x1b[H", "\x1b[F", "\x1b[2~", "\x1b[3~", "\x1b[6~", "\x1b[11~",
+                     "\x1b[1;5H"},
+        TerminalKeys{"screen-256color", "\x1bOC", "\x1b[1~", "\x1b[4~", "\x1b[2~", "\x1b[3~", "\x1b[6~", "\x1bOP",
+                     "\x1b[1;5H"},
+        TerminalKeys{"tmux-256color", "\x1bOC", "\x1b[1~", "\x1b[4~", "\x1b[2~", "\x1b[3~", "\x1b[6~", "\x1bOP",
+                     "\x1b[1;5H"},
+        TerminalKeys{"linux", "\x1b[C", "\x1b[1~", "\x1b[4~", "\x1b[2~", "\x1b[3~", "\x1b[6~", "\x1b[[A",
+                     "\x1b[1;5H"},
+        TerminalKeys{"rxvt", "\x1b[C", "\x1b[7~", "\x1b[8~", "\x1b[2~", "\x1b[3~", "\x1b[6~", "\x1b[11~", "\x1b[7^"}),
+    [](const auto& info) {
+        std::string name = info.param.term;
+        for (char& c : name)
+            if (c == '-') c = '_';
+        return name + "_" + std::to_string(info.index);
+    });
+
+TEST(Keys, UnknownSequenceIsOneRefusedKeyAndLoneEscIsQuick) {
+    PtySession s;
+    ASSERT_TRUE(StartedUp(s));
+    s.Send("\r12");
+    ASSERT_TRUE(s.WaitForText(6, "12"));
+    s.Settle();
+    const int bells = s.Bells();
+    s.Send("\x1b[99~");
+    ASSERT_TRUE(s.WaitForText(10, "Invalid character"));
+    s.Settle();
+    EXPECT_EQ(s.Bells(), bells + 1);
+    EXPECT_EQ(Text(s, 6, 40, 8), "12      ");
+    s.Send("\x1b[1;2P");  // Shift-F1: no PC code, refused as one key
+    s.Settle();
+    EXPECT_EQ(s.Bells(), bells + 2);
+    EXPECT_EQ(Text(s, 6, 40, 8), "12      ");
+    const auto start = std::chrono::steady_clock::now();
+    s.Send("\x1b");
+    ASSERT_TRUE(s.WaitForText(10, "[Esc] Pressed abort (Y/N)?", 2000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(600));
+    s.Send("n");
+    s.Send("3");
+    ASSERT_TRUE(s.WaitForText(6, "123"));
+}
+
+TEST(Keys, ShiftTabAndBackspaceAs127Or8) {
+    PtySession s;
+    ASSERT_TRUE(StartedUp(s));
+    s.Send("\r123\x7f");
+    ASSERT_TRUE(s.WaitForText(6, " 12  "));
+    s.Send("\x08");
+    ASSERT_TRUE(s.WaitForText(6, " 1   "));
+    s.Settle();
+    const int bells = s.Bells();
+    s.Send("\x1b[Z");  // found, changes nothing, no beep
+    s.Settle();
+    EXPECT_EQ(s.Bells(), bells);
+    EXPECT_EQ(s.CursorRow(), 6);
+}
+
+TEST(Bell, BurstOfBeepsDoesNotStallInput) {
+    PtySession s;
+    ASSERT_TRUE(StartedUp(s));
+    s.Send(std::string(30, '7'));
+    s.Send("\x1bOC");
+    ASSERT_TRUE(s.WaitForText(5, "L330", 2000));
+    s.Settle();
+    EXPECT_EQ(s.Bells(), 30);
+}
+
+TEST(Economy, ATypedCharacterWritesOnlyWhatChanged) {
+    PtySession s;
+    ASSERT_TRUE(StartedUp(s));
+    s.Send("\x1bOC\r");
+    ASSERT_TRUE(s.WaitForText(22, "transmit"));
+    s.Settle();
+    std::vector<std::size_t> bytes;
+    for (char ch : std::string("171.4875")) {
+        const std::size_t before = s.OutputSize();
+        s.Send(std::string(1, ch));
+        s.Settle(60);
+        bytes.push_back(s.OutputSize() - before);
+    }
+    // The first may have to set the field's colours; the rest are one byte.
+    EXPECT_LE(bytes[0], 11u);
+    for (std::size_t i = 1; i < bytes.size(); ++i) EXPECT_EQ(bytes[i], 1u) << i;
+    EXPECT_EQ(Text(s, 6, 40, 8), "171.4875");
+    const std::size_t before = s.OutputSize();
+    s.Send("\r");
+    ASSERT_TRUE(s.WaitForText(22, "receive"));
+    s.Settle(60);
+    EXPECT_LT(s.OutputSize() - before, 400u);  // no full redraw between fields
+}
+
+TEST(Idle, WaitingForAKeyCostsNoWakeups) {
+    PtySession s;
+    ASSERT_TRUE(StartedUp(s));
+    s.Settle();
+    const long before = s.VoluntarySwitches();
+    usleep(1'000'000);
+    EXPECT_LE(s.VoluntarySwitches() - before, 1);
+    EXPECT_EQ(s.ProcessState(), 'S');
+}
+
+}  // namespace
+}  // namespace varo::e2e
