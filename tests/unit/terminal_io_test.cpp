@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "console/cp437.h"
+#include "console/key_decoder.h"
+#include "console/screen_writer.h"
+#include "console/term_caps.h"
+
+namespace varo {
+namespace {
+
+KeyCode Ext(int scan) { return KeyCode{'\0', static_cast<char>(scan)}; }
+
+TermCaps Caps(const std::string& term) {
+    std::string why;
+    auto caps = LoadTermCaps(term, &why);
+    if (!caps) ADD_FAILURE() << term << ": " << why;
+    return caps.value_or(TermCaps{});
+}
+
+std::vector<KeyCode> Decode(KeyDecoder& d, std::string_view bytes) {
+    d.Feed(bytes);
+    std::vector<KeyCode> keys;
+    while (auto key = d.Next()) keys.push_back(*key);
+    return keys;
+}
+
+struct KeyCase {
+    const char* term;
+    const char* bytes;
+    KeyCode key;
+};
+
+TEST(KeyDecoder, SequencesOfTheCommonTerminals) {
+    const KeyCase cases[] = {
+        {"xterm-256color", "\x1bOA", Ext(72)},   {"xterm-256color", "\x1b[B", Ext(80)},
+        {"xterm-256color", "\x1bOH", Ext(71)},   {"xterm-256color", "\x1b[F", Ext(79)},
+        {"xterm-256color", "\x1b[5~", Ext(73)},  {"xterm-256color", "\x1b[6~", Ext(81)},
+        {"xterm-256color", "\x1b[2~", Ext(82)},  {"xterm-256color", "\x1b[3~", Ext(83)},
+        {"xterm-256color", "\x1b[Z", Ext(15)},   {"xterm-256color", "\x1b[1;5H", Ext(119)},
+        {"xterm-256color", "\x1b[1;5F", Ext(117)}, {"xterm-256color", "\x1bOP", Ext(59)},
+        {"xterm-256color", "\x1b[15~", Ext(63)}, {"xterm-256color", "\x1b[19~", Ext(66)},
+        {"xterm-256color", "\x1b[21~", Ext(68)}, {"xterm-256color", "\x1b[23~", Ext(133)},
+        {"xterm-256color", "\x1b[24~", Ext(134)}, {"xterm-256color", "\x1bOM", "\r"},
+        {"tmux-256color", "\x1b[1~", Ext(71)},   {"tmux-256color", "\x1b[4~", Ext(79)},
+        {"screen-256color", "\x1b[1~", Ext(71)}, {"screen-256color", "\x1bOS", Ext(62)},
+        {"linux", "\x1b[[A", Ext(59)},           {"linux", "\x1b[[E", Ext(63)},
+        {"linux", "\x1b[1~", Ext(71)},           {"linux", "\x1b[4~", Ext(79)},
+        {"linux", "\x1b[17~", Ext(64)},          {"rxvt", "\x1b[7~", Ext(71)},
+        {"rxvt", "\x1b[8~", Ext(79)},            {"rxvt", "\x1b[11~", Ext(59)},
+        {"rxvt", "\x1b[7^", Ext(119)},           {"rxvt", "\x1b[8^", Ext(117)},
+    };
+    for (const KeyCase& k : cases) {
+        KeyDecoder d(Caps(k.term).keys, true);
+        EXPECT_EQ(Decode(d, k.bytes), std::vector<KeyCode>{k.key}) << k.term << " " << k.bytes + 1;
+        EXPECT_FALSE(d.Pending());
+    }
+}
+
+TEST(KeyDecoder, PlainBytes) {
+    KeyDecoder d({}, true);
+    EXPECT_EQ(Decode(d, "a1\r\t\x7f\x08\x15\x03 "),
+              (std::vector<KeyCode>{"a", "1", "\r", "\t", "\b", "\b", "\x15", "\x03", " "}));
+}
+
+TEST(KeyDecoder, UnknownSequencesAreOneKeyNeverEscPlusLetters) {
+    KeyDecoder d({}, true);
+    EXPECT_EQ(Decode(d, "\x1b[99~5"), (std::vector<KeyCode>{kUnknownKey, "5"}));
+    EXPECT_EQ(Decode(d, "\x1b[1;2P"), (std::vector<KeyCode>{kUnknownKey}));
+    EXPECT_EQ(Decode(d, "\x1b[200~"), (std::vector<KeyCode>{kUnknownKey}));
+    EXPECT_EQ(Decode(d, "\x1bOx"), (std::vector<KeyCode>{kUnknownKey}));
+}
+
+TEST(KeyDecoder, EscIsHeldUntilTheTimeoutSays) {
+    KeyDecoder d({}, true);
+    EXPECT_TRUE(Decode(d, "\x1b").empty());
+    EXPECT_TRUE(d.Pending());
+    EXPECT_EQ(d.Flush(), KeyCode("\x1b"));
+    EXPECT_FALSE(d.Pending());
+    // A sequence split across reads is put back together.
+    EXPECT_TRUE(Decode(d, "\x1b[").empty());
+    EXPECT_EQ(Decode(d, "A"), std::vector<KeyCode>{Ext(72)});
+    // Cut short and never finished: one refused key, no stray letters.
+    EXPECT_TRUE(Decode(d, "\x1b[1;").empty());
+    EXPECT_EQ(d.Flush(), kUnknownKey);
+    EXPECT_FALSE(d.Pending());
+    // Esc followed by an ordinary key, or by another Esc.
+    EXPECT_EQ(Decode(d, "\x1by"), (std::vector<KeyCode>{"\x1b", "y"}));
+    EXPECT_EQ(Decode(d, "\x1b\x1b[A"), (std::vector<KeyCode>{"\x1b", Ext(72)}));
+}
+
+TEST(KeyDecoder, Utf8TextIsOneRefusedKeyPerCharacter) {
+    KeyDecoder d({}, true);
+    EXPECT_EQ(Decode(d, "\xC3\xA9x\xE2\x82\xAC"), (std::vector<KeyCode>{kUnknownKey, "x", kUnknownKey}));
+    EXPECT_TRUE(Decode(d, "\xE2\x82").empty());
+    EXPECT_EQ(d.Flush(), kUnknownKey);
+    EXPECT_EQ(Decode(d, "\xFF\x80"), (std::vector<KeyCode>{kUnknownKey, kUnknownKey}));
+    KeyDecoder narrow({}, false);
+    EXPECT_EQ(Decode(narrow, "\xE9"), std::vector<KeyCode>{"\xE9"});
+}
+
+TEST(Cp437, GlyphsOfTheScreen) {
+    EXPECT_EQ(Cp437ToUnicode(0xC9), U'╔');
+    EXPECT_EQ(Cp437ToUnicode(0xBA), U'║');
+    EXPECT_EQ(Cp437ToUnicode(0xC7), U'╟');
+    EXPECT_EQ(Cp437ToUnicode(0xCF), U'╧');
+    EXPECT_EQ(Cp437ToUnicode(26), U'→');
+    EXPECT_EQ(Cp437ToUnicode(27), U'←');
+    EXPECT_EQ(Cp437ToUnicode(254), U'■');
+    EXPECT_EQ(Cp437ToUnicode(0x82), U'é');
+    EXPECT_EQ(Cp437ToUnicode(0), U' ');
+    EXPECT_EQ(Cp437ToUnicode('A'), U'A');
+    EXPECT_EQ(Cp437ToNarrow(0xC9).ch, 'l');
+    EXPECT_TRUE(Cp437ToNarrow(0xC9).line_drawing);
+    EXPECT_EQ(Cp437ToNarrow(0xCF).ch, 'v');
+    EXPECT_EQ(Cp437ToNarrow(0xC5).ch, 'n');
+    EXPECT_EQ(Cp437ToNarrow(26).ch, '>');
+    EXPECT_FALSE(Cp437ToNarrow('x').line_drawing);
+}
+
+class WriterTest : public ::testing::Test {
+protected:
+    ScreenWriter Writer(ColourMode colours, bool utf8 = true) {
+        return ScreenWriter(Caps("xterm-256color"), RenderOptions{colours, utf8});
+    }
+    Screen screen;
+    CursorState cursor{6, 40, true, 6, 7};
+};
+
+TEST_F(WriterTest, UnchangedScreenWritesNothingAndATypedCharacterOneByte) {
+    ScreenWriter w = Writer(ColourMode::k256);
+    screen.WriteCells(6, 39, "          ", 0x70);
+    cursor.column = 40;
+    EXPECT_GT(w.Update(screen, cursor).size(), 2000u);
+    EXPECT_EQ(w.Update(screen, cursor), "");
+    screen.WriteCells(6, 40, "1", 0x70);
+    cursor.column = 41;
+    // The style last written was that of the bottom-right cell: set once.
+    const std::string first = w.Update(screen, cursor);
+    EXPECT_EQ(first, "\x1b[30m\x1b[47m1");
+    screen.WriteCells(6, 41, "7", 0x70);
+    cursor.column = 42;
+    EXPECT_EQ(w.Update(screen, cursor), "7");
+}
+
+TEST_F(WriterTest, PcColoursMapToTheTerminalsColours) {
+    struct Case { ColourMode mode; std::uint8_t attr; const char* want; };
+    const Case cases[] = {
+        {ColourMode::k256, 0x01, "\x1b[34m"},        // PC 1 is blue
+        {ColourMode::k256, 0x04, "\x1b[31m"},        // PC 4 is red
+        {ColourMode::k256, 0x06, "\x1b[38;5;130m"},  // brown as brown
+        {ColourMode::k16, 0x06, "\x1b[33m"},
+        {ColourMode::k256, 0x0E, "\x1b[93m"},
+        {ColourMode::k256, 0x1F, "\x1b[97m\x1b[44m"},
+        {ColourMode::k8, 0x0E, "\x1b[1m\x1b[33m"},   // bright as bold
+        {ColourMode::k256, 0x86, "\x1b[5m\x1b[38;5;130m"},
+        {ColourMode::kMono, 0x70, "\x1b[7m"},
+        {ColourMode::kMono, 0x0F, "\x1b[1m"},
+        {ColourMode::kMono, 0x06, ""},
+    };
+    for (const Case& k : cases) {
+        ScreenWriter w = Writer(k.mode);
+        Screen plain;
+        plain.Fill(1, 1, kRows, kColumns, Cell{' ', 0x00});
+        CursorState hidden{1, 1, false, 6, 7};
+        w.Update(plain, hidden);
+        Screen one = plain;
+        one.WriteCells(3, 3, "x", k.attr);
+        // Only what differs from black on black is sent.
+        EXPECT_EQ(w.Update(one, hidden), "\x1b[3;3H" + std::string(k.want) + "x")
+            << static_cast<int>(k.attr) << " mode " << static_cast<int>(k.mode);
+    }
+}
+
+TEST_F(WriterTest, TurningAnAttributeOffResetsThenSetsTheColours) {
+    ScreenWriter w = Writer(ColourMode::k256);
+    Screen s;
+    s.Fill(1, 1, kRows, kColumns, Cell{' ', 0x86});
+    CursorState hidden{1, 1, false, 6, 7};
+    w.Update(s, hidden);
+    s.WriteCells(1, 1, "x", 0x06);
+    EXPECT_EQ(w.Update(s, hidden), "\x1b[1;1H\x1b(B\x1b[m\x1b[38;5;130m\x1b[40mx");
+}
+
+TEST_F(WriterTest, LineDrawingSetWithoutUtf8) {
+    ScreenWriter w = Writer(ColourMode::k256, false);
+    Screen s;
+    s.Fill(1, 1, kRows, kColumns, Cell{' ', 0x06});
+    CursorState hidden{1, 1, false, 6, 7};
+    w.Update(s, hidden);
+    s.WriteCells(2, 2, "\xC9\xCD\x1A", 0x06);
+    EXPECT_EQ(w.Update(s, hidden), "\x1b[2;2H\x1b(0lq\x1b(B>");
+}
+
+TEST_F(WriterTest, CursorShapesAndVisibility) {
+    ScreenWriter w = Writer(ColourMode::k256);
+    w.Update(screen, cursor);
+    CursorState block = cursor;
+    block.start = 1;
+    block.stop = 31;
+    EXPECT_EQ(w.Update(screen, block), "\x1b[2 q");
+    CursorState hidden = block;
+    hidden.visible = false;
+    EXPECT_EQ(w.Update(screen, hidden), "\x1b[?25l");
+    EXPECT_EQ(w.Update(screen, cursor), "\x1b[?12l\x1b[?25h\x1b[4 q");
+    CursorState moved = cursor;
+    moved.column = 43;
+    EXPECT_EQ(w.Update(screen, moved), "   ");  // a short hop is written over
+    EXPECT_EQ(w.ResetSequence(), "\x1b(B\x1b[m\x1b[0 q\x1b[?12l\x1b[?25h");
+}
+
+}  // namespace
+}  // namespace varo
