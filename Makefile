@@ -24,7 +24,7 @@ run: build
 # Every test against the normal build, then the unit and whole-program tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: test-deps
-	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVARO_WERROR=ON 
+	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVARO_WERROR=ON -DVARO_BENCH=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 	cmake -S . -B $(ASAN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DVARO_WERROR=ON -DVARO_SANITIZE=ON
@@ -35,7 +35,7 @@ test: test-deps
 bench: test-deps
 	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 	cmake --build $(BUILD_DIR) -j $(JOBS)
-	./$(BUILD_DIR)/bench/varo_bench_terminal
+	./$(BUILD_DIR)/bench/varo_bench_terminal --varo $(BUILD_DIR)/varo --ref $(BUILD_DIR)/bench/varo_ref_field
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR)
