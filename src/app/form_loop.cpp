@@ -24,14 +24,6 @@ const std::array<std::string, kSlots + 1>& ModelNames() {
     return names;
 }
 
-void BlankFrequencyFields(Console& c) {
-    const std::string blanks(9, ' ');
-    c.Locate(6, 39);
-    c.PutText(blanks);
-    c.Locate(7, 39);
-    c.PutText(blanks);
-}
-
 void RunModelField(Program& p) {
     Console& c = p.console;
     FormState& f = p.form;

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "app/screen_parts.h"
 #include "console/frame.h"
 #include "form/text.h"
 
@@ -15,12 +16,6 @@ constexpr Preset kPresets[] = {
     {1, "171.4875"}, {2, "166.6875"}, {3, "172.125"}, {4, "167.325"},
     {5, "462.2"},    {6, "456.7"},    {7, "462.475"}, {8, "462.475"},
 };
-
-void Separator(Console& c, int row, char left, char line, char right) {
-    c.Locate(row, 1);
-    c.PutText(left + std::string(78, line));
-    c.PutLine(std::string(1, right));
-}
 
 }  // namespace
 
@@ -41,7 +36,7 @@ void DrawMainScreen(Program& p) {
     c.SetColour(6, 0);
     c.Locate(2, 2);
     c.PutText(CentreText(kTitle, 78));
-    Separator(c, 3, '\xC7', '\xC4', '\xB6');
+    DrawRule(c, 3, '\xC7', '\xC4', '\xB6');
     c.Locate(5, 19);
     c.PutText("             Model: ");
     c.Locate(6, 19);
@@ -53,11 +48,11 @@ void DrawMainScreen(Program& p) {
 void ShowInstructions(Program& p) {
     Console& c = p.console;
     c.SetColour(6, 0);
-    Separator(c, 9, '\xC7', '\xC4', '\xB6');
-    Separator(c, 11, '\xCC', '\xCD', '\xB9');
+    DrawRule(c, 9, '\xC7', '\xC4', '\xB6');
+    DrawRule(c, 11, '\xCC', '\xCD', '\xB9');
     c.Locate(12, 2);
     c.PutText(CentreText("INSTRUCTIONS", 78));
-    Separator(c, 13, '\xC7', '\xC4', '\xB6');
+    DrawRule(c, 13, '\xC7', '\xC4', '\xB6');
     constexpr std::string_view kLines[] = {
         "*  To change the above specifications use the up and down arrow keys",
         "   to select the specifications and change the value.",

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "app/screen_parts.h"
 #include "form/keys.h"
 #include "form/text.h"
 #include "radio/frequency.h"
@@ -8,17 +9,6 @@
 
 namespace varo {
 namespace {
-
-void Rule(Console& c, int row, char left, char line, char right) {
-    c.Locate(row, 1);
-    c.PutText(left + std::string(78, line));
-    c.PutLine(std::string(1, right));
-}
-
-void Put(Console& c, int row, int column, char ch) {
-    c.Locate(row, column);
-    c.PutText(std::string(1, ch));
-}
 
 std::string ReceiveHeading(int group) {
     const FreqCount offset = LoadCatalogue().IfOffset(group);
@@ -29,11 +19,11 @@ void TidyForForm(Program& p) {
     Console& c = p.console;
     FormIo io = p.io();
     ClearRegion(io, 12, 2, 24, 79);
-    Put(c, 18, 1, '\xBA');
-    Put(c, 18, 80, '\xBA');
-    Put(c, 20, 1, '\xBA');
-    Put(c, 20, 80, '\xBA');
-    Put(c, 25, 40, '\xCD');
+    PutChar(c, 18, 1, '\xBA');
+    PutChar(c, 18, 80, '\xBA');
+    PutChar(c, 20, 1, '\xBA');
+    PutChar(c, 20, 80, '\xBA');
+    PutChar(c, 25, 40, '\xCD');
 }
 
 }  // namespace
@@ -44,16 +34,16 @@ void DrawSettings(Program& p) {
     FormIo io = p.io();
     ClearRegion(io, 12, 2, 24, 79);
     c.SetColour(6, 0);
-    Rule(c, 9, '\xCC', '\xCD', '\xB9');
+    DrawRule(c, 9, '\xCC', '\xCD', '\xB9');
     c.Locate(10, 2);
     c.PutText(CentreText("INSTRUCTIONS", 78));
-    Rule(c, 11, '\xC7', '\xC4', '\xB6');
-    Put(c, 13, 1, '\xBA');
-    Put(c, 13, 80, '\xBA');
-    Rule(c, 18, '\xC7', '\xC4', '\xB6');
-    Put(c, 18, 40, '\xC2');
-    for (int row = 19; row <= 24; ++row) Put(c, row, 40, '\xB3');
-    Put(c, 25, 40, '\xCF');
+    DrawRule(c, 11, '\xC7', '\xC4', '\xB6');
+    PutChar(c, 13, 1, '\xBA');
+    PutChar(c, 13, 80, '\xBA');
+    DrawRule(c, 18, '\xC7', '\xC4', '\xB6');
+    PutChar(c, 18, 40, '\xC2');
+    for (int row = 19; row <= 24; ++row) PutChar(c, row, 40, '\xB3');
+    PutChar(c, 25, 40, '\xCF');
     c.Locate(19, 12);
     c.PutLine("Transmit Settings");
     c.Locate(19, 41);

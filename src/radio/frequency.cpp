@@ -60,6 +60,14 @@ std::string RangeText(int group) {
     return text + " (inclusive)";
 }
 
+void BlankFrequencyFields(Console& console) {
+    const std::string blanks(9, ' ');
+    console.Locate(6, 39);
+    console.PutText(blanks);
+    console.Locate(7, 39);
+    console.PutText(blanks);
+}
+
 ExitCode EditFrequency(FormIo& io, int group, FreqCount& freq, int row, int col, int& band) {
     io.console.Locate(kRangeRow, 2);
     io.console.PutLine(CentreText(RangeText(group), 78));

@@ -36,6 +36,9 @@ int FindBand(int group, FreqCount freq);
 // "frequency is from ... MHz to ... MHz (inclusive)" for the group.
 std::string RangeText(int group);
 
+// Blanks the shown transmit and receive values (rows 6 and 7, columns 39 to 47).
+void BlankFrequencyFields(Console& console);
+
 // One visit of a frequency field; freq and band change only when the
 // field is not left with a confirmed Esc.
 ExitCode EditFrequency(FormIo& io, int group, FreqCount& freq, int row, int col, int& band);

@@ -1,6 +1,6 @@
 #include "radio/pair_check.h"
 
-#include <string>
+#include "radio/frequency.h"
 
 namespace varo {
 namespace {
@@ -33,11 +33,7 @@ bool CheckFrequencyPair(FormIo& io, FormState& form) {
         return false;
     }
     ShowError(io, verdict);
-    const std::string blanks(9, ' ');
-    io.console.Locate(6, 39);
-    io.console.PutText(blanks);
-    io.console.Locate(7, 39);
-    io.console.PutText(blanks);
+    BlankFrequencyFields(io.console);
     form.TxFreq = 0;
     form.RxFreq = 0;
     return false;

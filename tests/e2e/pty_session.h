@@ -95,7 +95,7 @@ private:
 };
 
 std::string Utf8(const std::u32string& text);
-// A row as it should look, from code-page-437 free UTF-8 pieces.
+// The terminal modes that matter compared: flags and control characters.
 bool SameBits(const termios& a, const termios& b);
 
 }  // namespace varo::e2e
