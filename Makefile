@@ -4,7 +4,7 @@ ASAN_DIR ?= build-asan
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all run test build deps test-deps bench clean
+.PHONY: all run test build deps test-deps bench package clean
 
 all: build
 
@@ -36,6 +36,10 @@ bench: test-deps
 	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	./$(BUILD_DIR)/bench/varo_bench_terminal --varo $(BUILD_DIR)/varo --ref $(BUILD_DIR)/bench/varo_ref_field
+
+# A Debian package of the program and its man page, in $(BUILD_DIR).
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD_DIR) $(ASAN_DIR)

@@ -1,7 +1,7 @@
 #include "radio/frequency.h"
 
 #include <cmath>
-#include <cstdio>
+#include <algorithm>
 
 #include "form/line_editor.h"
 #include "form/text.h"
@@ -9,17 +9,31 @@
 namespace varo {
 
 std::string FormatFreq(FreqCount value, int places) {
-    char digits[64];
-    std::snprintf(digits, sizeof digits, "%.0f", std::fabs(value));
-    std::string s = digits;
-    const auto decimals_len = static_cast<std::size_t>(std::max(places, 0));
-    if (s.size() < decimals_len) s.insert(0, decimals_len - s.size(), '0');
-    std::string whole = s.substr(0, s.size() - decimals_len);
-    std::string decimals = s.substr(s.size() - decimals_len);
-    while (!decimals.empty() && decimals.back() == '0') decimals.pop_back();
-    std::string result = (std::nearbyint(value) < 0 ? "-" : "") + whole;
-    if (!decimals.empty()) result += "." + decimals;
-    return result;
+    std::string out;
+    AppendFreq(out, value, places);
+    return out;
+}
+
+void AppendFreq(std::string& out, FreqCount value, int places) {
+    const double rounded = std::nearbyint(value);
+    unsigned long long magnitude = static_cast<unsigned long long>(std::fabs(rounded));
+    char digits[32];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0 && n < 32);
+    // Values under one unit of the whole part keep their leading decimal zeros.
+    const int decimals = std::clamp(places, 0, 20);
+    while (n < decimals) digits[n++] = '0';
+    int last_decimal = 0;  // lowest decimal digit that is not a trailing zero
+    while (last_decimal < decimals && digits[last_decimal] == '0') ++last_decimal;
+    if (rounded < 0) out += '-';
+    for (int i = n - 1; i >= decimals; --i) out += digits[i];
+    if (last_decimal < decimals) {
+        out += '.';
+        for (int i = decimals - 1; i >= last_decimal; --i) out += digits[i];
+    }
 }
 
 FreqText ParseFrequencyText(std::string_view text) {
@@ -28,11 +42,16 @@ FreqText ParseFrequencyText(std::string_view text) {
         if (text.find('.', point + 1) != std::string_view::npos) return {kInvalidFrequency, 0};
         if (text.size() - point - 1 > 4) return {kTooManyDecimals, 0};
     }
-    std::string digits(text);
-    digits += "0000";
-    if (point != std::string_view::npos) digits = digits.substr(0, point) + digits.substr(point + 1, 4);
+    // The digits before the point, then exactly four after it.
     FreqCount value = 0;
-    for (char ch : digits) {
+    const std::size_t whole_end = point == std::string_view::npos ? text.size() : point;
+    for (std::size_t i = 0; i < whole_end; ++i) {
+        if (text[i] < '0' || text[i] > '9') return {kInvalidFrequency, 0};
+        value = value * 10 + (text[i] - '0');
+    }
+    for (std::size_t i = 1; i <= 4; ++i) {
+        const std::size_t at = whole_end + i;
+        const char ch = point != std::string_view::npos && at < text.size() ? text[at] : '0';
         if (ch < '0' || ch > '9') return {kInvalidFrequency, 0};
         value = value * 10 + (ch - '0');
     }

@@ -22,6 +22,7 @@ inline constexpr std::string_view kNoMatchingBand = "The frequency does not matc
 // dropped ("171.4875", "70", ".1"). Values under 1 MHz keep their leading
 // decimal zeros (500 gives ".05").
 std::string FormatFreq(FreqCount value, int places = 4);
+void AppendFreq(std::string& out, FreqCount value, int places = 4);
 
 struct FreqText {
     std::string_view error;  // empty when the text has a frequency's form

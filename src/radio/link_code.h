@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ struct LinkCode {
 // The greedy walk from the largest weight down: a position is taken
 // whenever its weight still fits what remains.
 LinkCode ComputeLinkCode(int group, FreqCount freq);
+// The same walk as a mask: bit p - 1 set when position p is taken.
+std::uint16_t LinkPositions(int group, FreqCount freq);
+// Labels of the positions in a mask, space-separated, in position order.
+void AppendLinkLabels(std::string& out, int group, std::uint16_t positions);
 
 // The two-character label of a position, without trailing blank.
 std::string PositionLabel(int group, int position);

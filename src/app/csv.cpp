@@ -1,0 +1,171 @@
+#include "app/csv.h"
+
+namespace varo {
+
+bool CsvReader::Fill() {
+    if (eof_) return false;
+    const long n = source_(buffer_.data(), buffer_.size());
+    if (n <= 0) {
+        eof_ = true;
+        failed_ = n < 0;
+        return false;
+    }
+    pos_ = 0;
+    end_ = static_cast<std::size_t>(n);
+    if (at_start_) {
+        at_start_ = false;
+        if (end_ >= 3 && buffer_[0] == '\xEF' && buffer_[1] == '\xBB' && buffer_[2] == '\xBF') pos_ = 3;
+    }
+    return true;
+}
+
+void CsvReader::Append(CsvRecord& r, char ch) {
+    if (r.too_long) return;
+    if (++bytes_ > kMaxRecordBytes) {
+        r.too_long = true;
+        return;
+    }
+    if (r.count == r.fields.size()) r.fields.emplace_back();
+    std::string& field = r.fields[r.count];
+    field += ch;
+    trail_ = (state_ == State::kUnquoted && (ch == ' ' || ch == '\t')) ? trail_ + 1 : 0;
+}
+
+void CsvReader::EndField(CsvRecord& r) {
+    // Separators count too, so a line of commas alone cannot grow the record.
+    if (++bytes_ > kMaxRecordBytes) r.too_long = true;
+    if (!r.too_long) {
+        if (r.count == r.fields.size()) r.fields.emplace_back();
+        std::string& field = r.fields[r.count];
+        if (!quoted_) field.resize(field.size() - std::min(trail_, field.size()));
+        ++r.count;
+        if (r.count < r.fields.size()) r.fields[r.count].clear();
+    }
+    quoted_ = false;
+    trail_ = 0;
+    state_ = State::kFieldStart;
+}
+
+bool CsvReader::EndRecord(CsvRecord& r) {
+    const bool was_quoted = quoted_;
+    EndField(r);
+    const bool blank = !r.too_long && r.count == 1 && r.fields[0].empty() && !was_quoted;
+    if (!blank && !r.too_long)
+        for (std::size_t i = 0; i < r.count && !r.invalid_text; ++i) r.invalid_text = !IsCleanText(r.fields[i]);
+    return !blank;
+}
+
+bool CsvReader::Next(CsvRecord& r) {
+    for (;;) {
+        r.count = 0;
+        if (!r.fields.empty()) r.fields[0].clear();
+        r.too_long = r.invalid_text = false;
+        r.line = line_;
+        bytes_ = 0;
+        bool any = false;  // bytes of this record seen
+        bool done = false;
+        while (!done) {
+            if (pos_ == end_ && !Fill()) break;
+            const char ch = buffer_[pos_++];
+            const bool line_end = ch == '\n' || ch == '\r';
+            if (ch == '\n' && after_cr_) {  // the LF of a CRLF
+                after_cr_ = false;
+                continue;
+            }
+            after_cr_ = ch == '\r';
+            if (line_end) ++line_;
+            if (line_end && state_ != State::kQuoted) {
+                done = true;
+                break;
+            }
+            any = true;
+            switch (state_) {
+                case State::kFieldStart:
+                    if (ch == ' ' || ch == '\t') break;
+                    if (ch == '"') {
+                        quoted_ = true;
+                        state_ = State::kQuoted;
+                    } else if (ch == ',') {
+                        EndField(r);
+                    } else {
+                        state_ = State::kUnquoted;
+                        Append(r, ch);
+                    }
+                    break;
+                case State::kUnquoted:
+                    if (ch == ',') EndField(r);
+                    else Append(r, ch);
+                    break;
+                case State::kQuoted:
+                    if (ch == '"') state_ = State::kQuoteInQuoted;
+                    else Append(r, ch == '\r' ? '\n' : ch);
+                    break;
+                case State::kQuoteInQuoted:
+                    if (ch == '"') {
+                        state_ = State::kQuoted;
+                        Append(r, '"');
+                    } else if (ch == ',') {
+                        EndField(r);
+                    } else if (ch != ' ' && ch != '\t') {
+                        state_ = State::kAfterQuoted;  // text after the closing quote is kept as it stands
+                        Append(r, ch);
+                    } else {
+                        state_ = State::kAfterQuoted;
+                    }
+                    break;
+                case State::kAfterQuoted:
+                    if (ch == ',') EndField(r);
+                    else if (ch != ' ' && ch != '\t') Append(r, ch);
+                    break;
+            }
+        }
+        if (!done && !any && state_ == State::kFieldStart && !quoted_) return false;
+        if (EndRecord(r)) return true;
+        if (!done) return false;
+    }
+}
+
+void AppendCsvField(std::string& out, std::string_view field) {
+    const bool needs_quotes = field.find_first_of(",\"\r\n") != std::string_view::npos ||
+                              (!field.empty() && (field.front() == ' ' || field.back() == ' ' ||
+                                                  field.front() == '\t' || field.back() == '\t'));
+    if (!needs_quotes) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (char ch : field) {
+        if (ch == '"') out += '"';
+        out += ch;
+    }
+    out += '"';
+}
+
+bool IsCleanText(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b < 0x80) {
+            if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7F) return false;
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        char32_t cp = 0;
+        if (b >= 0xC2 && b <= 0xDF) length = 2, cp = b & 0x1F;
+        else if (b >= 0xE0 && b <= 0xEF) length = 3, cp = b & 0x0F;
+        else if (b >= 0xF0 && b <= 0xF4) length = 4, cp = b & 0x07;
+        else return false;
+        if (i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        const char32_t min_for_length[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < min_for_length[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += length;
+    }
+    return true;
+}
+
+}  // namespace varo

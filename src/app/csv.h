@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varo {
+
+// Fills the buffer with up to size bytes; 0 at the end, -1 on failure.
+using ByteSource = std::function<long(char* buffer, std::size_t size)>;
+
+inline constexpr std::size_t kMaxRecordBytes = 64 * 1024;
+
+struct CsvRecord {
+    std::vector<std::string> fields;  // only the first `count` are this record's
+    std::size_t count = 0;
+    long line = 0;                    // physical line the record starts on
+    bool too_long = false;            // over kMaxRecordBytes: fields not kept
+    bool invalid_text = false;        // not UTF-8, or control bytes
+    std::string_view Field(std::size_t i) const { return i < count ? std::string_view(fields[i]) : std::string_view(); }
+};
+
+// A streaming reader of comma-separated records: quoted fields with commas,
+// doubled quotes and line breaks inside, CRLF or LF or CR line ends, a
+// UTF-8 byte-order mark, blanks around fields, blank lines skipped. Memory
+// stays bounded by kMaxRecordBytes whatever the input.
+class CsvReader {
+public:
+    explicit CsvReader(ByteSource source) : source_(std::move(source)) {}
+    // The next record; false at the end of the input.
+    bool Next(CsvRecord& record);
+    bool failed() const { return failed_; }
+
+private:
+    enum class State { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted, kAfterQuoted };
+    bool Fill();
+    void Append(CsvRecord& r, char ch);
+    void EndField(CsvRecord& r);
+    bool EndRecord(CsvRecord& r);  // false when the record was blank
+
+    ByteSource source_;
+    std::vector<char> buffer_ = std::vector<char>(1 << 16);
+    std::size_t pos_ = 0, end_ = 0;
+    bool at_start_ = true, eof_ = false, failed_ = false, after_cr_ = false;
+    long line_ = 1;
+    State state_ = State::kFieldStart;
+    bool quoted_ = false;      // the current field was quoted
+    std::size_t bytes_ = 0;    // bytes of the current record so far
+    std::size_t trail_ = 0;    // blanks at the end of an unquoted field
+};
+
+// The field as CSV writes it: quoted (quotes doubled) only where needed.
+void AppendCsvField(std::string& out, std::string_view field);
+
+// Well-formed UTF-8 with no control bytes but tab and line ends.
+bool IsCleanText(std::string_view text);
+
+}  // namespace varo

@@ -1,0 +1,103 @@
+#include "app/options.h"
+
+#include <getopt.h>
+
+#include "app/program.h"
+#include "radio/catalogue.h"
+#include "radio/channel.h"
+
+namespace varo {
+
+std::string VersionText() { return std::string(kTitle) + " (varo 4.0.0)\n"; }
+
+std::string UsageText() {
+    std::string models;
+    for (int slot = 1; slot <= kOfferedSlots; ++slot) {
+        const std::string_view name = LoadCatalogue().ModelName(slot);
+        models += "  " + std::to_string(slot) + "  " + std::string(name) + "\n";
+    }
+    return "usage: varo                         the full-screen program\n"
+           "       varo --model MODEL --tx MHZ [--rx MHZ] [--ascii]\n"
+           "       varo --model MODEL --rx MHZ [--ascii]\n"
+           "                                    print the settings sheet\n"
+           "       varo --plan FILE [--format csv|sheet] [--ascii]\n"
+           "                                    work out a channel plan (FILE - for standard input)\n"
+           "       varo --help | --version\n"
+           "\n"
+           "MODEL is a slot number or the first word of the model name, in any case:\n" +
+           models +
+           "\n"
+           "A plan is CSV with a header naming at least the columns model, tx and rx;\n"
+           "the CSV output adds tx_links, rx_synth_mhz, rx_links and status.\n"
+           "\n"
+           "Exit codes: 0 done (every channel accepted), 1 a frequency or channel refused,\n"
+           "2 a usage error or a plan that cannot be read; 130 and 128+N after a signal.\n";
+}
+
+Options ParseOptions(const std::vector<std::string>& args) {
+    Options o;
+    std::vector<char*> argv;
+    std::vector<std::string> copies = args;
+    for (std::string& a : copies) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    enum { kModel = 1000, kTx, kRx, kAscii, kPlan, kFormat };
+    const option longs[] = {
+        {"help", no_argument, nullptr, 'h'},      {"version", no_argument, nullptr, 'V'},
+        {"model", required_argument, nullptr, kModel}, {"tx", required_argument, nullptr, kTx},
+        {"rx", required_argument, nullptr, kRx},  {"ascii", no_argument, nullptr, kAscii},
+        {"plan", required_argument, nullptr, kPlan}, {"format", required_argument, nullptr, kFormat},
+        {nullptr, 0, nullptr, 0},
+    };
+    bool have_model = false, have_tx = false, have_rx = false, have_plan = false, have_format = false;
+    std::string model;
+    optind = 0;  // start afresh on every call
+    opterr = 0;
+    const int argc = static_cast<int>(args.size());
+    for (int c; (c = getopt_long(argc, argv.data(), "hV", longs, nullptr)) != -1;) {
+        switch (c) {
+            case 'h': o.mode = Options::Mode::kHelp; return o;
+            case 'V': o.mode = Options::Mode::kVersion; return o;
+            case kModel: have_model = true, model = optarg; break;
+            case kTx: have_tx = true, o.tx = optarg; break;
+            case kRx: have_rx = true, o.rx = optarg; break;
+            case kAscii: o.ascii = true; break;
+            case kPlan: have_plan = true, o.plan = optarg; break;
+            case kFormat:
+                have_format = true;
+                if (std::string(optarg) == "sheet") o.format = PlanFormat::kSheet;
+                else if (std::string(optarg) == "csv") o.format = PlanFormat::kCsv;
+                else o.error = "--format takes csv or sheet, not '" + std::string(optarg) + "'";
+                break;
+            default:
+                o.error = optopt != 0 ? "option '" + std::string(argv[static_cast<std::size_t>(optind - 1)]) + "' needs a value"
+                                      : "unknown option '" + std::string(argv[static_cast<std::size_t>(optind - 1)]) + "'";
+                return o;
+        }
+    }
+    if (!o.error.empty()) return o;
+    if (optind < argc) {
+        o.error = "unexpected argument '" + args[static_cast<std::size_t>(optind)] + "'";
+        return o;
+    }
+    if (have_plan) {
+        if (have_model || have_tx || have_rx) o.error = "--plan goes without --model, --tx and --rx";
+        o.mode = Options::Mode::kPlan;
+        return o;
+    }
+    if (have_format) {
+        o.error = "--format goes with --plan";
+        return o;
+    }
+    if (have_model || have_tx || have_rx) {
+        o.mode = Options::Mode::kSheet;
+        o.slot = FindModel(model);
+        if (!have_model) o.error = "--tx and --rx go with --model";
+        else if (o.slot == 0) o.error = "unknown model '" + model + "' (see varo --help)";
+        else if (o.tx.empty() && o.rx.empty()) o.error = "give --tx, --rx or both";
+        return o;
+    }
+    if (o.ascii) o.error = "--ascii goes with --model or --plan";
+    return o;
+}
+
+}  // namespace varo

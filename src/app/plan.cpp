@@ -1,0 +1,172 @@
+#include "app/plan.h"
+
+#include <array>
+#include <cctype>
+#include <optional>
+
+#include "radio/channel.h"
+#include "radio/frequency.h"
+#include "radio/link_code.h"
+
+namespace varo {
+namespace {
+
+constexpr std::size_t kFlushBytes = 1 << 20;
+constexpr std::string_view kRequired[] = {"model", "tx", "rx"};
+
+std::string Lower(std::string_view s) {
+    std::string out(s);
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+struct Columns {
+    std::array<std::size_t, 3> index{};  // of model, tx, rx in the header
+};
+
+std::optional<Columns> FindColumns(const CsvRecord& header, std::string_view name, std::string& error) {
+    Columns c;
+    for (std::size_t k = 0; k < 3; ++k) {
+        bool found = false;
+        for (std::size_t i = 0; i < header.count && !found; ++i)
+            if (Lower(header.Field(i)) == kRequired[k]) c.index[k] = i, found = true;
+        if (!found) {
+            error = "varo: " + std::string(name) + ":" + std::to_string(header.line) + ": the header has no '" +
+                    std::string(kRequired[k]) + "' column (a plan needs model, tx and rx)";
+            return std::nullopt;
+        }
+    }
+    return c;
+}
+
+std::string_view RowStatus(const CsvRecord& row, const ChannelResult& r) {
+    if (row.too_long) return kLineTooLong;
+    if (row.invalid_text) return kInvalidText;
+    return r.status.empty() ? std::string_view("ok") : r.status;
+}
+
+void AppendCsvRow(std::string& out, const CsvRecord& header, const CsvRecord& row, const ChannelResult& r,
+                  std::string_view status) {
+    const bool readable = !row.too_long && !row.invalid_text;
+    for (std::size_t i = 0; i < header.count; ++i) {
+        if (i > 0) out += ',';
+        if (readable) AppendCsvField(out, row.Field(i));
+    }
+    out += ',';
+    if (status == "ok") {
+        AppendLinkLabels(out, r.group, r.tx_links);
+        out += ',';
+        if (r.rx != 0) AppendFreq(out, r.rx_synth);
+        out += ',';
+        AppendLinkLabels(out, r.group, r.rx_links);
+        out += ',';
+    } else {
+        out += ",,,";
+    }
+    AppendCsvField(out, status);
+    out += '\n';
+}
+
+void AppendSheetBlock(std::string& out, long channel, const CsvRecord& header, const CsvRecord& row,
+                      const Columns& cols, const ChannelResult& r, std::string_view status) {
+    out += "Channel " + std::to_string(channel) + " (line " + std::to_string(row.line) + "): ";
+    out += status;
+    out += '\n';
+    if (row.too_long || row.invalid_text) {
+        out += '\n';
+        return;
+    }
+    const ModelCatalogue& catalogue = LoadCatalogue();
+    for (std::size_t i = 0; i < header.count; ++i) {
+        if (i == cols.index[0] || i == cols.index[1] || i == cols.index[2] || row.Field(i).empty()) continue;
+        out += "  " + std::string(header.Field(i)) + ": " + std::string(row.Field(i)) + "\n";
+    }
+    if (r.slot != 0) {
+        out += "  Model     " + std::string(catalogue.ModelName(r.slot)) + "\n";
+        out += "            " + std::string(catalogue.ModelNote(r.slot)) + "\n";
+    }
+    if (status != "ok") {
+        out += '\n';
+        return;
+    }
+    if (r.tx != 0) {
+        out += "  Transmit  " + FormatFreq(r.tx) + " MHz\n";
+        out += BoardMap(r.group, r.tx_links, "            ");
+    }
+    if (r.rx != 0) {
+        out += "  Receive   " + FormatFreq(r.rx) + " MHz, synthesiser " + FormatFreq(r.rx_synth) + " MHz\n";
+        out += BoardMap(r.group, r.rx_links, "            ");
+    }
+    out += '\n';
+}
+
+}  // namespace
+
+std::string BoardMap(int group, std::uint16_t cut, std::string_view indent) {
+    const ModelCatalogue& catalogue = LoadCatalogue();
+    std::string labels(indent), marks(indent);
+    for (int position = 1; position <= kLinkPositions; ++position) {
+        const std::string label = PositionLabel(group, position);
+        labels += label + std::string(3 - label.size(), ' ');
+        const char mark = catalogue.LinkWeights(group, position) == 0 ? '-'
+                          : (cut & (1u << (position - 1)))          ? 'X'
+                                                                    : '.';
+        marks += mark;
+        marks += "  ";
+    }
+    while (!labels.empty() && labels.back() == ' ') labels.pop_back();
+    while (!marks.empty() && marks.back() == ' ') marks.pop_back();
+    return labels + "\n" + marks + "\n";
+}
+
+int RunPlan(ByteSource source, std::string_view name, PlanFormat format,
+            const std::function<void(std::string_view)>& out, std::string& error) {
+    CsvReader reader(std::move(source));
+    CsvRecord header;
+    if (!reader.Next(header)) {
+        error = "varo: " + std::string(name) + (reader.failed() ? ": cannot be read" : ": no header row (a plan needs model, tx and rx columns)");
+        return 2;
+    }
+    if (header.too_long || header.invalid_text) {
+        error = "varo: " + std::string(name) + ":" + std::to_string(header.line) + ": the header is not readable text";
+        return 2;
+    }
+    const std::optional<Columns> cols = FindColumns(header, name, error);
+    if (!cols) return 2;
+
+    std::string buffer;
+    if (format == PlanFormat::kCsv) {
+        for (std::size_t i = 0; i < header.count; ++i) {
+            AppendCsvField(buffer, header.Field(i));
+            buffer += ',';
+        }
+        buffer += "tx_links,rx_synth_mhz,rx_links,status\n";
+    } else {
+        buffer += "Cut the links marked X, keep those marked . (a - marks a position with no link).\n\n";
+    }
+    CsvRecord row;
+    long channel = 0;
+    bool refused = false;
+    while (reader.Next(row)) {
+        ++channel;
+        ChannelResult result;
+        if (!row.too_long && !row.invalid_text)
+            result = EvaluateChannel(row.Field(cols->index[0]), row.Field(cols->index[1]), row.Field(cols->index[2]));
+        const std::string_view status = RowStatus(row, result);
+        refused = refused || status != "ok";
+        if (format == PlanFormat::kCsv) AppendCsvRow(buffer, header, row, result, status);
+        else AppendSheetBlock(buffer, channel, header, row, *cols, result, status);
+        if (buffer.size() >= kFlushBytes) {
+            out(buffer);
+            buffer.clear();
+        }
+    }
+    out(buffer);
+    if (reader.failed()) {
+        error = "varo: " + std::string(name) + ":" + std::to_string(row.line) + ": reading failed";
+        return 2;
+    }
+    return refused ? 1 : 0;
+}
+
+}  // namespace varo

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/screen.h"
+
+namespace varo {
+
+struct SheetResult {
+    int exit_code = 0;   // 0 printed, 1 the form refused the input
+    std::string text;    // the 25 lines, when printed
+    std::string refusal; // the form's message, when refused
+};
+
+// The settings screen the full-screen program shows after this input,
+// drawn by the program itself on an in-memory screen and typed in by a
+// scripted keyboard; either frequency may be empty, not both.
+SheetResult RenderSettingsSheet(int slot, std::string_view tx, std::string_view rx, bool ascii);
+
+// The screen as lines of text: Unicode glyphs, or plain ASCII drawing.
+std::string ScreenText(const Screen& screen, bool ascii);
+
+}  // namespace varo
