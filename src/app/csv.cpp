@@ -4,18 +4,23 @@ namespace varo {
 
 bool CsvReader::Fill() {
     if (eof_) return false;
-    const long n = source_(buffer_.data(), buffer_.size());
-    if (n <= 0) {
-        eof_ = true;
-        failed_ = n < 0;
-        return false;
+    pos_ = end_ = 0;
+    // The first read gathers three bytes, enough to see a byte-order mark.
+    const std::size_t want = at_start_ ? 3 : 1;
+    while (end_ < want) {
+        const long n = source_(buffer_.data() + end_, buffer_.size() - end_);
+        if (n <= 0) {
+            eof_ = true;
+            failed_ = n < 0;
+            break;
+        }
+        end_ += static_cast<std::size_t>(n);
     }
-    pos_ = 0;
-    end_ = static_cast<std::size_t>(n);
     if (at_start_) {
         at_start_ = false;
         if (end_ >= 3 && buffer_[0] == '\xEF' && buffer_[1] == '\xBB' && buffer_[2] == '\xBF') pos_ = 3;
     }
+    if (pos_ == end_) return !eof_ && Fill();
     return true;
 }
 

@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
     const varo::Options options = varo::ParseOptions(std::vector<std::string>(argv, argv + argc));
     if (!options.error.empty()) {
-        std::fprintf(stderr, "varo: %s\nTry 'varo --help'.\n", options.error.c_str());
+        std::fprintf(stderr, "varo: %s; try 'varo --help'\n", options.error.c_str());
         return 2;
     }
     switch (options.mode) {

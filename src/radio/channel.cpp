@@ -30,10 +30,10 @@ int FindModel(std::string_view name) {
 }
 
 FrequencyField CheckFrequencyField(std::string_view text) {
-    if (text.size() > static_cast<std::size_t>(kFreqFieldLength) ||
-        text.find_first_not_of(kFreqCharacters) != std::string_view::npos)
-        return {kInvalidFrequency, 0};
+    if (text.find_first_not_of(kFreqCharacters) != std::string_view::npos) return {kInvalidFrequency, 0};
     const FreqText parsed = ParseFrequencyText(text);
+    if (parsed.error.empty() && text.size() > static_cast<std::size_t>(kFreqFieldLength))
+        return {kInvalidFrequency, 0};
     return {parsed.error, parsed.value};
 }
 

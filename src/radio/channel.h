@@ -18,7 +18,8 @@ struct FrequencyField {
     FreqCount value = 0;     // 0 when the text is empty or all zeros
 };
 // The checks the form's frequency field makes, for a text from elsewhere:
-// only what the field lets be typed (eight of "1234567890."), then its form.
+// only characters the field lets be typed, its form, and no more than the
+// eight characters it holds.
 FrequencyField CheckFrequencyField(std::string_view text);
 
 // One channel judged as the form judges it, in the form's order: the

@@ -203,7 +203,7 @@ TEST(WaysOut, UnknownArgumentGetsUsage) {
     options.args = {"--frobnicate"};
     PtySession s(options);
     EXPECT_EQ(s.WaitExit(3000), 2);
-    EXPECT_NE(s.Output().find("usage: varo"), std::string::npos);
+    EXPECT_NE(s.Output().find("varo: unknown option '--frobnicate'; try 'varo --help'"), std::string::npos);
 }
 
 TEST(Size, SmallTerminalWaitsAndIgnoresKeysThenShowsTheScreen) {

@@ -1,0 +1,261 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/csv.h"
+#include "app/options.h"
+#include "app/plan.h"
+#include "radio/channel.h"
+#include "radio/link_code.h"
+
+namespace varo {
+namespace {
+
+// Hands the text over in pieces of `step` bytes, to cross every boundary.
+ByteSource FromText(std::string text, std::size_t step = 1 << 16) {
+    auto data = std::make_shared<std::string>(std::move(text));
+    auto at = std::make_shared<std::size_t>(0);
+    return [data, at, step](char* buffer, std::size_t size) -> long {
+        const std::size_t n = std::min({size, step, data->size() - *at});
+        std::memcpy(buffer, data->data() + *at, n);
+        *at += n;
+        return static_cast<long>(n);
+    };
+}
+
+std::vector<std::vector<std::string>> ReadAll(const std::string& text, std::size_t step = 1 << 16) {
+    CsvReader reader(FromText(text, step));
+    CsvRecord r;
+    std::vector<std::vector<std::string>> rows;
+    while (reader.Next(r)) {
+        std::vector<std::string> row;
+        for (std::size_t i = 0; i < r.count; ++i) row.emplace_back(r.Field(i));
+        if (r.too_long) row = {"<too long>"};
+        if (r.invalid_text) row = {"<invalid>"};
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+using Rows = std::vector<std::vector<std::string>>;
+
+TEST(CsvReader, EdgeCases) {
+    struct Case { const char* name; std::string text; Rows want; };
+    const Case cases[] = {
+        {"plain", "a,b\n1,2\n", {{"a", "b"}, {"1", "2"}}},
+        {"crlf and no final newline", "a,b\r\n1,2", {{"a", "b"}, {"1", "2"}}},
+        {"lone cr", "a\r1\r", {{"a"}, {"1"}}},
+        {"bom", "\xEF\xBB\xBFmodel,tx\n", {{"model", "tx"}}},
+        {"quotes", "\"a,b\",\"say \"\"hi\"\"\",\"\"\n", {{"a,b", "say \"hi\"", ""}}},
+        {"line break in quotes", "\"two\r\nlines\",x\n", {{"two\nlines", "x"}}},
+        {"blanks around", "  a  ,\t b\t,\" c \" \n", {{"a", "b", " c "}}},
+        {"blank lines", "\n\na\n   \n\r\nb\n\n", {{"a"}, {"b"}}},
+        {"empty fields", ",,\n", {{"", "", ""}}},
+        {"quoted empty is a row", "\"\"\n", {{""}}},
+        {"text after a closing quote", "\"ab\"cd,e\n", {{"abcd", "e"}}},
+        {"unterminated quote", "\"abc", {{"abc"}}},
+        {"invalid utf-8", "ok\n\xC3\x28,x\nnext\n", {{"ok"}, {"<invalid>"}, {"next"}}},
+        {"binary junk", std::string("a\0b,c\n", 6) + "d\n", {{"<invalid>"}, {"d"}}},
+        {"utf-8 text", "Zürich,€\n", {{"Zürich", "€"}}},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(ReadAll(k.text), k.want) << k.name;
+        EXPECT_EQ(ReadAll(k.text, 1), k.want) << k.name << " byte by byte";
+    }
+}
+
+TEST(CsvReader, OverlongRecordIsRefusedAndTheRunGoesOn) {
+    const std::string text = "h\n" + std::string(70000, 'x') + "\nafter\n\"" + std::string(70000, ',') + "\"\n" +
+                             std::string(70000, ',') + "\nlast\n";
+    EXPECT_EQ(ReadAll(text), (Rows{{"h"}, {"<too long>"}, {"after"}, {"<too long>"}, {"<too long>"}, {"last"}}));
+}
+
+TEST(CsvReader, LineNumbersCountPhysicalLines) {
+    CsvReader reader(FromText("a\n\n\"b\nc\"\r\nd\n"));
+    CsvRecord r;
+    std::vector<long> lines;
+    while (reader.Next(r)) lines.push_back(r.line);
+    EXPECT_EQ(lines, (std::vector<long>{1, 3, 5}));
+}
+
+TEST(CsvWriter, QuotesOnlyWhereNeeded) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"plain", "plain"}, {"a,b", "\"a,b\""}, {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"two\nlines", "\"two\nlines\""}, {" lead", "\" lead\""}, {"", ""},
+    };
+    for (const auto& [field, want] : cases) {
+        std::string out;
+        AppendCsvField(out, field);
+        EXPECT_EQ(out, want);
+    }
+}
+
+struct PlanRun {
+    int code = -1;
+    std::string out;
+    std::string error;
+};
+
+PlanRun Plan(const std::string& text, PlanFormat format = PlanFormat::kCsv) {
+    PlanRun run;
+    run.code = RunPlan(FromText(text), "plan.csv", format, [&](std::string_view s) { run.out += s; }, run.error);
+    return run;
+}
+
+TEST(Plan, TheTypicalChannel) {
+    const PlanRun run = Plan("model,tx,rx\nL330,171.4875,166.6875\n");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out,
+              "model,tx,rx,tx_links,rx_synth_mhz,rx_links,status\n"
+              "L330,171.4875,166.6875,N9 N7 N5 N3 N2 N0 A5 A2 A1,145.2875,N9 N6 N2 N0 A2 A1,ok\n");
+}
+
+TEST(Plan, StatusesAndTheirPrecedence) {
+    struct Case { const char* row; const char* status; };
+    const Case cases[] = {
+        {"L330,171.4875,166.6875", "ok"},
+        {"2,171.4875,", "ok"},
+        {"l335,,166.6875", "ok"},
+        {"HELNIX,175,", "ok"},
+        {"L375,171,166", "unknown model"},
+        {"7,171,166", "unknown model"},
+        {",171,166", "unknown model"},
+        {"L330,1.2.3,1.23456", "Invalid frequency"},
+        {"L330,171.4875,1.23456", "Too many decimal places"},
+        {"L330,1.23456,1.2.3", "Too many decimal places"},
+        {"L330,171x,166", "Invalid frequency"},
+        {"L330,171.48750,166", "Too many decimal places"},
+        {"L330,123456789,166", "Invalid frequency"},
+        {"L330,200,200", "The receive frequency is out of range"},
+        {"L330,200,", "The transmit frequency is out of range"},
+        {"L330,0.05,", "The transmit frequency is out of range"},
+        {"L370,410,480", "The frequencies must both in the same range"},
+        {"L370,460,480", "ok"},
+        {"L330,,", "Please enter frequencies first"},
+        {"L330,000,.", "Please enter frequencies first"},
+        {"zz,1.2.3,", "unknown model"},
+    };
+    for (const Case& k : cases) {
+        const PlanRun run = Plan(std::string("model,tx,rx\n") + k.row + "\n");
+        const std::string last = run.out.substr(run.out.rfind(',') + 1);
+        EXPECT_EQ(last, std::string(k.status) + "\n") << k.row;
+        EXPECT_EQ(run.code, std::string(k.status) == "ok" ? 0 : 1) << k.row;
+    }
+}
+
+TEST(Plan, ColumnsInAnyOrderCarriedThroughAndShortRowsPadded) {
+    const PlanRun run = Plan("Name, RX ,tx,MODEL\n\"Depot, north\",166.6875,171.4875,L330\nshort\n");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out,
+              "Name,RX,tx,MODEL,tx_links,rx_synth_mhz,rx_links,status\n"
+              "\"Depot, north\",166.6875,171.4875,L330,N9 N7 N5 N3 N2 N0 A5 A2 A1,145.2875,N9 N6 N2 N0 A2 A1,ok\n"
+              "short,,,,,,,unknown model\n");
+}
+
+TEST(Plan, EveryRowGivesOneRowInOrderAndJunkIsRefused) {
+    const PlanRun run = Plan("model,tx,rx\n\xEF\xBB\xBF" "L310,70,\n\xFF\xFE,1,2\nL310," + std::string(70000, '7') +
+                             ",\nL310,88,\n");
+    EXPECT_EQ(run.code, 1);
+    EXPECT_EQ(run.out,
+              "model,tx,rx,tx_links,rx_synth_mhz,rx_links,status\n"
+              "\xEF\xBB\xBFL310,70,,,,,unknown model\n"
+              ",,,,,,invalid text\n"
+              ",,,,,,line too long\n"
+              "L310,88,,N8 N6 N5,,,ok\n");
+}
+
+TEST(Plan, UnreadablePlansNameFileAndLine) {
+    struct Case { const char* text; const char* error; };
+    const Case cases[] = {
+        {"", "varo: plan.csv: no header row (a plan needs model, tx and rx columns)"},
+        {"\n\n", "varo: plan.csv: no header row (a plan needs model, tx and rx columns)"},
+        {"\nmodel,tx\nL330,1\n", "varo: plan.csv:2: the header has no 'rx' column (a plan needs model, tx and rx)"},
+        {"\xFF\n", "varo: plan.csv:1: the header is not readable text"},
+    };
+    for (const Case& k : cases) {
+        const PlanRun run = Plan(k.text);
+        EXPECT_EQ(run.code, 2) << k.text;
+        EXPECT_EQ(run.error, k.error);
+    }
+}
+
+TEST(Plan, SheetFormatShowsTheBoardMap) {
+    const PlanRun run = Plan("model,tx,rx,site\nL330,171.4875,,hill\nL330,300,\n", PlanFormat::kSheet);
+    EXPECT_EQ(run.code, 1);
+    EXPECT_NE(run.out.find("Channel 1 (line 2): ok\n  site: hill\n  Model     L330      VHF HiBand\n"), std::string::npos);
+    EXPECT_NE(run.out.find("  Transmit  171.4875 MHz\n"
+                           "            N9 N8 N7 N6 N5 N4 N3 N2 N1 N0 A5 A4 A3 A2 A1 A0\n"
+                           "            X  .  X  .  X  .  X  X  .  X  X  .  .  X  X  .\n"),
+              std::string::npos);
+    EXPECT_NE(run.out.find("Channel 2 (line 3): The transmit frequency is out of range\n"), std::string::npos);
+}
+
+TEST(BoardMap, EveryGroup) {
+    struct Case { int group; FreqCount freq; const char* labels; const char* marks; };
+    const Case cases[] = {
+        {1, 700000, "N9 N8 N7 N6 N5 N4 N3 N2 N1 N0 A5 A4 A3 A2 A1 A0", "-  X  .  .  .  X  X  .  .  .  .  .  .  .  .  ."},
+        {2, 1714875, "N9 N8 N7 N6 N5 N4 N3 N2 N1 N0 A5 A4 A3 A2 A1 A0", "X  .  X  .  X  .  X  X  .  X  X  .  .  X  X  ."},
+        {3, 4624875, "N9 N8 N7 N6 N5 N4 N3 N2 N1 N0 A5 A4 A3 A2 A1 A0", "X  .  .  X  .  .  .  .  X  .  .  .  .  X  X  X"},
+        {4, 1750000, "F  E  D  C  B  A  9  8  7  6  5  4  3  2  1  0", ".  X  X  .  X  X  .  X  .  X  X  .  .  .  .  ."},
+    };
+    for (const Case& k : cases) {
+        EXPECT_EQ(BoardMap(k.group, LinkPositions(k.group, k.freq), ""), std::string(k.labels) + "\n" + k.marks + "\n")
+            << k.group;
+    }
+}
+
+TEST(Channel, ModelNames) {
+    const std::pair<const char*, int> cases[] = {
+        {"1", 1}, {"6", 6}, {"7", 0}, {"0", 0}, {"L310", 1}, {"l330", 2}, {"L370", 3}, {"helnix", 4},
+        {"L315", 5}, {"L335", 6}, {"L375", 0}, {"", 0}, {"L33", 0}, {"L330 ", 0}, {"VHF", 0},
+    };
+    for (const auto& [name, slot] : cases) EXPECT_EQ(FindModel(name), slot) << name;
+}
+
+struct OptionCase {
+    std::vector<std::string> args;
+    Options::Mode mode;
+    const char* error;  // a part of the usage error, or "" for none
+};
+
+TEST(Options, TableOfCommandLines) {
+    using M = Options::Mode;
+    const OptionCase cases[] = {
+        {{"varo"}, M::kScreen, ""},
+        {{"varo", "--help"}, M::kHelp, ""},
+        {{"varo", "-h"}, M::kHelp, ""},
+        {{"varo", "--version"}, M::kVersion, ""},
+        {{"varo", "--model", "L330", "--tx", "171.4875", "--rx", "166.6875"}, M::kSheet, ""},
+        {{"varo", "--model", "5", "--rx", "80"}, M::kSheet, ""},
+        {{"varo", "--model=helnix", "--tx=170", "--ascii"}, M::kSheet, ""},
+        {{"varo", "--model", "L330"}, M::kSheet, "give --tx, --rx or both"},
+        {{"varo", "--model", "L375", "--tx", "460"}, M::kSheet, "unknown model 'L375'"},
+        {{"varo", "--tx", "171"}, M::kSheet, "--tx and --rx go with --model"},
+        {{"varo", "--plan", "x.csv"}, M::kPlan, ""},
+        {{"varo", "--plan", "-", "--format", "sheet"}, M::kPlan, ""},
+        {{"varo", "--plan", "-", "--format", "pdf"}, M::kScreen, "--format takes csv or sheet"},
+        {{"varo", "--plan", "-", "--model", "1"}, M::kPlan, "--plan goes without"},
+        {{"varo", "--format", "csv"}, M::kScreen, "--format goes with --plan"},
+        {{"varo", "--ascii"}, M::kScreen, "--ascii goes with"},
+        {{"varo", "--frobnicate"}, M::kScreen, "unknown option '--frobnicate'"},
+        {{"varo", "--model"}, M::kScreen, "needs a value"},
+        {{"varo", "stray"}, M::kScreen, "unexpected argument 'stray'"},
+    };
+    for (const OptionCase& k : cases) {
+        const Options o = ParseOptions(k.args);
+        std::string line;
+        for (const auto& a : k.args) line += a + " ";
+        EXPECT_EQ(o.mode, k.mode) << line;
+        if (std::string(k.error).empty()) EXPECT_EQ(o.error, "") << line;
+        else EXPECT_NE(o.error.find(k.error), std::string::npos) << line << "-> " << o.error;
+    }
+    EXPECT_EQ(ParseOptions({"varo", "--model", "l335", "--tx", "1"}).slot, 6);
+    EXPECT_NE(UsageText().find("Helnix    VHF"), std::string::npos);
+    EXPECT_NE(UsageText().find("Exit codes"), std::string::npos);
+    EXPECT_EQ(VersionText(), "Varo/Helnix V4.0 (varo 4.0.0)\n");
+}
+
+}  // namespace
+}  // namespace varo
