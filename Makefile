@@ -36,6 +36,7 @@ bench: test-deps
 	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo 
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	./$(BUILD_DIR)/bench/varo_bench_terminal --varo $(BUILD_DIR)/varo --ref $(BUILD_DIR)/bench/varo_ref_field
+	./$(BUILD_DIR)/bench/varo_bench_plan --varo $(BUILD_DIR)/varo --awk bench/plan_links.awk
 
 # A Debian package of the program and its man page, in $(BUILD_DIR).
 package: build

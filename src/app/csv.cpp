@@ -1,6 +1,24 @@
 #include "app/csv.h"
 
+#include <array>
+
 namespace varo {
+
+namespace {
+
+enum ByteClass : unsigned char { kPlain, kStop, kUnusual };
+
+// What ends a run of ordinary bytes, and what needs the text check.
+constexpr std::array<ByteClass, 256> kByteClass = [] {
+    std::array<ByteClass, 256> table{};
+    for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = (b < 0x20 || b >= 0x7F) ? kUnusual : kPlain;
+    for (unsigned char b : {',', '\n', '\r', '"', ' ', '\t'}) table[b] = kStop;
+    return table;
+}();
+
+ByteClass ClassOf(char c) { return kByteClass[static_cast<unsigned char>(c)]; }
+
+}  // namespace
 
 bool CsvReader::Fill() {
     if (eof_) return false;
@@ -25,6 +43,7 @@ bool CsvReader::Fill() {
 }
 
 void CsvReader::Append(CsvRecord& r, char ch) {
+    unusual_ |= ClassOf(ch) == kUnusual;
     if (r.too_long) return;
     if (++bytes_ > kMaxRecordBytes) {
         r.too_long = true;
@@ -36,6 +55,31 @@ void CsvReader::Append(CsvRecord& r, char ch) {
     trail_ = (state_ == State::kUnquoted && (ch == ' ' || ch == '\t')) ? trail_ + 1 : 0;
 }
 
+
+// Appends ch and the ordinary bytes after it in the buffer in one go.
+void CsvReader::AppendRun(CsvRecord& r, char ch) {
+    std::size_t end = pos_;
+    bool unusual = ClassOf(ch) == kUnusual;
+    for (; end < end_; ++end) {
+        const ByteClass c = ClassOf(buffer_[end]);
+        if (c == kStop) break;
+        unusual |= c == kUnusual;
+    }
+    unusual_ |= unusual;
+    const std::size_t length = end - pos_ + 1;
+    bytes_ += length;
+    if (r.too_long || bytes_ > kMaxRecordBytes) {
+        r.too_long = true;
+    } else {
+        if (r.count == r.fields.size()) r.fields.emplace_back();
+        r.fields[r.count] += ch;
+        r.fields[r.count].append(buffer_.data() + pos_, end - pos_);
+        trail_ = (ch == ' ' || ch == '\t') ? trail_ + 1 : 0;
+    }
+    if (end > pos_) trail_ = 0;
+    pos_ = end;
+}
+
 void CsvReader::EndField(CsvRecord& r) {
     // Separators count too, so a line of commas alone cannot grow the record.
     if (++bytes_ > kMaxRecordBytes) r.too_long = true;
@@ -43,6 +87,8 @@ void CsvReader::EndField(CsvRecord& r) {
         if (r.count == r.fields.size()) r.fields.emplace_back();
         std::string& field = r.fields[r.count];
         if (!quoted_) field.resize(field.size() - std::min(trail_, field.size()));
+        if (r.count >= r.quoted.size()) r.quoted.resize(r.count + 1);
+        r.quoted[r.count] = quoted_;
         ++r.count;
         if (r.count < r.fields.size()) r.fields[r.count].clear();
     }
@@ -55,8 +101,10 @@ bool CsvReader::EndRecord(CsvRecord& r) {
     const bool was_quoted = quoted_;
     EndField(r);
     const bool blank = !r.too_long && r.count == 1 && r.fields[0].empty() && !was_quoted;
-    if (!blank && !r.too_long)
+    // Only a record with a byte outside printable ASCII needs the full check.
+    if (!blank && !r.too_long && unusual_)
         for (std::size_t i = 0; i < r.count && !r.invalid_text; ++i) r.invalid_text = !IsCleanText(r.fields[i]);
+    unusual_ = false;
     return !blank;
 }
 
@@ -99,7 +147,7 @@ bool CsvReader::Next(CsvRecord& r) {
                     break;
                 case State::kUnquoted:
                     if (ch == ',') EndField(r);
-                    else Append(r, ch);
+                    else AppendRun(r, ch);
                     break;
                 case State::kQuoted:
                     if (ch == '"') state_ = State::kQuoteInQuoted;
@@ -131,9 +179,13 @@ bool CsvReader::Next(CsvRecord& r) {
 }
 
 void AppendCsvField(std::string& out, std::string_view field) {
-    const bool needs_quotes = field.find_first_of(",\"\r\n") != std::string_view::npos ||
-                              (!field.empty() && (field.front() == ' ' || field.back() == ' ' ||
-                                                  field.front() == '\t' || field.back() == '\t'));
+    bool needs_quotes = !field.empty() && (field.front() == ' ' || field.back() == ' ' || field.front() == '\t' ||
+                                           field.back() == '\t');
+    for (std::size_t i = 0; i < field.size() && !needs_quotes; ++i) {
+        const auto c = static_cast<unsigned char>(field[i]);
+        // Only a comma, a quote or a line end (all below 0x2D) need quotes.
+        needs_quotes = c < 0x2D && (c == ',' || c == '"' || c == '\r' || c == '\n');
+    }
     if (!needs_quotes) {
         out += field;
         return;
@@ -149,6 +201,10 @@ void AppendCsvField(std::string& out, std::string_view field) {
 bool IsCleanText(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);
+        if (b >= 0x20 && b < 0x7F) {
+            ++i;
+            continue;
+        }
         if (b < 0x80) {
             if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7F) return false;
             ++i;

@@ -15,11 +15,14 @@ inline constexpr std::size_t kMaxRecordBytes = 64 * 1024;
 
 struct CsvRecord {
     std::vector<std::string> fields;  // only the first `count` are this record's
+    std::vector<unsigned char> quoted;  // the field came in quotes
     std::size_t count = 0;
     long line = 0;                    // physical line the record starts on
     bool too_long = false;            // over kMaxRecordBytes: fields not kept
     bool invalid_text = false;        // not UTF-8, or control bytes
     std::string_view Field(std::size_t i) const { return i < count ? std::string_view(fields[i]) : std::string_view(); }
+    // Only a quoted field can hold what the writer has to quote again.
+    bool MayNeedQuotes(std::size_t i) const { return i < count && quoted[i]; }
 };
 
 // A streaming reader of comma-separated records: quoted fields with commas,
@@ -37,6 +40,7 @@ private:
     enum class State { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted, kAfterQuoted };
     bool Fill();
     void Append(CsvRecord& r, char ch);
+    void AppendRun(CsvRecord& r, char ch);
     void EndField(CsvRecord& r);
     bool EndRecord(CsvRecord& r);  // false when the record was blank
 
@@ -49,6 +53,7 @@ private:
     bool quoted_ = false;      // the current field was quoted
     std::size_t bytes_ = 0;    // bytes of the current record so far
     std::size_t trail_ = 0;    // blanks at the end of an unquoted field
+    bool unusual_ = false;     // the record has a byte outside printable ASCII
 };
 
 // The field as CSV writes it: quoted (quotes doubled) only where needed.

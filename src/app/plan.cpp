@@ -50,7 +50,9 @@ void AppendCsvRow(std::string& out, const CsvRecord& header, const CsvRecord& ro
     const bool readable = !row.too_long && !row.invalid_text;
     for (std::size_t i = 0; i < header.count; ++i) {
         if (i > 0) out += ',';
-        if (readable) AppendCsvField(out, row.Field(i));
+        if (!readable) continue;
+        if (row.MayNeedQuotes(i)) AppendCsvField(out, row.Field(i));
+        else out += row.Field(i);
     }
     out += ',';
     if (status == "ok") {

@@ -1,6 +1,6 @@
 #include "radio/channel.h"
 
-#include <cctype>
+#include <array>
 
 #include "radio/frequency.h"
 #include "radio/link_code.h"
@@ -9,29 +9,37 @@
 namespace varo {
 namespace {
 
+char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 bool SameLetters(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
+        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
     return true;
 }
+
 
 }  // namespace
 
 int FindModel(std::string_view name) {
     if (name.size() == 1 && name[0] >= '1' && name[0] <= '0' + kOfferedSlots) return name[0] - '0';
-    const ModelCatalogue& catalogue = LoadCatalogue();
-    for (int slot = 1; slot <= kOfferedSlots; ++slot) {
-        const std::string_view full = catalogue.ModelName(slot);
-        if (!name.empty() && SameLetters(full.substr(0, full.find(' ')), name)) return slot;
-    }
+    // The designators: the first word of each offered model's name.
+    static const std::array<std::string_view, kOfferedSlots + 1> designators = [] {
+        std::array<std::string_view, kOfferedSlots + 1> words{};
+        for (int slot = 1; slot <= kOfferedSlots; ++slot) {
+            const std::string_view full = LoadCatalogue().ModelName(slot);
+            words[static_cast<std::size_t>(slot)] = full.substr(0, full.find(' '));
+        }
+        return words;
+    }();
+    for (int slot = 1; slot <= kOfferedSlots; ++slot)
+        if (!name.empty() && SameLetters(designators[static_cast<std::size_t>(slot)], name)) return slot;
     return 0;
 }
 
 FrequencyField CheckFrequencyField(std::string_view text) {
-    if (text.find_first_not_of(kFreqCharacters) != std::string_view::npos) return {kInvalidFrequency, 0};
     const FreqText parsed = ParseFrequencyText(text);
+    if (parsed.foreign) return {kInvalidFrequency, 0};
     if (parsed.error.empty() && text.size() > static_cast<std::size_t>(kFreqFieldLength))
         return {kInvalidFrequency, 0};
     return {parsed.error, parsed.value};

@@ -17,45 +17,51 @@ std::string FormatFreq(FreqCount value, int places) {
 void AppendFreq(std::string& out, FreqCount value, int places) {
     const double rounded = std::nearbyint(value);
     unsigned long long magnitude = static_cast<unsigned long long>(std::fabs(rounded));
-    char digits[32];
+    char digits[32];  // least significant first
     int n = 0;
     do {
         digits[n++] = static_cast<char>('0' + magnitude % 10);
         magnitude /= 10;
-    } while (magnitude != 0 && n < 32);
+    } while (magnitude != 0 && n < 24);
     // Values under one unit of the whole part keep their leading decimal zeros.
     const int decimals = std::clamp(places, 0, 20);
     while (n < decimals) digits[n++] = '0';
     int last_decimal = 0;  // lowest decimal digit that is not a trailing zero
     while (last_decimal < decimals && digits[last_decimal] == '0') ++last_decimal;
-    if (rounded < 0) out += '-';
-    for (int i = n - 1; i >= decimals; --i) out += digits[i];
+    char text[48];
+    std::size_t length = 0;
+    if (rounded < 0) text[length++] = '-';
+    for (int i = n - 1; i >= decimals; --i) text[length++] = digits[i];
     if (last_decimal < decimals) {
-        out += '.';
-        for (int i = decimals - 1; i >= last_decimal; --i) out += digits[i];
+        text[length++] = '.';
+        for (int i = decimals - 1; i >= last_decimal; --i) text[length++] = digits[i];
     }
+    out.append(text, length);
 }
 
 FreqText ParseFrequencyText(std::string_view text) {
-    const std::size_t point = text.find('.');
-    if (point != std::string_view::npos) {
-        if (text.find('.', point + 1) != std::string_view::npos) return {kInvalidFrequency, 0};
-        if (text.size() - point - 1 > 4) return {kTooManyDecimals, 0};
-    }
     // The digits before the point, then exactly four after it.
     FreqCount value = 0;
-    const std::size_t whole_end = point == std::string_view::npos ? text.size() : point;
-    for (std::size_t i = 0; i < whole_end; ++i) {
-        if (text[i] < '0' || text[i] > '9') return {kInvalidFrequency, 0};
-        value = value * 10 + (text[i] - '0');
+    std::size_t point = std::string_view::npos;
+    bool second_point = false;
+    bool foreign = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char ch = text[i];
+        if (ch == '.') {
+            second_point = second_point || point != std::string_view::npos;
+            if (point == std::string_view::npos) point = i;
+        } else if (ch < '0' || ch > '9') {
+            foreign = true;
+        } else if (point == std::string_view::npos || i - point <= 4) {
+            value = value * 10 + (ch - '0');
+        }
     }
-    for (std::size_t i = 1; i <= 4; ++i) {
-        const std::size_t at = whole_end + i;
-        const char ch = point != std::string_view::npos && at < text.size() ? text[at] : '0';
-        if (ch < '0' || ch > '9') return {kInvalidFrequency, 0};
-        value = value * 10 + (ch - '0');
-    }
-    return {{}, value};
+    const std::size_t decimals = point == std::string_view::npos ? 0 : text.size() - point - 1;
+    if (second_point) return {kInvalidFrequency, 0, foreign};
+    if (decimals > 4) return {kTooManyDecimals, 0, foreign};
+    if (foreign) return {kInvalidFrequency, 0, foreign};
+    for (std::size_t i = decimals; i < 4; ++i) value *= 10;
+    return {{}, value, false};
 }
 
 int FindBand(int group, FreqCount freq) {

@@ -27,6 +27,7 @@ void AppendFreq(std::string& out, FreqCount value, int places = 4);
 struct FreqText {
     std::string_view error;  // empty when the text has a frequency's form
     FreqCount value = 0;
+    bool foreign = false;    // a character other than a digit or a point
 };
 // Checks the form of a MHz text (digits and points) and converts it.
 FreqText ParseFrequencyText(std::string_view text);

@@ -1,22 +1,86 @@
 #include "radio/link_code.h"
 
 #include <algorithm>
+#include <bit>
+#include <array>
+#include <cmath>
+#include <limits>
 
 #include "form/text.h"
 
 namespace varo {
 
-std::uint16_t LinkPositions(int group, FreqCount freq) {
-    const RadioGroup& g = LoadCatalogue().Group(group);
-    std::uint16_t taken = 0;
-    FreqCount rest = freq;
-    for (int position = 1; rest > 0 && position <= kLinkPositions; ++position) {
-        const FreqCount weight = g.LinkWeights[static_cast<std::size_t>(position - 1)];
-        if (weight == 0 || rest < weight) continue;
-        rest -= weight;
-        taken = static_cast<std::uint16_t>(taken | (1u << (position - 1)));
+namespace {
+
+// The weights come in runs that halve from one position to the next (N9 to
+// N0, A5 to A0). On such a run the greedy walk takes exactly the binary
+// digits of rest / base, or every position when rest exceeds them all; so
+// each run costs one division. Weights are whole numbers of half units
+// (62.5 is the finest), so the walk runs on integers, exactly.
+struct Run {
+    int first;           // index of its largest weight
+    int count;
+    std::int64_t base;   // its smallest weight, in half units
+};
+
+struct Runs {
+    std::array<std::array<Run, kLinkPositions>, kGroups + 1> runs{};
+    std::array<int, kGroups + 1> count{};
+    Runs() {
+        for (int group = 1; group <= kGroups; ++group) {
+            auto half_units = [group](int i) {
+                return static_cast<std::int64_t>(LoadCatalogue().LinkWeights(group, i + 1) * 2);
+            };
+            for (int i = 0; i < kLinkPositions;) {
+                if (half_units(i) == 0) {
+                    ++i;
+                    continue;
+                }
+                Run run{i, 1, half_units(i)};
+                while (i + run.count < kLinkPositions && half_units(i + run.count) * 2 == run.base)
+                    run.base = half_units(i + run.count++);
+                runs[static_cast<std::size_t>(group)][static_cast<std::size_t>(count[static_cast<std::size_t>(group)]++)] = run;
+                i += run.count;
+            }
+        }
     }
-    return taken;
+};
+
+constexpr std::uint16_t Reverse16(std::uint16_t v) {
+    v = static_cast<std::uint16_t>(((v >> 1) & 0x5555) | ((v & 0x5555) << 1));
+    v = static_cast<std::uint16_t>(((v >> 2) & 0x3333) | ((v & 0x3333) << 2));
+    v = static_cast<std::uint16_t>(((v >> 4) & 0x0F0F) | ((v & 0x0F0F) << 4));
+    return static_cast<std::uint16_t>((v >> 8) | (v << 8));
+}
+
+const Runs& WeightRuns() {
+    static const Runs table;
+    return table;
+}
+
+}  // namespace
+
+std::uint16_t LinkPositions(int group, FreqCount freq) {
+    if (group < 1 || group > kGroups || !(freq > 0)) return 0;
+    const Runs& table = WeightRuns();
+    // A fraction of a half unit changes no comparison with whole half units.
+    std::int64_t rest = static_cast<std::int64_t>(std::floor(std::min(freq, 1e15) * 2));
+    // Bit 15 - i stands for position index i, so a run's digits go in as
+    // they are, most significant first; one reversal at the end.
+    unsigned reversed = 0;
+    for (int r = 0; r < table.count[static_cast<std::size_t>(group)]; ++r) {
+        const Run& run = table.runs[static_cast<std::size_t>(group)][static_cast<std::size_t>(r)];
+        const std::int64_t all = (std::int64_t{1} << run.count) - 1;
+        // Past the run's reach every position is taken; below it the quotient
+        // fits 32 bits, which divide faster.
+        const std::int64_t digits =
+            rest >= (all + 1) * run.base
+                ? all
+                : static_cast<std::int64_t>(static_cast<std::uint32_t>(rest) / static_cast<std::uint32_t>(run.base));
+        rest -= digits * run.base;
+        reversed |= static_cast<unsigned>(digits) << (kLinkPositions - run.first - run.count);
+    }
+    return Reverse16(static_cast<std::uint16_t>(reversed));
 }
 
 LinkCode ComputeLinkCode(int group, FreqCount freq) {
@@ -34,15 +98,20 @@ LinkCode ComputeLinkCode(int group, FreqCount freq) {
 }
 
 void AppendLinkLabels(std::string& out, int group, std::uint16_t positions) {
+    if (positions == 0) return;
     const std::string_view labels = LoadCatalogue().LinkLabels(group);
-    bool first = true;
-    for (int position = 1; position <= kLinkPositions; ++position) {
-        if ((positions & (1u << (position - 1))) == 0) continue;
-        if (!first) out += ' ';
-        first = false;
-        out += labels[static_cast<std::size_t>(2 * position - 2)];
-        if (const char second = labels[static_cast<std::size_t>(2 * position - 1)]; second != ' ') out += second;
+    // Each piece is the label and a blank: two or three bytes.
+    const std::size_t piece = labels[1] == ' ' ? 2 : 3;
+    char text[3 * kLinkPositions];
+    std::size_t n = 0;
+    for (unsigned bits = positions; bits != 0; bits &= bits - 1) {
+        const auto i = static_cast<std::size_t>(std::countr_zero(bits));
+        text[n] = labels[2 * i];
+        text[n + 1] = labels[2 * i + 1];
+        text[n + piece - 1] = ' ';
+        n += piece;
     }
+    out.append(text, n - 1);
 }
 
 std::string PositionLabel(int group, int position) {

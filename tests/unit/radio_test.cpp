@@ -176,3 +176,40 @@ TEST(PairCheck, PrecedenceOfRefusals) {
 
 }  // namespace
 }  // namespace varo
+
+namespace varo {
+namespace {
+
+// The walk as the catalogue defines it, position by position on doubles,
+// against the fast one the plan uses.
+std::uint16_t PlainGreedyWalk(int group, FreqCount freq) {
+    std::uint16_t taken = 0;
+    FreqCount rest = freq;
+    for (int p = 1; p <= kLinkPositions && rest > 0; ++p) {
+        const FreqCount w = LoadCatalogue().LinkWeights(group, p);
+        if (w != 0 && rest >= w) {
+            rest -= w;
+            taken = static_cast<std::uint16_t>(taken | (1u << (p - 1)));
+        }
+    }
+    return taken;
+}
+
+TEST(LinkCodes, FastWalkEqualsThePlainWalk) {
+    std::uint64_t state = 12345;
+    auto next = [&state] { return state = state * 6364136223846793005ULL + 1442695040888963407ULL; };
+    for (int group = 1; group <= kGroups; ++group) {
+        for (FreqCount f = 0; f <= 60000; f += 0.5) ASSERT_EQ(LinkPositions(group, f), PlainGreedyWalk(group, f)) << f;
+        for (int i = 0; i < 200000; ++i) {
+            const FreqCount f = static_cast<FreqCount>(next() % 20000000000ULL) / 2;
+            ASSERT_EQ(LinkPositions(group, f), PlainGreedyWalk(group, f)) << group << " " << f;
+        }
+        for (FreqCount f : {-5.0, 0.25, 62.4, 62.5, 1e15, 1e18})
+            EXPECT_EQ(LinkPositions(group, f), PlainGreedyWalk(group, f)) << group << " " << f;
+    }
+    EXPECT_EQ(LinkPositions(0, 1714875), 0);
+    EXPECT_EQ(LinkPositions(9, 1714875), 0);
+}
+
+}  // namespace
+}  // namespace varo

@@ -1,0 +1,128 @@
+// Times `varo --plan` on a generated plan of a million channels beside an
+// awk script that does the same greedy link walk, checks that both give the
+// same links, and prints rows per second and peak memory of each.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Timed {
+    double seconds = 0;
+    double cpu_seconds = 0;
+    long max_rss_kb = 0;
+    int status = -1;
+};
+
+Timed RunTo(const std::vector<std::string>& argv, const std::string& in, const std::string& out) {
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int in_fd = open(in.c_str(), O_RDONLY);
+        const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in_fd, 0);
+        dup2(out_fd, 1);
+        std::vector<char*> args;
+        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    Timed t;
+    t.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    t.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                    static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    t.max_rss_kb = usage.ru_maxrss;
+    t.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return t;
+}
+
+// Channels on each group's raster: 12.5 kHz steps inside the band.
+void WritePlan(const std::string& path, long rows) {
+    struct Band { const char* model; long lo, hi; };  // in 100 Hz
+    const Band bands[] = {{"L310", 700000, 880000}, {"L330", 1360000, 1740000}, {"l370", 4000000, 4700000},
+                          {"Helnix", 1600000, 1750000}, {"5", 700000, 880000}, {"L335", 1360000, 1740000}};
+    std::mt19937 random(42);
+    std::ofstream out(path);
+    out << "model,tx,rx\n";
+    char line[64];
+    for (long i = 0; i < rows; ++i) {
+        const Band& b = bands[i % 6];
+        const long steps = (b.hi - b.lo) / 125;
+        const long tx = b.lo + static_cast<long>(random() % static_cast<unsigned long>(steps)) * 125;
+        const long rx = b.lo + static_cast<long>(random() % static_cast<unsigned long>(steps)) * 125;
+        std::snprintf(line, sizeof line, "%s,%ld.%04ld,%ld.%04ld\n", b.model, tx / 10000, tx % 10000, rx / 10000,
+                      rx % 10000);
+        out << line;
+    }
+}
+
+std::vector<std::string> LinkColumns(const std::string& path, bool from_varo) {
+    std::ifstream in(path);
+    std::string line;
+    std::vector<std::string> links;
+    if (from_varo) std::getline(in, line);
+    while (std::getline(in, line)) {
+        if (!from_varo) {
+            links.push_back(line);
+            continue;
+        }
+        // model,tx,rx,tx_links,rx_synth_mhz,rx_links,status
+        std::vector<std::string> f;
+        std::stringstream s(line);
+        for (std::string field; std::getline(s, field, ',');) f.push_back(field);
+        links.push_back(f.size() >= 6 ? f[3] + "," + f[5] : "?");
+    }
+    return links;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string varo = "build/varo";
+    std::string awk_script = "bench/plan_links.awk";
+    long rows = 1000000;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string opt = argv[i];
+        if (opt == "--varo") varo = argv[i + 1];
+        else if (opt == "--awk") awk_script = argv[i + 1];
+        else if (opt == "--rows") rows = std::atol(argv[i + 1]);
+    }
+    char dir_template[] = "/tmp/varo-plan-XXXXXX";
+    const std::string dir = mkdtemp(dir_template);
+    const std::string plan = dir + "/plan.csv", varo_out = dir + "/varo.csv", awk_out = dir + "/awk.csv";
+    WritePlan(plan, rows);
+    std::ifstream size_probe(plan, std::ios::ate);
+    const double megabytes = static_cast<double>(size_probe.tellg()) / 1e6;
+
+    const Timed v = RunTo({varo, "--plan", "-"}, plan, varo_out);
+    const Timed a = RunTo({"awk", "-f", awk_script}, plan, awk_out);
+    const bool same = LinkColumns(varo_out, true) == LinkColumns(awk_out, false);
+
+    std::printf("plan: %ld rows, %.1f MB\n", rows, megabytes);
+    std::printf("%-14s %9s %9s %14s %10s %6s\n", "program", "wall s", "cpu s", "rows/s", "RSS KiB", "exit");
+    std::printf("%-14s %9.3f %9.3f %14.0f %10ld %6d\n", "varo --plan", v.seconds, v.cpu_seconds,
+                static_cast<double>(rows) / v.seconds, v.max_rss_kb, v.status);
+    std::printf("%-14s %9.3f %9.3f %14.0f %10ld %6d\n", "awk", a.seconds, a.cpu_seconds,
+                static_cast<double>(rows) / a.seconds, a.max_rss_kb, a.status);
+    std::printf("varo is %.1f times the awk script's rate; links %s\n", a.seconds / v.seconds,
+                same ? "identical" : "DIFFER");
+    std::remove(plan.c_str());
+    std::remove(varo_out.c_str());
+    std::remove(awk_out.c_str());
+    rmdir(dir.c_str());
+    return same && v.status == 0 ? 0 : 1;
+}
