@@ -56,7 +56,8 @@ void CsvReader::Append(CsvRecord& r, char ch) {
 }
 
 
-// Appends ch and the ordinary bytes after it in the buffer in one go.
+// Appends ch, the byte just read, and the ordinary bytes after it in the
+// buffer in one go.
 void CsvReader::AppendRun(CsvRecord& r, char ch) {
     std::size_t end = pos_;
     bool unusual = ClassOf(ch) == kUnusual;
@@ -72,8 +73,7 @@ void CsvReader::AppendRun(CsvRecord& r, char ch) {
         r.too_long = true;
     } else {
         if (r.count == r.fields.size()) r.fields.emplace_back();
-        r.fields[r.count] += ch;
-        r.fields[r.count].append(buffer_.data() + pos_, end - pos_);
+        r.fields[r.count].append(buffer_.data() + pos_ - 1, length);
         trail_ = (ch == ' ' || ch == '\t') ? trail_ + 1 : 0;
     }
     if (end > pos_) trail_ = 0;
@@ -142,7 +142,7 @@ bool CsvReader::Next(CsvRecord& r) {
                         EndField(r);
                     } else {
                         state_ = State::kUnquoted;
-                        Append(r, ch);
+                        AppendRun(r, ch);
                     }
                     break;
                 case State::kUnquoted:
