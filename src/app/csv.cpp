@@ -1,6 +1,7 @@
 #include "app/csv.h"
 
 #include <array>
+#include <cstring>
 
 namespace varo {
 
@@ -101,6 +102,8 @@ bool CsvReader::EndRecord(CsvRecord& r) {
     const bool was_quoted = quoted_;
     EndField(r);
     const bool blank = !r.too_long && r.count == 1 && r.fields[0].empty() && !was_quoted;
+    if (r.views.size() < r.count) r.views.resize(r.count);
+    for (std::size_t i = 0; i < r.count && !r.too_long; ++i) r.views[i] = r.fields[i];
     // Only a record with a byte outside printable ASCII needs the full check.
     if (!blank && !r.too_long && unusual_)
         for (std::size_t i = 0; i < r.count && !r.invalid_text; ++i) r.invalid_text = !IsCleanText(r.fields[i]);
@@ -108,8 +111,59 @@ bool CsvReader::EndRecord(CsvRecord& r) {
     return !blank;
 }
 
+CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
+    if (after_cr_ && buffer_[pos_] == '\n') {  // the LF of a CRLF that ended the last record
+        ++pos_;
+        after_cr_ = false;
+        if (pos_ == end_) return Fast::kNo;
+    }
+    const char* start = buffer_.data() + pos_;
+    const auto* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
+    if (newline == nullptr) return Fast::kNo;
+    std::string_view line(start, static_cast<std::size_t>(newline - start));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() > kMaxRecordBytes) return Fast::kNo;
+
+    bool unusual = false;
+    r.count = 0;
+    auto add_field = [&r, line](std::size_t from, std::size_t to) {
+        while (from < to && (line[from] == ' ' || line[from] == '\t')) ++from;
+        while (to > from && (line[to - 1] == ' ' || line[to - 1] == '\t')) --to;
+        if (r.count == r.views.size()) r.views.emplace_back();
+        if (r.count >= r.quoted.size()) r.quoted.resize(r.count + 1);
+        r.views[r.count] = line.substr(from, to - from);
+        r.quoted[r.count] = 0;
+        ++r.count;
+    };
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (ClassOf(c) == kPlain) continue;
+        if (c == '"' || c == '\r') return Fast::kNo;  // quoting, or a line end of its own
+        if (c == ',') {
+            add_field(from, i);
+            from = i + 1;
+        } else if (c != ' ' && c != '\t') {
+            unusual = true;
+        }
+    }
+    add_field(from, line.size());
+    pos_ = static_cast<std::size_t>(newline - buffer_.data()) + 1;
+    r.line = line_++;
+    if (r.count == 1 && r.views[0].empty()) return Fast::kBlank;
+    r.too_long = false;
+    r.invalid_text = false;
+    for (std::size_t i = 0; unusual && i < r.count && !r.invalid_text; ++i) r.invalid_text = !IsCleanText(r.views[i]);
+    return Fast::kRecord;
+}
+
 bool CsvReader::Next(CsvRecord& r) {
     for (;;) {
+        if (state_ == State::kFieldStart && !quoted_ && pos_ < end_) {
+            const Fast fast = TryPlainLine(r);
+            if (fast == Fast::kRecord) return true;
+            if (fast == Fast::kBlank) continue;
+        }
         r.count = 0;
         if (!r.fields.empty()) r.fields[0].clear();
         r.too_long = r.invalid_text = false;

@@ -13,14 +13,16 @@ using ByteSource = std::function<long(char* buffer, std::size_t size)>;
 
 inline constexpr std::size_t kMaxRecordBytes = 64 * 1024;
 
+// One record; its fields stay valid until the reader's next call.
 struct CsvRecord {
-    std::vector<std::string> fields;  // only the first `count` are this record's
-    std::vector<unsigned char> quoted;  // the field came in quotes
+    std::vector<std::string_view> views;  // the first `count` are this record's fields
+    std::vector<std::string> fields;      // storage for fields that had to be unquoted or joined
+    std::vector<unsigned char> quoted;    // the field came in quotes
     std::size_t count = 0;
-    long line = 0;                    // physical line the record starts on
-    bool too_long = false;            // over kMaxRecordBytes: fields not kept
-    bool invalid_text = false;        // not UTF-8, or control bytes
-    std::string_view Field(std::size_t i) const { return i < count ? std::string_view(fields[i]) : std::string_view(); }
+    long line = 0;                        // physical line the record starts on
+    bool too_long = false;                // over kMaxRecordBytes: fields not kept
+    bool invalid_text = false;            // not UTF-8, or control bytes
+    std::string_view Field(std::size_t i) const { return i < count ? views[i] : std::string_view(); }
     // Only a quoted field can hold what the writer has to quote again.
     bool MayNeedQuotes(std::size_t i) const { return i < count && quoted[i]; }
 };
@@ -38,6 +40,9 @@ public:
 
 private:
     enum class State { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted, kAfterQuoted };
+    enum class Fast { kRecord, kBlank, kNo };
+    // A whole unquoted line already in the buffer, split in place.
+    Fast TryPlainLine(CsvRecord& r);
     bool Fill();
     void Append(CsvRecord& r, char ch);
     void AppendRun(CsvRecord& r, char ch);
