@@ -4,7 +4,10 @@ ASAN_DIR ?= build-asan
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all run test build deps test-deps bench package clean
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: all run test build deps test-deps bench fuzz package clean
 
 all: build
 
@@ -38,9 +41,20 @@ bench: test-deps
 	./$(BUILD_DIR)/bench/varo_bench_terminal --varo $(BUILD_DIR)/varo --ref $(BUILD_DIR)/bench/varo_ref_field
 	./$(BUILD_DIR)/bench/varo_bench_plan --varo $(BUILD_DIR)/varo --awk bench/plan_links.awk
 
+# Each fuzz target for FUZZ_SECONDS, from the committed corpus; what it
+# finds new stays in $(FUZZ_DIR), a crash is saved under tests/fuzz/crashes.
+fuzz: test-deps
+	cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARO_FUZZ=ON -DBUILD_TESTING=OFF
+	cmake --build $(FUZZ_DIR) -j $(JOBS)
+	for target in keys plan; do \
+	  mkdir -p $(FUZZ_DIR)/corpus-$$target && \
+	  ./$(FUZZ_DIR)/tests/fuzz/varo_fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
+	    -artifact_prefix=tests/fuzz/crashes/$$target/ $(FUZZ_DIR)/corpus-$$target tests/fuzz/corpus/$$target || exit 1; \
+	done
+
 # A Debian package of the program and its man page, in $(BUILD_DIR).
 package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR)
+	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)
