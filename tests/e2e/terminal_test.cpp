@@ -298,6 +298,32 @@ TEST(Rendering, MonochromeOnATerminalWithoutColours) {
     EXPECT_TRUE(s.Cell(22, 10).bold);
 }
 
+TEST(Rendering, EightColoursGiveBrightAsBold) {
+    SessionOptions options;
+    options.env["TERM"] = "linux";
+    PtySession s(options);
+    ASSERT_TRUE(StartedUp(s));
+    s.Settle();
+    EXPECT_EQ(s.Cell(22, 10).fg, 3);  // yellow: brown made bold
+    EXPECT_TRUE(s.Cell(22, 10).bold);
+    EXPECT_EQ(s.Cell(1, 1).fg, 3);    // brown
+    EXPECT_FALSE(s.Cell(1, 1).bold);
+    EXPECT_EQ(s.Cell(5, 40).bg, 7);
+}
+
+TEST(Rendering, InsertModeShowsABlockCursor) {
+    PtySession s;
+    ASSERT_TRUE(StartedUp(s));
+    s.Send("\r");
+    ASSERT_TRUE(s.WaitForText(22, "transmit"));
+    s.Settle();
+    EXPECT_EQ(s.CursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    s.Send("\x1b[2~");
+    ASSERT_TRUE(s.WaitFor([&] { return s.CursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; }));
+    s.Send("\x1b[2~");
+    ASSERT_TRUE(s.WaitFor([&] { return s.CursorShape() == VTERM_PROP_CURSORSHAPE_UNDERLINE; }));
+}
+
 TEST(Rendering, LineDrawingWhereTheLocaleIsNotUtf8) {
     SessionOptions options;
     options.env["LANG"] = "C";
