@@ -21,7 +21,7 @@ public:
             c_.Locate(row_, field_column_ + s_.CursorCol);
             const KeyCode key = WaitKey(io_);
             if (const auto exit = Handle(key)) {
-                Leave(*exit);
+                Leave();
                 return *exit;
             }
         }
@@ -150,7 +150,7 @@ private:
         return std::nullopt;
     }
 
-    void Leave(ExitCode) {
+    void Leave() {
         SetCursorMode(io_, 0);
         c_.Locate(row_, field_column_);
         c_.SetColour(14, 0);
