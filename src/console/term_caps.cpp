@@ -8,12 +8,6 @@
 namespace varo {
 namespace {
 
-std::string StringCap(const char* name) {
-    const char* value = tigetstr(const_cast<char*>(name));
-    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
-    return value;
-}
-
 // Terminfo delays ("$<5>") are for hardware terminals; drop them.
 std::string StripPadding(std::string s) {
     for (std::size_t at = s.find("$<"); at != std::string::npos; at = s.find("$<", at)) {
@@ -22,6 +16,12 @@ std::string StripPadding(std::string s) {
         s.erase(at, end - at + 1);
     }
     return s;
+}
+
+std::string StringCap(const char* name) {
+    const char* value = tigetstr(const_cast<char*>(name));
+    if (value == nullptr || value == reinterpret_cast<const char*>(-1)) return {};
+    return StripPadding(value);
 }
 
 KeyCode Extended(int scan) { return KeyCode{'\0', static_cast<char>(scan)}; }
@@ -59,8 +59,8 @@ std::optional<TermCaps> LoadTermCaps(const std::string& term, std::string* why) 
     TermCaps c;
     c.name = term;
     c.cup = StringCap("cup");
-    c.clear = StripPadding(StringCap("clear"));
-    c.sgr0 = StripPadding(StringCap("sgr0"));
+    c.clear = StringCap("clear");
+    c.sgr0 = StringCap("sgr0");
     c.setaf = StringCap("setaf");
     c.setab = StringCap("setab");
     c.bold = StringCap("bold");
@@ -70,8 +70,8 @@ std::optional<TermCaps> LoadTermCaps(const std::string& term, std::string* why) 
     c.cnorm = StringCap("cnorm");
     c.cvvis = StringCap("cvvis");
     c.cursor_style = StringCap("Ss");
-    c.smcup = StripPadding(StringCap("smcup"));
-    c.rmcup = StripPadding(StringCap("rmcup"));
+    c.smcup = StringCap("smcup");
+    c.rmcup = StringCap("rmcup");
     c.smkx = StringCap("smkx");
     c.rmkx = StringCap("rmkx");
     c.bel = StringCap("bel");

@@ -195,6 +195,17 @@ TEST_F(WriterTest, LineDrawingSetWithoutUtf8) {
     EXPECT_EQ(w.Update(s, hidden), "\x1b[2;2H\x1b(0lq\x1b(B>");
 }
 
+TEST_F(WriterTest, HardwareTerminalDelaysAreNotWritten) {
+    ScreenWriter w(Caps("vt100"), RenderOptions{ColourMode::kMono, false});
+    Screen s;
+    s.WriteCells(5, 5, "\xC9\xCD", 0x0F);
+    s.WriteCells(6, 5, "x", 0x70);
+    const std::string out = w.Update(s, cursor) + w.ResetSequence();
+    EXPECT_EQ(out.find("$<"), std::string::npos) << out;
+    EXPECT_NE(out.find("\x1b[1m"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[7m"), std::string::npos);
+}
+
 TEST_F(WriterTest, CursorShapesAndVisibility) {
     ScreenWriter w = Writer(ColourMode::k256);
     w.Update(screen, cursor);
