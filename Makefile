@@ -35,15 +35,17 @@ test: test-deps
 	@echo "== under AddressSanitizer and UndefinedBehaviorSanitizer"
 	ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS) -L 'unit|program'
 
-bench: test-deps
-	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo 
+bench:
+	@./scripts/install-deps --bench
+	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARO_BENCH=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 	./$(BUILD_DIR)/bench/varo_bench_terminal --varo $(BUILD_DIR)/varo --ref $(BUILD_DIR)/bench/varo_ref_field
 	./$(BUILD_DIR)/bench/varo_bench_plan --varo $(BUILD_DIR)/varo --awk bench/plan_links.awk
 
 # Each fuzz target for FUZZ_SECONDS, from the committed corpus; what it
 # finds new stays in $(FUZZ_DIR), a crash is saved under tests/fuzz/crashes.
-fuzz: test-deps
+fuzz:
+	@./scripts/install-deps --fuzz
 	cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARO_FUZZ=ON -DBUILD_TESTING=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	for target in keys plan; do \

@@ -120,8 +120,12 @@ int main(int argc, char** argv) {
         }
         return fastest;
     };
-    const Timed v = best(repeat, {varo, "--plan", "-"}, plan, varo_out);
-    const Timed a = best(2, {"awk", "-f", awk_script}, plan, awk_out);
+    // Timed into /dev/null, so the figures are the reading, the walk and the
+    // formatting, not the disk; then once into files to compare the links.
+    const Timed v = best(repeat, {varo, "--plan", "-"}, plan, "/dev/null");
+    const Timed a = best(2, {"awk", "-f", awk_script}, plan, "/dev/null");
+    RunTo({varo, "--plan", "-"}, plan, varo_out);
+    RunTo({"awk", "-f", awk_script}, plan, awk_out);
     const bool same = LinkColumns(varo_out, true) == LinkColumns(awk_out, false);
 
     std::printf("plan: %ld rows, %.1f MB; best of %d runs of varo, 2 of awk\n", rows, megabytes, repeat);
