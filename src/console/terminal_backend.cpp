@@ -202,10 +202,13 @@ void TerminalBackend::HandleSignals() {
 bool TerminalBackend::ReadInput(int timeout_ms) {
     std::array<pollfd, 2> fds = {{{in_fd_, POLLIN, 0}, {g_emergency.signal_pipe[0], POLLIN, 0}}};
     const int ready = poll(fds.data(), fds.size(), timeout_ms);
-    if (ready < 0) return errno == EINTR;
+    if (ready < 0) {
+        if (errno == EINTR) return true;
+        throw SessionEnd{kInputEndedExitCode};  // waiting itself failed: never spin on it
+    }
     if (ready == 0) return false;
     if (fds[1].revents & POLLIN) HandleSignals();
-    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
+    if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
         std::array<char, 4096> bytes;
         const ssize_t n = read(in_fd_, bytes.data(), bytes.size());
         if (n > 0) decoder_.Feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)));
