@@ -39,7 +39,8 @@ bench:
 	@./scripts/install-deps --bench
 	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARO_BENCH=ON
 	cmake --build $(BUILD_DIR) -j $(JOBS)
-	./$(BUILD_DIR)/bench/varo_bench_terminal --varo $(BUILD_DIR)/varo --ref $(BUILD_DIR)/bench/varo_ref_field
+	./$(BUILD_DIR)/bench/varo_bench_terminal --varo $(BUILD_DIR)/varo --ref $(BUILD_DIR)/bench/varo_ref_field \
+	  --slang $(BUILD_DIR)/bench/varo_ref_slang_field
 	./$(BUILD_DIR)/bench/varo_bench_plan --varo $(BUILD_DIR)/varo --awk bench/plan_links.awk
 
 # Each fuzz target for FUZZ_SECONDS, from the committed corpus; what it

@@ -2,7 +2,8 @@
 // and prints what a person's terminal had to take: time to the first full
 // screen, bytes written for each key, CPU time and wakeups while it waits
 // for a key, and peak memory. The same figures for plain references typing
-// the same characters are printed beside it.
+// the same characters (ncurses and S-Lang fields, dialog, whiptail) are
+// printed beside it; a reference that is not built or installed is named so.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -144,11 +145,13 @@ std::vector<std::string> Chars(const std::string& text) {
 int main(int argc, char** argv) {
     std::string varo = "build/varo";
     std::string ref = "build/bench/varo_ref_field";
+    std::string slang = "build/bench/varo_ref_slang_field";
     int idle = 10;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string opt = argv[i];
         if (opt == "--varo") varo = argv[i + 1];
         else if (opt == "--ref") ref = argv[i + 1];
+        else if (opt == "--slang") slang = argv[i + 1];
         else if (opt == "--idle") idle = std::atoi(argv[i + 1]);
     }
     std::vector<std::string> run = {"\x1bOC", "\r"};
@@ -159,6 +162,7 @@ int main(int argc, char** argv) {
     const std::vector<Subject> subjects = {
         {"varo (typical run)", {varo}, run, "\x1b"},
         {"ncurses field, coloured", {ref}, Chars("171.4875"), "\r"},
+        {"S-Lang field, coloured", {slang}, Chars("171.4875"), "\r"},
         {"dialog --inputbox", {"/usr/bin/dialog", "--inputbox", "Frequency", "10", "40"}, Chars("171.4875"), "\x1b\x1b"},
         {"whiptail --inputbox", {"/usr/bin/whiptail", "--inputbox", "Frequency", "10", "40"}, Chars("171.4875"), "\x1b"},
     };

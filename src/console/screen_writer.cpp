@@ -156,22 +156,46 @@ void ScreenWriter::SetCursorLook(std::string& out, CursorLook look) {
     look_ = look;
 }
 
+bool ScreenWriter::SameLook(const Cell& a, const Cell& b) const {
+    if (a == b) return true;
+    const auto blank = [](std::uint8_t ch) { return ch == ' ' || ch == 0x00 || ch == 0xFF; };
+    if (a.ch != b.ch && !(blank(a.ch) && blank(b.ch))) return false;
+    const Style sa = StyleOf(a.attr), sb = StyleOf(b.attr);
+    if (!blank(a.ch)) return sa == sb;
+    // A blank shows only its background (the foreground, when reversed).
+    auto paper = [](const Style& s) { return s.reverse ? 1000 + s.fg : s.bg; };
+    return paper(sa) == paper(sb);
+}
+
+void ScreenWriter::ClearTerminal(std::string& out) {
+    out += caps_.sgr0;
+    style_ = Style{};
+    style_known_ = true;
+    acs_state_ = -1;
+    // With back-colour erase the cleared screen takes the colours in force,
+    // so a blank screen in the program's own black needs no cell written.
+    const Cell blank{' ', 0x07};
+    const bool cleared_known =
+        !caps_.clear.empty() && (options_.colours == ColourMode::kMono || caps_.back_colour_erase);
+    if (cleared_known) SetStyle(out, StyleOf(blank.attr));
+    out += caps_.clear;
+    if (!options_.utf8) out += caps_.enacs;
+    row_ = column_ = cleared_known ? 1 : 0;
+    if (cleared_known) {
+        shown_.fill(blank);
+        all_unknown_ = false;
+    }
+}
+
 std::string ScreenWriter::Update(const Screen& screen, const CursorState& cursor) {
     std::string out;
-    if (all_unknown_) {
-        out += caps_.sgr0;
-        out += caps_.clear;
-        if (!options_.utf8) out += caps_.enacs;
-        style_known_ = false;
-        acs_state_ = -1;
-        row_ = column_ = 0;
-    }
+    if (all_unknown_) ClearTerminal(out);
     const bool any_change = all_unknown_ || !std::equal(shown_.begin(), shown_.end(), &screen.At(1, 1));
     for (int r = 1; r <= kRows && any_change; ++r) {
         for (int c = 1; c <= kColumns; ++c) {
             const Cell& cell = screen.At(r, c);
             Cell& old = shown_[static_cast<std::size_t>((r - 1) * kColumns + (c - 1))];
-            if (!all_unknown_ && old == cell) continue;
+            if (!all_unknown_ && SameLook(old, cell)) continue;
             // Without the newline glitch the last cell would scroll the screen.
             if (r == kRows && c == kColumns && caps_.wraps_at_margin && !caps_.defers_wrap) continue;
             MoveTo(out, r, c, screen);

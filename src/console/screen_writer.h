@@ -43,6 +43,9 @@ private:
     enum class CursorLook { kUnknown, kHidden, kNormal, kBlock };
 
     Style StyleOf(std::uint8_t attr) const;
+    // Cells that look the same on the terminal: a blank only by its paper.
+    bool SameLook(const Cell& a, const Cell& b) const;
+    void ClearTerminal(std::string& out);
     void SetStyle(std::string& out, const Style& style);
     void SetLineDrawing(std::string& out, bool on);
     void MoveTo(std::string& out, int row, int column, const Screen& screen);

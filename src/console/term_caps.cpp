@@ -82,6 +82,7 @@ std::optional<TermCaps> LoadTermCaps(const std::string& term, std::string* why) 
     c.colours = tigetnum(const_cast<char*>("colors"));
     c.wraps_at_margin = tigetflag(const_cast<char*>("am")) > 0;
     c.defers_wrap = tigetflag(const_cast<char*>("xenl")) > 0;
+    c.back_colour_erase = tigetflag(const_cast<char*>("bce")) > 0;
     AddKeys(c.keys);
     // Everything needed is copied; keep no terminfo state behind.
     del_curterm(cur_term);

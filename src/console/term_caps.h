@@ -21,6 +21,7 @@ struct TermCaps {
     int colours = 0;
     bool wraps_at_margin = false;
     bool defers_wrap = false;
+    bool back_colour_erase = false;  // clearing fills with the current background
     // Key sequences the terminal describes, with the PC key code of each.
     std::vector<std::pair<std::string, KeyCode>> keys;
 

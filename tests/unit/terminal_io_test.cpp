@@ -133,17 +133,32 @@ protected:
 TEST_F(WriterTest, UnchangedScreenWritesNothingAndATypedCharacterOneByte) {
     ScreenWriter w = Writer(ColourMode::k256);
     screen.WriteCells(6, 39, "          ", 0x70);
+    screen.WriteCells(10, 30, "note", 0x0F);
     cursor.column = 40;
-    EXPECT_GT(w.Update(screen, cursor).size(), 2000u);
+    // The terminal clears to black itself; only the field and the note are written.
+    EXPECT_EQ(w.Update(screen, cursor),
+              "\x1b(B\x1b[m\x1b[37m\x1b[40m\x1b[H\x1b[2J"
+              "\x1b[6;39H\x1b[30m\x1b[47m          \x1b[10;30H\x1b[97m\x1b[40mnote\x1b[6;40H\x1b[?12l\x1b[?25h\x1b[4 q");
     EXPECT_EQ(w.Update(screen, cursor), "");
     screen.WriteCells(6, 40, "1", 0x70);
     cursor.column = 41;
-    // The style last written was that of the bottom-right cell: set once.
-    const std::string first = w.Update(screen, cursor);
-    EXPECT_EQ(first, "\x1b[30m\x1b[47m1");
+    // The style last written was the note's: set once for the field.
+    EXPECT_EQ(w.Update(screen, cursor), "\x1b[30m\x1b[47m1");
     screen.WriteCells(6, 41, "7", 0x70);
     cursor.column = 42;
     EXPECT_EQ(w.Update(screen, cursor), "7");
+}
+
+TEST_F(WriterTest, BlanksThatLookTheSameAreNotWritten) {
+    ScreenWriter w = Writer(ColourMode::k256);
+    Screen s;
+    s.Fill(1, 1, kRows, kColumns, Cell{' ', 0x06});
+    CursorState hidden{1, 1, false, 6, 7};
+    EXPECT_LT(w.Update(s, hidden).size(), 40u);
+    s.Fill(12, 2, 24, 79, Cell{' ', 0x07});  // another foreground on the same black
+    EXPECT_EQ(w.Update(s, hidden), "");
+    s.Fill(12, 2, 12, 3, Cell{' ', 0x17});   // a blue background shows
+    EXPECT_EQ(w.Update(s, hidden), "\x1b[12;2H\x1b[44m  ");
 }
 
 TEST_F(WriterTest, PcColoursMapToTheTerminalsColours) {
@@ -178,8 +193,8 @@ TEST_F(WriterTest, PcColoursMapToTheTerminalsColours) {
 TEST_F(WriterTest, TurningAnAttributeOffResetsThenSetsTheColours) {
     ScreenWriter w = Writer(ColourMode::k256);
     Screen s;
-    s.Fill(1, 1, kRows, kColumns, Cell{' ', 0x86});
     CursorState hidden{1, 1, false, 6, 7};
+    s.WriteCells(1, 1, "b", 0x86);
     w.Update(s, hidden);
     s.WriteCells(1, 1, "x", 0x06);
     EXPECT_EQ(w.Update(s, hidden), "\x1b[1;1H\x1b(B\x1b[m\x1b[38;5;130m\x1b[40mx");
@@ -192,7 +207,7 @@ TEST_F(WriterTest, LineDrawingSetWithoutUtf8) {
     CursorState hidden{1, 1, false, 6, 7};
     w.Update(s, hidden);
     s.WriteCells(2, 2, "\xC9\xCD\x1A", 0x06);
-    EXPECT_EQ(w.Update(s, hidden), "\x1b[2;2H\x1b(0lq\x1b(B>");
+    EXPECT_EQ(w.Update(s, hidden), "\x1b[2;2H\x1b[38;5;130m\x1b(0lq\x1b(B>");
 }
 
 TEST_F(WriterTest, HardwareTerminalDelaysAreNotWritten) {
