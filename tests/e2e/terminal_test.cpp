@@ -55,6 +55,8 @@ TEST(Screen, MainScreenAsAPersonSeesIt) {
     // Brown frame and labels, yellow prompts, black on light grey while edited.
     EXPECT_EQ(s.Cell(1, 1).fg, 130);
     EXPECT_EQ(s.Cell(1, 1).bg, 0);
+    EXPECT_EQ(s.Cell(4, 10).bg, 0);   // blanks are the program's black, not the terminal's own
+    EXPECT_EQ(s.Cell(24, 70).bg, 0);
     EXPECT_EQ(s.Cell(6, 19).fg, 130);
     EXPECT_EQ(s.Cell(22, 10).fg, 11);
     EXPECT_EQ(s.Cell(5, 40).fg, 0);
