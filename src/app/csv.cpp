@@ -19,6 +19,13 @@ constexpr std::array<ByteClass, 256> kByteClass = [] {
 
 ByteClass ClassOf(char c) { return kByteClass[static_cast<unsigned char>(c)]; }
 
+// The full check, for a record with a byte outside printable ASCII.
+bool HasUncleanField(const CsvRecord& r) {
+    for (std::size_t i = 0; i < r.count; ++i)
+        if (!IsCleanText(r.views[i])) return true;
+    return false;
+}
+
 }  // namespace
 
 bool CsvReader::Fill() {
@@ -104,9 +111,7 @@ bool CsvReader::EndRecord(CsvRecord& r) {
     const bool blank = !r.too_long && r.count == 1 && r.fields[0].empty() && !was_quoted;
     if (r.views.size() < r.count) r.views.resize(r.count);
     for (std::size_t i = 0; i < r.count && !r.too_long; ++i) r.views[i] = r.fields[i];
-    // Only a record with a byte outside printable ASCII needs the full check.
-    if (!blank && !r.too_long && unusual_)
-        for (std::size_t i = 0; i < r.count && !r.invalid_text; ++i) r.invalid_text = !IsCleanText(r.fields[i]);
+    if (!blank && !r.too_long && unusual_) r.invalid_text = HasUncleanField(r);
     unusual_ = false;
     return !blank;
 }
@@ -152,8 +157,7 @@ CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
     r.line = line_++;
     if (r.count == 1 && r.views[0].empty()) return Fast::kBlank;
     r.too_long = false;
-    r.invalid_text = false;
-    for (std::size_t i = 0; unusual && i < r.count && !r.invalid_text; ++i) r.invalid_text = !IsCleanText(r.views[i]);
+    r.invalid_text = unusual && HasUncleanField(r);
     return Fast::kRecord;
 }
 

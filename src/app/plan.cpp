@@ -1,9 +1,9 @@
 #include "app/plan.h"
 
 #include <array>
-#include <cctype>
 #include <optional>
 
+#include "form/text.h"
 #include "radio/channel.h"
 #include "radio/frequency.h"
 #include "radio/link_code.h"
@@ -14,12 +14,6 @@ namespace {
 constexpr std::size_t kFlushBytes = 1 << 20;
 constexpr std::string_view kRequired[] = {"model", "tx", "rx"};
 
-std::string Lower(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
-}
-
 struct Columns {
     std::array<std::size_t, 3> index{};  // of model, tx, rx in the header
 };
@@ -29,7 +23,7 @@ std::optional<Columns> FindColumns(const CsvRecord& header, std::string_view nam
     for (std::size_t k = 0; k < 3; ++k) {
         bool found = false;
         for (std::size_t i = 0; i < header.count && !found; ++i)
-            if (Lower(header.Field(i)) == kRequired[k]) c.index[k] = i, found = true;
+            if (SameLetters(header.Field(i), kRequired[k])) c.index[k] = i, found = true;
         if (!found) {
             error = "varo: " + std::string(name) + ":" + std::to_string(header.line) + ": the header has no '" +
                     std::string(kRequired[k]) + "' column (a plan needs model, tx and rx)";
@@ -42,7 +36,7 @@ std::optional<Columns> FindColumns(const CsvRecord& header, std::string_view nam
 std::string_view RowStatus(const CsvRecord& row, const ChannelResult& r) {
     if (row.too_long) return kLineTooLong;
     if (row.invalid_text) return kInvalidText;
-    return r.status.empty() ? std::string_view("ok") : r.status;
+    return r.status.empty() ? kAccepted : r.status;
 }
 
 void AppendCsvRow(std::string& out, const CsvRecord& header, const CsvRecord& row, const ChannelResult& r,
@@ -55,7 +49,7 @@ void AppendCsvRow(std::string& out, const CsvRecord& header, const CsvRecord& ro
         else out += row.Field(i);
     }
     out += ',';
-    if (status == "ok") {
+    if (status == kAccepted) {
         AppendLinkLabels(out, r.group, r.tx_links);
         out += ',';
         if (r.rx != 0) AppendFreq(out, r.rx_synth);
@@ -87,7 +81,7 @@ void AppendSheetBlock(std::string& out, long channel, const CsvRecord& header, c
         out += "  Model     " + std::string(catalogue.ModelName(r.slot)) + "\n";
         out += "            " + std::string(catalogue.ModelNote(r.slot)) + "\n";
     }
-    if (status != "ok") {
+    if (status != kAccepted) {
         out += '\n';
         return;
     }
@@ -155,7 +149,7 @@ int RunPlan(ByteSource source, std::string_view name, PlanFormat format,
         if (!row.too_long && !row.invalid_text)
             result = EvaluateChannel(row.Field(cols->index[0]), row.Field(cols->index[1]), row.Field(cols->index[2]));
         const std::string_view status = RowStatus(row, result);
-        refused = refused || status != "ok";
+        refused = refused || status != kAccepted;
         if (format == PlanFormat::kCsv) AppendCsvRow(buffer, header, row, result, status);
         else AppendSheetBlock(buffer, channel, header, row, *cols, result, status);
         if (buffer.size() >= kFlushBytes) {

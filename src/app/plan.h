@@ -10,6 +10,7 @@ namespace varo {
 
 enum class PlanFormat { kCsv, kSheet };
 
+inline constexpr std::string_view kAccepted = "ok";
 inline constexpr std::string_view kLineTooLong = "line too long";
 inline constexpr std::string_view kInvalidText = "invalid text";
 

@@ -2,24 +2,12 @@
 
 #include <array>
 
+#include "form/text.h"
 #include "radio/frequency.h"
 #include "radio/link_code.h"
 #include "radio/pair_check.h"
 
 namespace varo {
-namespace {
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameLetters(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-    return true;
-}
-
-
-}  // namespace
 
 int FindModel(std::string_view name) {
     if (name.size() == 1 && name[0] >= '1' && name[0] <= '0' + kOfferedSlots) return name[0] - '0';

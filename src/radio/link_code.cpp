@@ -4,7 +4,6 @@
 #include <bit>
 #include <array>
 #include <cmath>
-#include <limits>
 
 #include "form/text.h"
 
