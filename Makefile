@@ -1,5 +1,8 @@
 # The two commands a new user needs: `make run` and `make test`.
+# `make run` builds the program alone in build/, `make test` every test in
+# build-test/ and build-asan/, so neither rebuilds what the other built.
 BUILD_DIR ?= build
+TEST_DIR ?= build-test
 ASAN_DIR ?= build-asan
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
@@ -27,9 +30,9 @@ run: build
 # Every test against the normal build, then the unit and whole-program tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: test-deps
-	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVARO_WERROR=ON -DVARO_BENCH=ON
-	cmake --build $(BUILD_DIR) -j $(JOBS)
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVARO_WERROR=ON -DVARO_BENCH=ON
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
 	cmake -S . -B $(ASAN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DVARO_WERROR=ON -DVARO_SANITIZE=ON
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	@echo "== under AddressSanitizer and UndefinedBehaviorSanitizer"
@@ -37,11 +40,11 @@ test: test-deps
 
 bench:
 	@./scripts/install-deps --bench
-	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARO_BENCH=ON
-	cmake --build $(BUILD_DIR) -j $(JOBS)
-	./$(BUILD_DIR)/bench/varo_bench_terminal --varo $(BUILD_DIR)/varo --ref $(BUILD_DIR)/bench/varo_ref_field \
-	  --slang $(BUILD_DIR)/bench/varo_ref_slang_field
-	./$(BUILD_DIR)/bench/varo_bench_plan --varo $(BUILD_DIR)/varo --awk bench/plan_links.awk
+	cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVARO_WERROR=ON -DVARO_BENCH=ON
+	cmake --build $(TEST_DIR) -j $(JOBS)
+	./$(TEST_DIR)/bench/varo_bench_terminal --varo $(TEST_DIR)/varo --ref $(TEST_DIR)/bench/varo_ref_field \
+	  --slang $(TEST_DIR)/bench/varo_ref_slang_field
+	./$(TEST_DIR)/bench/varo_bench_plan --varo $(TEST_DIR)/varo --awk bench/plan_links.awk
 
 # Each fuzz target for FUZZ_SECONDS, from the committed corpus; what it
 # finds new stays in $(FUZZ_DIR), a crash is saved under tests/fuzz/crashes.
@@ -60,4 +63,4 @@ package: build
 	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
-	rm -rf $(BUILD_DIR) $(ASAN_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_DIR) $(ASAN_DIR) $(FUZZ_DIR)

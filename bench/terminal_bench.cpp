@@ -4,11 +4,6 @@
 // for a key, and peak memory. The same figures for plain references typing
 // the same characters (ncurses and S-Lang fields, dialog, whiptail) are
 // printed beside it; a reference that is not built or installed is named so.
-#include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +16,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "pty_session.h"
 
 namespace {
 
@@ -69,61 +66,38 @@ long StatusField(pid_t pid, const std::string& name) {
     return -1;
 }
 
-// Reads until nothing came for quiet_ms; returns the bytes read.
-std::size_t Drain(int fd, int quiet_ms, int limit_ms) {
-    std::size_t total = 0;
-    const auto end = Clock::now() + std::chrono::milliseconds(limit_ms);
-    char buffer[65536];
-    while (Clock::now() < end) {
-        pollfd p{fd, POLLIN, 0};
-        if (poll(&p, 1, quiet_ms) <= 0) break;
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0) break;
-        total += static_cast<std::size_t>(n);
-    }
-    return total;
-}
-
 Figures Measure(const Subject& s, int idle_seconds) {
     Figures f;
     if (access(s.argv[0].c_str(), X_OK) != 0) return f;
-    int master = -1;
-    winsize size{25, 80, 0, 0};
+    varo::e2e::SessionOptions options;
+    options.program = s.argv[0];
+    options.args.assign(s.argv.begin() + 1, s.argv.end());
     const auto start = Clock::now();
-    const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-    if (pid == 0) {
-        setenv("TERM", "xterm-256color", 1);
-        setenv("LANG", "C.UTF-8", 1);
-        std::vector<char*> argv;
-        for (const auto& a : s.argv) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
+    varo::e2e::PtySession session(options);
     // The first full screen: the first byte, then quiet for 200 ms.
-    pollfd p{master, POLLIN, 0};
-    poll(&p, 1, 10000);
-    f.startup_bytes = Drain(master, 200, 10000);
+    session.WaitFor([&session] { return session.OutputSize() > 0; }, 10000);
+    session.Settle(200, 10000);
+    f.startup_bytes = session.OutputSize();
     f.startup_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() - 200;
 
+    const pid_t pid = session.Pid();
     const long ticks = StatTicks(pid);
-    const long wakeups = StatusField(pid, "voluntary_ctxt_switches");
+    const long wakeups = session.VoluntarySwitches();
     sleep(static_cast<unsigned>(idle_seconds));
     f.idle_ticks = StatTicks(pid) - ticks;
-    f.idle_wakeups = StatusField(pid, "voluntary_ctxt_switches") - wakeups;
+    f.idle_wakeups = session.VoluntarySwitches() - wakeups;
 
     for (const std::string& key : s.keys) {
-        if (write(master, key.data(), key.size()) < 0) break;
-        const std::size_t bytes = Drain(master, 100, 5000);
+        const std::size_t before = session.OutputSize();
+        session.Send(key);
+        session.Settle(100, 5000);
+        const std::size_t bytes = session.OutputSize() - before;
         f.key_bytes.push_back(bytes);
         if (key.size() == 1 && key[0] > ' ' && key[0] < 127) f.typed_bytes.push_back(bytes);
     }
     f.peak_rss_kb = StatusField(pid, "VmHWM");
-    if (write(master, s.quit.data(), s.quit.size()) < 0) kill(pid, SIGTERM);
-    Drain(master, 100, 2000);
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    close(master);
+    session.Send(s.quit);
+    session.WaitExit(2000);
     f.ran = true;
     return f;
 }

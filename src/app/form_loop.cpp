@@ -1,7 +1,11 @@
-#include <array>
 #include <string>
 
+#include "app/frequency_field.h"
+#include "app/layout.h"
+#include "app/pair_prompts.h"
 #include "app/program.h"
+#include "form/colours.h"
+#include "form/field_view.h"
 #include "form/list_picker.h"
 #include "form/text.h"
 #include "radio/frequency.h"
@@ -15,25 +19,18 @@ constexpr std::string_view kModelNotePrompt = "NOTE: If the model is changed the
 constexpr std::string_view kTxPrompt = "Enter the transmit frequency and press [RETURN]  The range for the";
 constexpr std::string_view kRxPrompt = "Enter the receive frequency and press [RETURN]  The range for the";
 
-const std::array<std::string, kSlots + 1>& ModelNames() {
-    static const std::array<std::string, kSlots + 1> names = [] {
-        std::array<std::string, kSlots + 1> n;
-        for (int slot = 1; slot <= kSlots; ++slot) n[static_cast<std::size_t>(slot)] = LoadCatalogue().ModelName(slot);
-        return n;
-    }();
-    return names;
-}
+enum Field { kModelField = 1, kTxField = 2, kRxField = 3 };
 
 void RunModelField(Program& p) {
     Console& c = p.console;
     FormState& f = p.form;
-    c.Locate(kPromptRow, 2);
-    c.PutText(CentreText(kModelPrompt, 78));
-    c.Locate(kRangeRow, 2);
-    c.PutText(CentreText(kModelNotePrompt, 78));
+    c.Locate(kPromptRow, kInsideColumn);
+    c.PutText(CentreText(kModelPrompt, kInsideWidth));
+    c.Locate(kRangeRow, kInsideColumn);
+    c.PutText(CentreText(kModelNotePrompt, kInsideWidth));
     const int previous = f.ModelNo;
     FormIo io = p.io();
-    f.FieldExit = PickFromList(io, ModelNames(), kOfferedItems, 5, 40, f.ModelNo, kFormMask);
+    f.FieldExit = PickFromList(io, ModelNames(), OfferedItems(), kModelRow, kValueColumn, f.ModelNo, kFormMask);
     if (f.ModelNo != previous) {
         BlankFrequencyFields(c);
         f.TxFreq = 0;
@@ -43,10 +40,24 @@ void RunModelField(Program& p) {
 }
 
 void RunFrequencyField(Program& p, std::string_view prompt, FreqCount& freq, int row, int& band) {
-    p.console.Locate(kPromptRow, 2);
-    p.console.PutLine(CentreText(prompt, 78));
+    p.console.Locate(kPromptRow, kInsideColumn);
+    p.console.PutLine(CentreText(prompt, kInsideWidth));
     FormIo io = p.io();
-    p.form.FieldExit = EditFrequency(io, p.form.GroupNo, freq, row, 40, band);
+    p.form.FieldExit = EditFrequency(io, p.form.GroupNo, freq, row, kValueColumn, band);
+}
+
+bool AsksForSettings(const FormState& f) {
+    return f.FieldExit == kExitTab || (f.FieldExit == kExitEnter && f.FieldNo == kRxField);
+}
+
+// The step rule: wraps instead of clamping, large exit codes included.
+void StepField(FormState& f) {
+    if (f.FieldExit == kExitEnter) f.FieldExit = kExitDown;
+    f.FieldNo += f.FieldExit;
+    if (f.FieldNo < kModelField)
+        f.FieldNo = kRxField;
+    else if (f.FieldNo > kRxField)
+        f.FieldNo = kModelField;
 }
 
 }  // namespace
@@ -54,31 +65,36 @@ void RunFrequencyField(Program& p, std::string_view prompt, FreqCount& freq, int
 bool RunForm(Program& p) {
     Console& c = p.console;
     FormState& f = p.form;
-    c.SetColour(14, 0);
+    c.SetColour(kPromptColours.fg, kPromptColours.bg);
     BlankFrequencyFields(c);
     ShowInstructions(p);
     f.TxFreq = 0;
     f.RxFreq = 0;
     p.edit.CursorCol = 1;
-    f.FieldNo = 1;
+    f.FieldNo = kModelField;
     for (;;) {
-        c.SetColour(14, 0);
+        c.SetColour(kPromptColours.fg, kPromptColours.bg);
         switch (f.FieldNo) {
-            case 1: RunModelField(p); break;
-            case 2: RunFrequencyField(p, kTxPrompt, f.TxFreq, 6, f.TxBand); break;
-            default: RunFrequencyField(p, kRxPrompt, f.RxFreq, 7, f.RxBand); break;
+            case kModelField: RunModelField(p); break;
+            case kTxField: RunFrequencyField(p, kTxPrompt, f.TxFreq, kTxRow, f.TxBand); break;
+            default: RunFrequencyField(p, kRxPrompt, f.RxFreq, kRxRow, f.RxBand); break;
         }
         if (f.FieldExit == kExitEsc) return false;
-        if (f.FieldExit == 9 || (f.FieldExit == 0 && f.FieldNo == 3)) {
+        if (AsksForSettings(f)) {
             FormIo io = p.io();
             if (CheckFrequencyPair(io, f)) return true;
         }
-        if (f.FieldExit == 0) f.FieldExit = 1;
-        f.FieldNo += f.FieldExit;
-        if (f.FieldNo < 1)
-            f.FieldNo = 3;
-        else if (f.FieldNo > 3)
-            f.FieldNo = 1;
+        StepField(f);
+    }
+}
+
+void ShowFieldsAtRest(Program& p, std::string_view tx_text, std::string_view rx_text) {
+    Console& c = p.console;
+    ShowFieldAtRest(c, kModelRow, kValueColumn, LoadCatalogue().ModelName(p.form.ModelNo),
+                    PickerWidth(ModelNames(), OfferedItems()));
+    for (const auto& [row, text] : {std::pair{kTxRow, tx_text}, std::pair{kRxRow, rx_text}}) {
+        ShowFieldAtRest(c, row, kValueColumn, text, kFreqFieldLength);
+        c.PutLine(" ");
     }
 }
 

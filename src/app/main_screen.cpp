@@ -1,8 +1,11 @@
 #include <string>
 
+#include "app/layout.h"
 #include "app/program.h"
 #include "app/screen_parts.h"
 #include "console/frame.h"
+#include "form/colours.h"
+#include "form/message.h"
 #include "form/text.h"
 
 namespace varo {
@@ -24,7 +27,7 @@ void StartUp(Program& p) {
     ReadCursorShape(io, p.edit.NormalCursorStart, p.edit.NormalCursorStop);
     if (p.edit.NormalCursorStart < 2) {
         p.edit.NormalCursorStart = 6;
-        SetCursorMode(io, 1);
+        SetCursorMode(io, CursorStyle::kNormal);
     }
     DrawMainScreen(p);
     for (const Preset& preset : kPresets) p.console.SetFunctionKey(preset.key, std::string(preset.text) + '\r');
@@ -32,26 +35,26 @@ void StartUp(Program& p) {
 
 void DrawMainScreen(Program& p) {
     Console& c = p.console;
-    DrawFrame(c, {2, 2, 79, 24}, "", 2, 0, 6, 0, 0);
-    c.SetColour(6, 0);
-    c.Locate(2, 2);
-    c.PutText(CentreText(kTitle, 78));
+    DrawFrame(c, {2, 2, 79, 24}, "", 2, 0, kPanelColours.fg, kPanelColours.bg, 0);
+    c.SetColour(kPanelColours.fg, kPanelColours.bg);
+    c.Locate(kTitleRow, kInsideColumn);
+    c.PutText(CentreText(kTitle, kInsideWidth));
     DrawRule(c, 3, '\xC7', '\xC4', '\xB6');
-    c.Locate(5, 19);
+    c.Locate(kModelRow, kLabelColumn);
     c.PutText("             Model: ");
-    c.Locate(6, 19);
+    c.Locate(kTxRow, kLabelColumn);
     c.PutText("Transmit Frequency:            Khz");
-    c.Locate(7, 19);
+    c.Locate(kRxRow, kLabelColumn);
     c.PutText(" Receive Frequency:            Khz");
 }
 
 void ShowInstructions(Program& p) {
     Console& c = p.console;
-    c.SetColour(6, 0);
+    c.SetColour(kPanelColours.fg, kPanelColours.bg);
     DrawRule(c, 9, '\xC7', '\xC4', '\xB6');
     DrawRule(c, 11, '\xCC', '\xCD', '\xB9');
-    c.Locate(12, 2);
-    c.PutText(CentreText("INSTRUCTIONS", 78));
+    c.Locate(12, kInsideColumn);
+    c.PutText(CentreText("INSTRUCTIONS", kInsideWidth));
     DrawRule(c, 13, '\xC7', '\xC4', '\xB6');
     constexpr std::string_view kLines[] = {
         "*  To change the above specifications use the up and down arrow keys",

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <string>
+#include <string_view>
 
+#include "app/form_state.h"
 #include "console/console.h"
-#include "form/message.h"
-#include "radio/pair_check.h"
+#include "form/editing_state.h"
 
 namespace varo {
 
@@ -27,6 +27,9 @@ void ShowInstructions(Program& p);
 // Runs the three fields until Esc is confirmed (false) or an accepted pair
 // asks for the settings (true).
 bool RunForm(Program& p);
+// The three fields at rest as the form leaves them, showing the form's
+// model and the two frequency texts.
+void ShowFieldsAtRest(Program& p, std::string_view tx_text, std::string_view rx_text);
 
 enum class SettingsResult { kSpace, kEsc };
 SettingsResult ShowSettings(Program& p);

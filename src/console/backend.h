@@ -2,12 +2,10 @@
 
 #include <string>
 
+#include "console/pc_keys.h"
 #include "console/screen.h"
 
 namespace varo {
-
-// A PC key code: one byte, or byte 0 followed by the scan code.
-using KeyCode = std::string;
 
 struct CursorState {
     int row = 1;

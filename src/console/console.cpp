@@ -4,8 +4,6 @@
 
 namespace varo {
 
-int FunctionKeyScanCode(int n) { return n <= 10 ? 58 + n : 122 + n; }
-
 Console::Console(Backend& backend) : backend_(backend), cursor_(backend.InitialCursor()) {}
 
 void Console::Locate(std::optional<int> row, std::optional<int> column, std::optional<bool> visible,
@@ -59,12 +57,10 @@ KeyCode Console::TakePending() {
 }
 
 KeyCode Console::ExpandPreset(KeyCode key) {
-    if (key.size() == 2 && key[0] == '\0') {
-        for (int n = 1; n <= kFunctionKeys; ++n) {
-            if (static_cast<unsigned char>(key[1]) == FunctionKeyScanCode(n) && !presets_[n].empty()) {
-                pending_ = presets_[n];
-                return TakePending();
-            }
+    for (int n = 1; n <= kFunctionKeys; ++n) {
+        if (key == FunctionKeyCode(n) && !presets_[static_cast<std::size_t>(n)].empty()) {
+            pending_ = presets_[static_cast<std::size_t>(n)];
+            return TakePending();
         }
     }
     return key;

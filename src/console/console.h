@@ -10,11 +10,7 @@
 
 namespace varo {
 
-inline constexpr int kFunctionKeys = 12;
 inline constexpr std::size_t kPresetLength = 15;
-
-// Scan code of function key n (1 to 12).
-int FunctionKeyScanCode(int n);
 
 // The emulated PC text screen, keyboard and speaker that the program logic
 // draws on and reads from. It never touches a terminal itself; the backend

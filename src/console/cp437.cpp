@@ -109,4 +109,13 @@ NarrowGlyph Cp437ToNarrow(std::uint8_t byte) {
     }
 }
 
+char Cp437ToAscii(std::uint8_t byte) {
+    switch (BoxLines(byte)) {
+        case 0: return Cp437ToNarrow(byte).ch;
+        case kLeft | kRight: return byte == 0xCD ? '=' : '-';
+        case kUp | kDown: return '|';
+        default: return '+';
+    }
+}
+
 }  // namespace varo

@@ -20,4 +20,8 @@ struct NarrowGlyph {
 };
 NarrowGlyph Cp437ToNarrow(std::uint8_t byte);
 
+// Plain ASCII for any byte, for text without line drawing: box lines as
+// '-', '=', '|' and '+'.
+char Cp437ToAscii(std::uint8_t byte);
+
 }  // namespace varo

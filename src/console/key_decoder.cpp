@@ -5,24 +5,13 @@ namespace {
 
 constexpr char kEsc = '\x1b';
 
-KeyCode Extended(int scan) { return KeyCode{'\0', static_cast<char>(scan)}; }
-
+// The usual sequences of the PC key table, after the terminal's own.
 std::vector<std::pair<std::string, KeyCode>> CommonSequences() {
-    return {
-        {"\x1b[A", Extended(72)},   {"\x1bOA", Extended(72)},   {"\x1b[B", Extended(80)},  {"\x1bOB", Extended(80)},
-        {"\x1b[C", Extended(77)},   {"\x1bOC", Extended(77)},   {"\x1b[D", Extended(75)},  {"\x1bOD", Extended(75)},
-        {"\x1b[H", Extended(71)},   {"\x1bOH", Extended(71)},   {"\x1b[1~", Extended(71)}, {"\x1b[7~", Extended(71)},
-        {"\x1b[F", Extended(79)},   {"\x1bOF", Extended(79)},   {"\x1b[4~", Extended(79)}, {"\x1b[8~", Extended(79)},
-        {"\x1b[2~", Extended(82)},  {"\x1b[3~", Extended(83)},  {"\x1b[5~", Extended(73)}, {"\x1b[6~", Extended(81)},
-        {"\x1b[Z", Extended(15)},   {"\x1b[1;5H", Extended(119)}, {"\x1b[1;5F", Extended(117)},
-        {"\x1b[7^", Extended(119)}, {"\x1b[8^", Extended(117)}, {"\x1b[1;5~", Extended(119)}, {"\x1b[4;5~", Extended(117)},
-        {"\x1bOP", Extended(59)},   {"\x1bOQ", Extended(60)},   {"\x1bOR", Extended(61)},  {"\x1bOS", Extended(62)},
-        {"\x1b[11~", Extended(59)}, {"\x1b[12~", Extended(60)}, {"\x1b[13~", Extended(61)}, {"\x1b[14~", Extended(62)},
-        {"\x1b[[A", Extended(59)},  {"\x1b[[B", Extended(60)},  {"\x1b[[C", Extended(61)}, {"\x1b[[D", Extended(62)},
-        {"\x1b[[E", Extended(63)},  {"\x1b[15~", Extended(63)}, {"\x1b[17~", Extended(64)}, {"\x1b[18~", Extended(65)},
-        {"\x1b[19~", Extended(66)}, {"\x1b[20~", Extended(67)}, {"\x1b[21~", Extended(68)}, {"\x1b[23~", Extended(133)},
-        {"\x1b[24~", Extended(134)}, {"\x1bOM", KeyCode("\r")},
-    };
+    std::vector<std::pair<std::string, KeyCode>> sequences;
+    for (const PcKey& key : kPcKeys)
+        for (std::string_view bytes : key.fallbacks)
+            if (!bytes.empty()) sequences.emplace_back(bytes, key.code);
+    return sequences;
 }
 
 bool IsFinal(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
@@ -81,7 +70,7 @@ std::optional<KeyCode> KeyDecoder::Next() {
         if (length == 1) return Take(1, KeyCode(1, kEsc));
         return Take(length, Lookup(std::string_view(buffer_).substr(0, length)));
     }
-    if (first == 0x7F) return Take(1, KeyCode("\b"));
+    if (first == 0x7F) return Take(1, KeyCode(PcKeyCode(PcKeyId::kBackspace)));  // DEL, as most terminals send it
     if (utf8_ && first >= 0x80) {
         if (first < 0xC2 || first > 0xF4) return Take(1, kUnknownKey);
         const std::size_t length = Utf8Length();

@@ -10,9 +10,6 @@
 
 namespace varo {
 
-// The code of a key the PC keyboard has no code for; nothing accepts it.
-inline const KeyCode kUnknownKey{"\0\0", 2};
-
 // Turns the bytes a terminal sends into PC key codes. Escape sequences are
 // read to their end, so an unknown one is one unknown key, never Esc plus
 // letters; a lone Esc is told apart by the caller's timeout (Flush).

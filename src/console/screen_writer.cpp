@@ -103,7 +103,7 @@ std::string ScreenWriter::Glyph(std::uint8_t ch, bool* line_drawing) const {
             *line_drawing = true;
             return std::string(1, acs_map_[key]);
         }
-        return std::string(1, g.ch == 'q' ? '-' : g.ch == 'x' ? '|' : '+');
+        return std::string(1, Cp437ToAscii(ch));
     }
     return std::string(1, g.ch);
 }

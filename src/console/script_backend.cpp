@@ -10,27 +10,12 @@
 namespace varo {
 namespace {
 
-KeyCode Extended(int scan) { return KeyCode{'\0', static_cast<char>(scan)}; }
-
 KeyCode NamedKey(std::string name) {
     for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    static const std::array<std::pair<std::string_view, int>, 13> kExtended = {{
-        {"up", 72}, {"down", 80}, {"left", 75}, {"right", 77}, {"home", 71}, {"end", 79}, {"pgup", 73},
-        {"pgdn", 81}, {"ins", 82}, {"del", 83}, {"s-tab", 15}, {"c-home", 119}, {"c-end", 117},
-    }};
-    for (const auto& [key_name, scan] : kExtended)
-        if (name == key_name) return Extended(scan);
-    if (name == "enter") return "\r";
-    if (name == "esc") return "\x1b";
-    if (name == "tab") return "\t";
-    if (name == "bs") return "\b";
-    if (name == "space") return " ";
+    for (const PcKey& key : kPcKeys)
+        if (name == key.script_name) return KeyCode(key.code);
     if (name == "lt") return "<";
     if (name == "gt") return ">";
-    if (name.size() >= 2 && name[0] == 'f' && std::isdigit(static_cast<unsigned char>(name[1]))) {
-        const int n = std::stoi(name.substr(1));
-        if (n >= 1 && n <= kFunctionKeys) return Extended(FunctionKeyScanCode(n));
-    }
     if (name.size() == 3 && name.starts_with("c-") && name[2] >= 'a' && name[2] <= 'z')
         return KeyCode(1, static_cast<char>(name[2] - 'a' + 1));
     if (name.starts_with("hex:")) {

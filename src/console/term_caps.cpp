@@ -24,21 +24,11 @@ std::string StringCap(const char* name) {
     return StripPadding(value);
 }
 
-KeyCode Extended(int scan) { return KeyCode{'\0', static_cast<char>(scan)}; }
-
 void AddKeys(std::vector<std::pair<std::string, KeyCode>>& keys) {
-    const std::pair<const char*, KeyCode> kNamed[] = {
-        {"kcuu1", Extended(72)}, {"kcud1", Extended(80)}, {"kcub1", Extended(75)}, {"kcuf1", Extended(77)},
-        {"khome", Extended(71)}, {"kend", Extended(79)},  {"kpp", Extended(73)},   {"knp", Extended(81)},
-        {"kich1", Extended(82)}, {"kdch1", Extended(83)}, {"kcbt", Extended(15)},  {"kHOM5", Extended(119)},
-        {"kEND5", Extended(117)}, {"kent", KeyCode("\r")}, {"kbs", KeyCode("\b")},
-        {"kf1", Extended(59)},   {"kf2", Extended(60)},   {"kf3", Extended(61)},   {"kf4", Extended(62)},
-        {"kf5", Extended(63)},   {"kf6", Extended(64)},   {"kf7", Extended(65)},   {"kf8", Extended(66)},
-        {"kf9", Extended(67)},   {"kf10", Extended(68)},  {"kf11", Extended(133)}, {"kf12", Extended(134)},
-    };
-    for (const auto& [cap, code] : kNamed) {
-        std::string seq = StringCap(cap);
-        if (!seq.empty()) keys.emplace_back(std::move(seq), code);
+    for (const PcKey& key : kPcKeys) {
+        if (key.terminfo.empty()) continue;
+        std::string seq = StringCap(std::string(key.terminfo).c_str());
+        if (!seq.empty()) keys.emplace_back(std::move(seq), key.code);
     }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <optional>
 
+#include "form/colours.h"
+#include "form/field_view.h"
 #include "form/text.h"
 
 namespace varo {
@@ -12,13 +14,13 @@ class LineEditor {
 public:
     LineEditor(FormIo& io, std::string& text, int row, int col, int max_len, std::string_view allowed,
                NavKeyMask mask)
-        : io_(io), c_(io.console), s_(io.state), text_(text), row_(row), field_column_(col - 1),
+        : io_(io), c_(io.console), s_(io.state), text_(text), row_(row), FieldColumn(col - 1),
           max_len_(std::max(max_len, 0)), allowed_(allowed), keys_(FieldKeyList(mask)) {}
 
     ExitCode Run() {
         Enter();
         for (;;) {
-            c_.Locate(row_, field_column_ + s_.CursorCol);
+            c_.Locate(row_, FieldColumn + s_.CursorCol);
             const KeyCode key = WaitKey(io_);
             if (const auto exit = Handle(key)) {
                 Leave();
@@ -34,17 +36,17 @@ private:
         text_ = TrimRight(text_);
         saved_fg_ = s_.FieldFg;
         saved_bg_ = s_.FieldBg;
-        s_.FieldFg = 0;
-        s_.FieldBg = 7;
-        c_.SetColour(0, 7);
+        s_.FieldFg = kEditingColours.fg;
+        s_.FieldBg = kEditingColours.bg;
+        c_.SetColour(kEditingColours.fg, kEditingColours.bg);
         if (Length() < s_.CursorCol)
             s_.CursorCol = Length() + 1;
         else if (s_.CursorCol < 1)
             s_.CursorCol = 1;
         // A text longer than the field is shown cut; the cursor stays inside.
         s_.CursorCol = std::min(s_.CursorCol, max_len_ + 1);
-        c_.Locate(row_, field_column_);
-        entry_text_ = text_;
+        c_.Locate(row_, FieldColumn);
+        EntryText = text_;
         c_.PutText(" " + PadText(text_, max_len_) + " ");
         s_.InsertOn = !s_.InsertOn;
         ToggleInsert(io_);
@@ -102,7 +104,7 @@ private:
                 if (s_.CursorCol > 1) {
                     --s_.CursorCol;
                     if (s_.CursorCol <= Length()) text_.erase(static_cast<std::size_t>(s_.CursorCol - 1), 1);
-                    c_.Locate(row_, field_column_ + s_.CursorCol);
+                    c_.Locate(row_, FieldColumn + s_.CursorCol);
                     RepaintTail();
                 }
                 break;
@@ -125,7 +127,7 @@ private:
                 break;
             case kEntryCtrlY:
                 s_.CursorCol = 1;
-                c_.Locate(row_, field_column_ + 1);
+                c_.Locate(row_, FieldColumn + 1);
                 BlankFrom(1);
                 text_.clear();
                 break;
@@ -135,8 +137,8 @@ private:
                 break;
             case kEntryCtrlU:
                 s_.CursorCol = 1;
-                text_ = entry_text_;
-                c_.Locate(row_, field_column_ + 1);
+                text_ = EntryText;
+                c_.Locate(row_, FieldColumn + 1);
                 c_.PutText(PadText(text_, max_len_));
                 break;
             case kEntryEsc:
@@ -151,10 +153,8 @@ private:
     }
 
     void Leave() {
-        SetCursorMode(io_, 0);
-        c_.Locate(row_, field_column_);
-        c_.SetColour(14, 0);
-        c_.PutText(" " + PadText(text_, max_len_));
+        SetCursorMode(io_, CursorStyle::kHidden);
+        ShowFieldAtRest(c_, row_, FieldColumn + 1, text_, max_len_);
         c_.PutLine(" ");
         text_ = TrimRight(text_);
         s_.FieldFg = saved_fg_;
@@ -166,11 +166,11 @@ private:
     EditingState& s_;
     std::string& text_;
     const int row_;
-    const int field_column_;
+    const int FieldColumn;
     const int max_len_;
     const std::string_view allowed_;
     const std::string keys_;
-    std::string entry_text_;
+    std::string EntryText;
     int saved_fg_ = 0;
     int saved_bg_ = 0;
 };

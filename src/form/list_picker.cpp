@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "form/colours.h"
+#include "form/field_view.h"
 #include "form/text.h"
 
 namespace varo {
@@ -11,17 +13,15 @@ namespace {
 
 class ListPicker {
 public:
-    ListPicker(FormIo& io, std::span<const std::string> texts, std::string_view list, int row, int col,
+    ListPicker(FormIo& io, std::span<const std::string_view> texts, std::string_view list, int row, int col,
                NavKeyMask mask)
-        : io_(io), c_(io.console), s_(io.state), texts_(texts), row_(row), col_(col), field_column_(col - 1),
-          keys_(FieldKeyList(mask)) {
+        : io_(io), c_(io.console), s_(io.state), texts_(texts), row_(row), col_(col), FieldColumn(col - 1),
+          keys_(FieldKeyList(mask)), PickWidth(PickerWidth(texts, list)) {
         count_ = ParseItemList(list, items_);
-        for (int p = 1; p <= count_; ++p) width_ = std::max(width_, static_cast<int>(Text(p).size()));
-        ++width_;
     }
 
     ExitCode Run(int& selected) {
-        c_.SetColour(0, 7);
+        c_.SetColour(kEditingColours.fg, kEditingColours.bg);
         s_.InsertOn = !s_.InsertOn;
         ToggleInsert(io_);
         if (selected < 1 || selected > count_) selected = count_ > 0 ? 1 : 0;
@@ -29,8 +29,8 @@ public:
         const int entry_position = selected;
         const int saved_fg = s_.FieldFg;
         const int saved_bg = s_.FieldBg;
-        s_.FieldFg = 0;
-        s_.FieldBg = 7;
+        s_.FieldFg = kEditingColours.fg;
+        s_.FieldBg = kEditingColours.bg;
         ShowMessage(io_, "");
 
         ExitCode exit = 0;
@@ -72,12 +72,10 @@ public:
             }
         }
 
-        c_.SetColour(14, 0);
         s_.FieldFg = saved_fg;
         s_.FieldBg = saved_bg;
-        SetCursorMode(io_, 0);
-        c_.Locate(row_, field_column_);
-        c_.PutText(" " + PadText(Text(selected), width_));
+        SetCursorMode(io_, CursorStyle::kHidden);
+        ShowFieldAtRest(c_, row_, col_, Text(selected), PickWidth);
         s_.CursorCol = static_cast<int>(Text(selected).size()) + col_;
         ShowMessage(io_, "");
         return exit;
@@ -89,13 +87,13 @@ private:
     std::string_view Text(int position) const {
         if (position < 1 || position > count_) return {};
         const int item = items_[static_cast<std::size_t>(position)];
-        return item >= 0 && static_cast<std::size_t>(item) < texts_.size() ? std::string_view(texts_[static_cast<std::size_t>(item)])
+        return item >= 0 && static_cast<std::size_t>(item) < texts_.size() ? texts_[static_cast<std::size_t>(item)]
                                                                             : std::string_view();
     }
 
     void Show(int position) {
-        c_.Locate(row_, field_column_);
-        c_.PutText(" " + PadText(Text(position), width_));
+        c_.Locate(row_, FieldColumn);
+        c_.PutText(" " + PadText(Text(position), PickWidth));
         c_.Locate(row_, col_ + static_cast<int>(Text(position).size()));
     }
 
@@ -125,21 +123,33 @@ private:
     FormIo& io_;
     Console& c_;
     EditingState& s_;
-    std::span<const std::string> texts_;
+    std::span<const std::string_view> texts_;
     const int row_;
     const int col_;
-    const int field_column_;
+    const int FieldColumn;
     const std::string keys_;
+    const int PickWidth;
     ItemNumbers items_{};
     int count_ = 0;
-    int width_ = 0;
 };
 
 }  // namespace
 
-ExitCode PickFromList(FormIo& io, std::span<const std::string> texts, std::string_view list, int row, int col,
+ExitCode PickFromList(FormIo& io, std::span<const std::string_view> texts, std::string_view list, int row, int col,
                       int& selected, NavKeyMask mask) {
     return ListPicker(io, texts, list, row, col, mask).Run(selected);
+}
+
+int PickerWidth(std::span<const std::string_view> texts, std::string_view list) {
+    ItemNumbers items{};
+    const int count = ParseItemList(list, items);
+    std::size_t widest = 0;
+    for (int p = 1; p <= count; ++p) {
+        const int item = items[static_cast<std::size_t>(p)];
+        if (item >= 0 && static_cast<std::size_t>(item) < texts.size())
+            widest = std::max(widest, texts[static_cast<std::size_t>(item)].size());
+    }
+    return static_cast<int>(widest) + 1;
 }
 
 }  // namespace varo

@@ -3,30 +3,34 @@
 #include <algorithm>
 #include <cctype>
 
+#include "form/colours.h"
 #include "form/keys.h"
 #include "form/text.h"
 
 namespace varo {
 
 namespace {
-constexpr int kMessageWidth = 78;
+// The message line: the frame's inside, columns 2 to 79.
+constexpr int kMessageColumn = 2;
+constexpr int kMessageWidth = kColumns - 2;
 }
 
 void Beep(FormIo& io) { io.console.Tone(1000, 1); }
 
-void SetCursorMode(FormIo& io, int mode) {
+void SetCursorMode(FormIo& io, CursorStyle mode) {
     switch (mode) {
-        case 0: io.console.Locate({}, {}, false); break;
-        case 1: io.console.Locate({}, {}, true, io.state.NormalCursorStart, io.state.NormalCursorStop); break;
-        case 2: io.console.Locate({}, {}, true, 1, 31); break;
-        default: break;
+        case CursorStyle::kHidden: io.console.Locate({}, {}, false); break;
+        case CursorStyle::kNormal:
+            io.console.Locate({}, {}, true, io.state.NormalCursorStart, io.state.NormalCursorStop);
+            break;
+        case CursorStyle::kBlock: io.console.Locate({}, {}, true, 1, 31); break;
     }
     io.state.CursorMode = mode;
 }
 
 void ToggleInsert(FormIo& io) {
     io.state.InsertOn = !io.state.InsertOn;
-    SetCursorMode(io, io.state.InsertOn ? 2 : 1);
+    SetCursorMode(io, io.state.InsertOn ? CursorStyle::kBlock : CursorStyle::kNormal);
 }
 
 void ShowMessage(FormIo& io, std::string_view text) {
@@ -35,11 +39,11 @@ void ShowMessage(FormIo& io, std::string_view text) {
     Console& c = io.console;
     const int row = c.CursorRow();
     const int column = c.CursorColumn();
-    c.SetColour(15, 0);
-    c.Locate(kMessageRow, 2, false);
+    c.SetColour(kMessageColours.fg, kMessageColours.bg);
+    c.Locate(kMessageRow, kMessageColumn, false);
     c.PutText(std::string((kMessageWidth - text.size()) / 2, ' '));
     c.PutText(text);
-    c.PutText(std::string(static_cast<std::size_t>(std::max(0, 80 - c.CursorColumn())), ' '));
+    c.PutText(std::string(static_cast<std::size_t>(std::max(0, kColumns - c.CursorColumn())), ' '));
     c.Locate(row, column);
     c.SetColour(io.state.FieldFg, io.state.FieldBg);
     SetCursorMode(io, io.state.CursorMode);
@@ -50,8 +54,8 @@ void ShowError(FormIo& io, std::string_view text) {
     Beep(io);
     ShowMessage(io, "");
     Console& c = io.console;
-    c.Locate(kMessageRow, 2, false);
-    c.SetColour(15, 0);
+    c.Locate(kMessageRow, kMessageColumn, false);
+    c.SetColour(kMessageColours.fg, kMessageColours.bg);
     c.PutText(CentreText(text, kMessageWidth));
     c.SetColour(io.state.FieldFg, io.state.FieldBg);
     SetCursorMode(io, io.state.CursorMode);
@@ -61,8 +65,8 @@ bool AskYesNo(FormIo& io, std::string_view question) {
     Console& c = io.console;
     const int row = c.CursorRow();
     const int column = c.CursorColumn();
-    const int mode = io.state.CursorMode;
-    SetCursorMode(io, 0);
+    const CursorStyle mode = io.state.CursorMode;
+    SetCursorMode(io, CursorStyle::kHidden);
     ShowMessage(io, question);
     while (!c.ReadKey().empty()) {
     }
@@ -93,7 +97,7 @@ void ReadCursorShape(FormIo& io, int& start, int& stop) {
 KeyCode WaitKey(FormIo& io) { return io.console.NextKey(); }
 
 void ClearRegion(FormIo& io, int top, int left, int bottom, int right) {
-    io.console.BlankRegion(top, left, bottom, right, 0x07);
+    io.console.BlankRegion(top, left, bottom, right, kClearedAttribute);
 }
 
 }  // namespace varo

@@ -10,8 +10,6 @@ namespace varo {
 std::string CentreText(std::string_view text, int width);
 std::string PadText(std::string_view text, int width);
 std::string TrimRight(std::string_view text);
-// Equal but for the case of ASCII letters.
-bool SameLetters(std::string_view a, std::string_view b);
 
 // Room for ten items, numbered from 1 (index 0 is unused).
 inline constexpr int kMaxItems = 10;

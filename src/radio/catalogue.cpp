@@ -1,22 +1,39 @@
 #include "radio/catalogue.h"
 
+#include <string>
+
 namespace varo {
 namespace {
 
 constexpr std::string_view kLinksCut = "The codes displayed below are diode links cut.";
 constexpr std::string_view kOpenPads = "The codes displayed below are open circuit pads.";
 
+// To add a model: one row here (slot s uses group (s - 1) mod 4 + 1, so a
+// new board needs its row in kGroupTable too) and raise kSlots. Offered
+// slots come first; the model field, the command line's names and the help
+// read them from this table.
 constexpr std::array<ModelSlot, kSlots + 1> kSlotTable = {{
-    {"", ""},
-    {"L310      Low Band", kLinksCut},
-    {"L330      VHF HiBand", kLinksCut},
-    {"L370      UHF", kLinksCut},
-    {"Helnix    VHF", kLinksCut},
-    {"L315      Low Band", kOpenPads},
-    {"L335      VHF HiBand", kOpenPads},
-    {"L375      UHF", kOpenPads},
-    {"             ", "                                                "},
+    {"", "", false},
+    {"L310      Low Band", kLinksCut, true},
+    {"L330      VHF HiBand", kLinksCut, true},
+    {"L370      UHF", kLinksCut, true},
+    {"Helnix    VHF", kLinksCut, true},
+    {"L315      Low Band", kOpenPads, true},
+    {"L335      VHF HiBand", kOpenPads, true},
+    {"L375      UHF", kOpenPads, false},
+    {"             ", "                                                ", false},
 }};
+
+constexpr int CountOffered() {
+    int n = 0;
+    while (n + 1 <= kSlots && kSlotTable[static_cast<std::size_t>(n + 1)].Offered) ++n;
+    return n;
+}
+static_assert([] {
+    for (int s = CountOffered() + 1; s <= kSlots; ++s)
+        if (kSlotTable[static_cast<std::size_t>(s)].Offered) return false;
+    return true;
+}(), "offered slots come first, without a gap");
 
 // The records are kept in kHz, as published; loading scales them by 10.
 constexpr RadioGroup InKhz(int range_count, std::array<BandRange, 2> ranges, FreqCount offset,
@@ -66,5 +83,21 @@ std::string_view ModelCatalogue::LinkLabels(int group) const {
 }
 
 const ModelCatalogue& LoadCatalogue() { return kCatalogue; }
+
+const int kOfferedSlots = CountOffered();
+
+std::string_view OfferedItems() {
+    static const std::string items = "1.." + std::to_string(kOfferedSlots);
+    return items;
+}
+
+const std::array<std::string_view, kSlots + 1>& ModelNames() {
+    static const std::array<std::string_view, kSlots + 1> names = [] {
+        std::array<std::string_view, kSlots + 1> n{};
+        for (std::size_t slot = 0; slot < n.size(); ++slot) n[slot] = kSlotTable[slot].ModelName;
+        return n;
+    }();
+    return names;
+}
 
 }  // namespace varo

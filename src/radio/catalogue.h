@@ -10,9 +10,7 @@ using FreqCount = double;
 
 inline constexpr int kGroups = 4;
 inline constexpr int kSlots = 8;
-inline constexpr int kOfferedSlots = 6;
 inline constexpr int kLinkPositions = 16;
-inline constexpr std::string_view kOfferedItems = "1..6";
 
 struct BandRange {
     FreqCount lower;
@@ -27,8 +25,9 @@ struct RadioGroup {
 };
 
 struct ModelSlot {
-    std::string_view ModelName;
+    std::string_view ModelName;  // its first word names the model on the command line
     std::string_view ModelNote;
+    bool Offered;                // the model field lets it be chosen
 };
 
 // The built-in catalogue, read-only. Slots and groups are numbered from 1;
@@ -51,5 +50,12 @@ public:
 
 // The catalogue, with every value in FreqCount units.
 const ModelCatalogue& LoadCatalogue();
+
+// The slots the model field offers: 1 to kOfferedSlots.
+extern const int kOfferedSlots;
+// The model field's item list over the slots: "1..6".
+std::string_view OfferedItems();
+// The names of slots 0 to kSlots, indexed by slot.
+const std::array<std::string_view, kSlots + 1>& ModelNames();
 
 }  // namespace varo

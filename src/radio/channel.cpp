@@ -2,35 +2,36 @@
 
 #include <array>
 
-#include "form/text.h"
 #include "radio/frequency.h"
-#include "radio/link_code.h"
-#include "radio/pair_check.h"
+#include "radio/letters.h"
+#include "radio/pair.h"
 
 namespace varo {
+namespace {
 
-int FindModel(std::string_view name) {
-    if (name.size() == 1 && name[0] >= '1' && name[0] <= '0' + kOfferedSlots) return name[0] - '0';
-    // The designators: the first word of each offered model's name.
-    static const std::array<std::string_view, kOfferedSlots + 1> designators = [] {
-        std::array<std::string_view, kOfferedSlots + 1> words{};
-        for (int slot = 1; slot <= kOfferedSlots; ++slot) {
-            const std::string_view full = LoadCatalogue().ModelName(slot);
-            words[static_cast<std::size_t>(slot)] = full.substr(0, full.find(' '));
-        }
-        return words;
-    }();
-    for (int slot = 1; slot <= kOfferedSlots; ++slot)
-        if (!name.empty() && SameLetters(designators[static_cast<std::size_t>(slot)], name)) return slot;
-    return 0;
+int SlotNumber(std::string_view text) {
+    if (text.empty() || text.size() > 3) return 0;
+    int n = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9') return 0;
+        n = n * 10 + (ch - '0');
+    }
+    return n >= 1 && n <= kOfferedSlots ? n : 0;
 }
 
-FrequencyField CheckFrequencyField(std::string_view text) {
-    const FreqText parsed = ParseFrequencyText(text);
-    if (parsed.foreign) return {kInvalidFrequency, 0};
-    if (parsed.error.empty() && text.size() > static_cast<std::size_t>(kFreqFieldLength))
-        return {kInvalidFrequency, 0};
-    return {parsed.error, parsed.value};
+// The first word of a model's name.
+std::string_view Designator(int slot) {
+    const std::string_view full = LoadCatalogue().ModelName(slot);
+    return full.substr(0, full.find(' '));
+}
+
+}  // namespace
+
+int FindModel(std::string_view name) {
+    if (const int slot = SlotNumber(name)) return slot;
+    for (int slot = 1; slot <= kOfferedSlots; ++slot)
+        if (!name.empty() && SameLetters(Designator(slot), name)) return slot;
+    return 0;
 }
 
 ChannelResult EvaluateChannel(std::string_view model, std::string_view tx, std::string_view rx) {
@@ -51,19 +52,15 @@ ChannelResult EvaluateChannel(std::string_view model, std::string_view tx, std::
         r.status = rx_field.error;
         return r;
     }
-    FormState form;
-    form.GroupNo = r.group;
-    form.TxFreq = tx_field.value;
-    form.RxFreq = rx_field.value;
-    form.TxBand = FindBand(r.group, form.TxFreq);
-    form.RxBand = FindBand(r.group, form.RxFreq);
-    r.status = JudgeFrequencyPair(form);
+    const FrequencyPair pair{r.group, tx_field.value, rx_field.value, FindBand(r.group, tx_field.value),
+                             FindBand(r.group, rx_field.value)};
+    r.status = JudgeFrequencyPair(pair);
     if (!r.status.empty()) return r;
-    r.tx = form.TxFreq;
-    r.rx = form.RxFreq;
+    r.tx = pair.tx;
+    r.rx = pair.rx;
     r.tx_links = LinkPositions(r.group, r.tx);
     if (r.rx != 0) {
-        r.rx_synth = r.rx + LoadCatalogue().IfOffset(r.group);
+        r.rx_synth = ReceiveSynthFreq(r.group, r.rx);
         r.rx_links = LinkPositions(r.group, r.rx_synth);
     }
     return r;

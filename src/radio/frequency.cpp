@@ -3,8 +3,6 @@
 #include <cmath>
 #include <algorithm>
 
-#include "form/line_editor.h"
-#include "form/text.h"
 
 namespace varo {
 
@@ -85,33 +83,12 @@ std::string RangeText(int group) {
     return text + " (inclusive)";
 }
 
-void BlankFrequencyFields(Console& console) {
-    const std::string blanks(9, ' ');
-    console.Locate(6, 39);
-    console.PutText(blanks);
-    console.Locate(7, 39);
-    console.PutText(blanks);
-}
-
-ExitCode EditFrequency(FormIo& io, int group, FreqCount& freq, int row, int col, int& band) {
-    io.console.Locate(kRangeRow, 2);
-    io.console.PutLine(CentreText(RangeText(group), 78));
-    std::string text = freq != 0 ? FormatFreq(freq) : std::string();
-    for (;;) {
-        const ExitCode exit = EditLine(io, text, row, col, kFreqFieldLength, kFreqCharacters, kFormMask);
-        if (exit == kExitEsc) return exit;
-        ShowMessage(io, " ");
-        const FreqText parsed = ParseFrequencyText(text);
-        if (!parsed.error.empty()) {
-            ShowMessage(io, parsed.error);
-            Beep(io);
-            continue;
-        }
-        freq = parsed.value;
-        band = FindBand(group, freq);
-        if (freq != 0 && band == 0) ShowError(io, kNoMatchingBand);
-        return exit;
-    }
+FrequencyField CheckFrequencyField(std::string_view text) {
+    const FreqText parsed = ParseFrequencyText(text);
+    if (parsed.foreign) return {kInvalidFrequency, 0};
+    if (parsed.error.empty() && text.size() > static_cast<std::size_t>(kFreqFieldLength))
+        return {kInvalidFrequency, 0};
+    return {parsed.error, parsed.value};
 }
 
 }  // namespace varo

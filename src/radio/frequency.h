@@ -3,16 +3,12 @@
 #include <string>
 #include <string_view>
 
-#include "form/keys.h"
-#include "form/message.h"
 #include "radio/catalogue.h"
 
 namespace varo {
 
 inline constexpr int kFreqFieldLength = 8;
 inline constexpr std::string_view kFreqCharacters = "1234567890.";
-inline constexpr int kPromptRow = 22;
-inline constexpr int kRangeRow = 23;
 
 inline constexpr std::string_view kInvalidFrequency = "Invalid frequency";
 inline constexpr std::string_view kTooManyDecimals = "Too many decimal places";
@@ -38,11 +34,13 @@ int FindBand(int group, FreqCount freq);
 // "frequency is from ... MHz to ... MHz (inclusive)" for the group.
 std::string RangeText(int group);
 
-// Blanks the shown transmit and receive values (rows 6 and 7, columns 39 to 47).
-void BlankFrequencyFields(Console& console);
-
-// One visit of a frequency field; freq and band change only when the
-// field is not left with a confirmed Esc.
-ExitCode EditFrequency(FormIo& io, int group, FreqCount& freq, int row, int col, int& band);
+struct FrequencyField {
+    std::string_view error;  // empty when the text is a frequency (or empty)
+    FreqCount value = 0;     // 0 when the text is empty or all zeros
+};
+// The checks the form's frequency field makes, for a text from elsewhere:
+// only characters the field lets be typed, its form, and no more than the
+// eight characters it holds.
+FrequencyField CheckFrequencyField(std::string_view text);
 
 }  // namespace varo

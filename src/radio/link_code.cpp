@@ -5,7 +5,6 @@
 #include <array>
 #include <cmath>
 
-#include "form/text.h"
 
 namespace varo {
 
@@ -59,7 +58,7 @@ const Runs& WeightRuns() {
 
 }  // namespace
 
-std::uint16_t LinkPositions(int group, FreqCount freq) {
+LinkMask LinkPositions(int group, FreqCount freq) {
     if (group < 1 || group > kGroups || !(freq > 0)) return 0;
     const Runs& table = WeightRuns();
     // A fraction of a half unit changes no comparison with whole half units.
@@ -82,25 +81,11 @@ std::uint16_t LinkPositions(int group, FreqCount freq) {
     return Reverse16(static_cast<std::uint16_t>(reversed));
 }
 
-LinkCode ComputeLinkCode(int group, FreqCount freq) {
-    const std::string_view labels = LoadCatalogue().LinkLabels(group);
-    const std::uint16_t taken = LinkPositions(group, freq);
-    LinkCode code;
-    for (int position = 1; position <= kLinkPositions; ++position) {
-        if ((taken & (1u << (position - 1))) == 0) continue;
-        std::string& line = position > 10 ? code.line2 : code.line1;
-        line += labels.substr(static_cast<std::size_t>(2 * position - 2), 2);
-        line += ' ';
-        code.positions.push_back(position);
-    }
-    return code;
-}
-
-void AppendLinkLabels(std::string& out, int group, std::uint16_t positions) {
+void AppendLinkLabels(std::string& out, int group, LinkMask positions, LabelForm form) {
     if (positions == 0) return;
     const std::string_view labels = LoadCatalogue().LinkLabels(group);
-    // Each piece is the label and a blank: two or three bytes.
-    const std::size_t piece = labels[1] == ' ' ? 2 : 3;
+    // A word drops the label's own trailing blank (group 4's digits).
+    const std::size_t piece = form == LabelForm::kPieces || labels[1] != ' ' ? 3 : 2;
     char text[3 * kLinkPositions];
     std::size_t n = 0;
     for (unsigned bits = positions; bits != 0; bits &= bits - 1) {
@@ -110,21 +95,29 @@ void AppendLinkLabels(std::string& out, int group, std::uint16_t positions) {
         text[n + piece - 1] = ' ';
         n += piece;
     }
-    out.append(text, n - 1);
+    out.append(text, form == LabelForm::kPieces ? n : n - 1);
 }
 
-std::string PositionLabel(int group, int position) {
-    return TrimRight(LoadCatalogue().LinkLabels(group).substr(static_cast<std::size_t>(2 * position - 2), 2));
+std::string LinkLabels(int group, LinkMask positions, LabelForm form) {
+    std::string out;
+    AppendLinkLabels(out, group, positions, form);
+    return out;
 }
 
-void ShowLinkCode(Console& console, int group, FreqCount freq, int row, int col) {
-    const LinkCode code = ComputeLinkCode(group, freq);
-    const int width = static_cast<int>(std::max(code.line1.size(), code.line2.size()));
-    const int column = col + (38 - width) / 2;
-    console.Locate(row, column);
-    console.PutText(code.line1);
-    console.Locate(row + 1, column);
-    console.PutText(code.line2);
+std::string_view PositionLabel(int group, int position) {
+    if (position < 1 || position > kLinkPositions) return {};
+    std::string_view label = LoadCatalogue().LinkLabels(group).substr(static_cast<std::size_t>(2 * position - 2), 2);
+    if (label.back() == ' ') label.remove_suffix(1);
+    return label;
 }
+
+LinkCode ComputeLinkCode(int group, FreqCount freq) {
+    constexpr LinkMask kFirstLine = (1u << 10) - 1;  // positions 1 to 10
+    const LinkMask taken = LinkPositions(group, freq);
+    return {LinkLabels(group, taken & kFirstLine, LabelForm::kPieces),
+            LinkLabels(group, taken & static_cast<LinkMask>(~kFirstLine), LabelForm::kPieces)};
+}
+
+FreqCount ReceiveSynthFreq(int group, FreqCount rx) { return rx + LoadCatalogue().IfOffset(group); }
 
 }  // namespace varo

@@ -2,31 +2,38 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
+#include <string_view>
 
-#include "console/console.h"
 #include "radio/catalogue.h"
 
 namespace varo {
 
-struct LinkCode {
-    std::string line1;  // pieces of positions 1 to 10, three characters each
-    std::string line2;  // pieces of positions 11 to 16
-    std::vector<int> positions;  // the positions taken, in order
-};
+// The positions a link code takes: bit p - 1 set when position p is cut.
+using LinkMask = std::uint16_t;
 
 // The greedy walk from the largest weight down: a position is taken
 // whenever its weight still fits what remains.
+LinkMask LinkPositions(int group, FreqCount freq);
+
+// Labels of the positions in a mask, in position order: as words with one
+// blank between them ("E D B", "N9 N7"), or as the settings screen's
+// pieces, the label's two characters and a blank each ("E  D  B  ").
+enum class LabelForm { kWords, kPieces };
+void AppendLinkLabels(std::string& out, int group, LinkMask positions, LabelForm form = LabelForm::kWords);
+std::string LinkLabels(int group, LinkMask positions, LabelForm form = LabelForm::kWords);
+
+// The label of a position, without trailing blank ("N9", "F").
+std::string_view PositionLabel(int group, int position);
+
+// The two lines of a link code as the settings screen shows them: the
+// labels of positions 1 to 10, then of 11 to 16.
+struct LinkCode {
+    std::string line1;
+    std::string line2;
+};
 LinkCode ComputeLinkCode(int group, FreqCount freq);
-// The same walk as a mask: bit p - 1 set when position p is taken.
-std::uint16_t LinkPositions(int group, FreqCount freq);
-// Labels of the positions in a mask, space-separated, in position order.
-void AppendLinkLabels(std::string& out, int group, std::uint16_t positions);
 
-// The two-character label of a position, without trailing blank.
-std::string PositionLabel(int group, int position);
-
-// Writes the code centred in the 38 columns from col, on row and row + 1.
-void ShowLinkCode(Console& console, int group, FreqCount freq, int row, int col);
+// What the receive synthesiser is set to: rx plus the group's I.F. offset.
+FreqCount ReceiveSynthFreq(int group, FreqCount rx);
 
 }  // namespace varo

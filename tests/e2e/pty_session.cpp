@@ -46,10 +46,10 @@ int ColourIndex(const VTermColor& c, bool is_fg) {
         clearenv();
         for (const auto& [name, value] : options.env) setenv(name.c_str(), value.c_str(), 1);
         std::vector<char*> argv;
-        argv.push_back(const_cast<char*>(VARO_BINARY));
+        argv.push_back(const_cast<char*>(options.program.c_str()));
         for (const auto& a : options.args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(VARO_BINARY, argv.data());
+        execv(options.program.c_str(), argv.data());
         _exit(127);
     }
     setpgid(job, job);

@@ -20,6 +20,11 @@ struct ScreenCell {
 };
 
 struct SessionOptions {
+#ifdef VARO_BINARY
+    std::string program = VARO_BINARY;  // the built program, in the end-to-end tests
+#else
+    std::string program;
+#endif
     std::vector<std::string> args;
     std::map<std::string, std::string> env = {{"TERM", "xterm-256color"}, {"LANG", "C.UTF-8"}};
     int rows = 25;
@@ -28,7 +33,7 @@ struct SessionOptions {
     bool stdin_not_a_tty = false;
 };
 
-// The built program on a pseudo-terminal, as a shell runs a job: its own
+// A program on a pseudo-terminal, as a shell runs a job: its own
 // process group in the foreground of the terminal's session. What it writes
 // is fed to libvterm, which keeps the screen a person would see.
 class PtySession {

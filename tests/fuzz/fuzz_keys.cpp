@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "console/picture_backend.h"
 #include "console/script_backend.h"
 #include "form/text.h"
 #include "radio/frequency.h"
@@ -20,14 +21,13 @@ constexpr std::size_t kMaxKeys = 2000;
 
 // Bytes below 0x80 are themselves; the others pick an extended key.
 std::vector<KeyCode> KeysFrom(const std::uint8_t* data, std::size_t size) {
-    static const int kScanCodes[] = {72, 80, 75, 77, 71, 79, 73, 81, 82, 83, 15, 119, 117,
-                                     59, 60, 61, 62, 63, 64, 65, 66, 67, 68, 133, 134, 0};
     std::vector<KeyCode> keys;
     for (std::size_t i = 0; i < size && keys.size() < kMaxKeys; ++i) {
         const std::uint8_t b = data[i];
-        if (b == 0) keys.emplace_back("\0\0", 2);
+        const std::size_t pick = (b - 0x80u) % (kPcKeys.size() + 1);
+        if (b == 0) keys.push_back(kUnknownKey);
         else if (b < 0x80) keys.emplace_back(1, static_cast<char>(b));
-        else keys.push_back(KeyCode{'\0', static_cast<char>(kScanCodes[(b - 0x80) % std::size(kScanCodes)])});
+        else keys.emplace_back(pick < kPcKeys.size() ? KeyCode(kPcKeys[pick].code) : kUnknownKey);
     }
     return keys;
 }
@@ -43,7 +43,7 @@ void Expect(bool holds, const char* what, int row = 0, int column = 0) {
 
 const Screen& MainScreen() {
     static const Screen picture = [] {
-        ScriptBackend none({});
+        PictureBackend none;
         Console console(none);
         Program p(console);
         StartUp(p);
@@ -54,7 +54,7 @@ const Screen& MainScreen() {
 }
 
 Screen SettingsScreen(const FormState& form) {
-    ScriptBackend none({});
+    PictureBackend none;
     Console console(none);
     Program p(console);
     StartUp(p);

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "app/csv.h"
-#include "app/options.h"
-#include "app/plan.h"
+#include "plan/csv.h"
+#include "cli/options.h"
+#include "plan/plan.h"
 
 namespace {
 
@@ -49,12 +49,12 @@ void CheckOptions(std::string_view line) {
     if (o.error.empty() && o.mode == varo::Options::Mode::kSheet) Expect(o.slot >= 1 && o.slot <= 6, "sheet without a model");
 }
 
-void CheckPlan(std::string_view plan, std::size_t step, varo::PlanFormat format) {
+void CheckPlan(std::string_view plan, std::size_t step, std::string_view format) {
     std::string out, error;
-    const int code = varo::RunPlan(Pieces(plan, step), "fuzz.csv", format, [&out](std::string_view s) { out += s; }, error);
+    const int code = varo::RunPlan(Pieces(plan, step), "fuzz.csv", *varo::FindPlanWriter(format), [&out](std::string_view s) { out += s; }, error);
     Expect(code >= 0 && code <= 2, "exit code out of range");
     Expect((code == 2) == !error.empty(), "an error without exit code 2, or the other way round");
-    if (format != varo::PlanFormat::kCsv || code == 2) return;
+    if (format != "csv" || code == 2) return;
 
     varo::CsvReader reader(Pieces(out, 1 << 16));
     varo::CsvRecord header, row;
@@ -85,7 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CheckOptions(input.substr(0, std::min(split, input.size())));
     const std::string_view plan = split == std::string_view::npos ? input : input.substr(split + 1);
     const std::size_t step = size > 0 ? 1 + data[0] % 64 : 1;
-    CheckPlan(plan, step, varo::PlanFormat::kCsv);
-    CheckPlan(plan, 1 << 16, varo::PlanFormat::kSheet);
+    CheckPlan(plan, step, "csv");
+    CheckPlan(plan, 1 << 16, "sheet");
     return 0;
 }

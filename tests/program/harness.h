@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "app/program.h"
+#include "console/cp437.h"
 #include "console/script_backend.h"
 
 namespace varo::testing {
@@ -18,6 +19,17 @@ struct FieldHarness {
         return Row(row).substr(static_cast<std::size_t>(from - 1), static_cast<std::size_t>(to - from + 1));
     }
     std::uint8_t Attr(int row, int column) const { return console.screen().At(row, column).attr; }
+    // The screen as a UTF-8 picture, one line a row, to compare with a
+    // picture written in the test.
+    std::string Picture() const {
+        std::string out;
+        for (int row = 1; row <= kRows; ++row) {
+            for (int column = 1; column <= kColumns; ++column)
+                AppendUtf8(out, Cp437ToUnicode(console.screen().At(row, column).ch));
+            out += '\n';
+        }
+        return out;
+    }
 
     ScriptBackend backend;
     Console console;

@@ -13,11 +13,7 @@ namespace {
 
 using testing::FieldHarness;
 
-std::vector<std::string> ModelTexts() {
-    std::vector<std::string> texts(kSlots + 1);
-    for (int slot = 1; slot <= kSlots; ++slot) texts[static_cast<std::size_t>(slot)] = LoadCatalogue().ModelName(slot);
-    return texts;
-}
+std::vector<std::string_view> ModelTexts() { return {ModelNames().begin(), ModelNames().end()}; }
 
 struct Picker {
     Picker(std::string_view script, int selected_first, std::string list = "1..6")
@@ -39,7 +35,7 @@ struct Picker {
         return exit;
     }
     FieldHarness h;
-    std::vector<std::string> texts = ModelTexts();
+    std::vector<std::string_view> texts = ModelTexts();
     int selected;
     std::string list_;
     ExitCode exit = -1000;

@@ -27,7 +27,7 @@ TEST(ShowMessage, CentresRestoresCursorAndLeavesFieldColours) {
     FieldHarness h("");
     h.state.FieldFg = 0;
     h.state.FieldBg = 7;
-    h.state.CursorMode = 1;
+    h.state.CursorMode = CursorStyle::kNormal;
     h.state.NormalCursorStart = 6;
     h.state.NormalCursorStop = 7;
     h.console.WriteCells(10, 80, "\xBA", 0x06);
@@ -100,12 +100,8 @@ TEST(CursorModes, ToggleAndSetCursorMode) {
     ToggleInsert(h.io);
     EXPECT_FALSE(h.state.InsertOn);
     EXPECT_EQ(h.console.cursor().start, 6);
-    EXPECT_EQ(h.state.CursorMode, 1);
-    const CursorState before = h.console.cursor();
-    SetCursorMode(h.io, 5);
-    EXPECT_EQ(h.console.cursor(), before);
-    EXPECT_EQ(h.state.CursorMode, 5);
-    SetCursorMode(h.io, 0);
+    EXPECT_EQ(h.state.CursorMode, CursorStyle::kNormal);
+    SetCursorMode(h.io, CursorStyle::kHidden);
     EXPECT_FALSE(h.console.cursor().visible);
 }
 
@@ -115,7 +111,7 @@ TEST(CursorModes, ReadCursorShapeClampsHiddenShapes) {
     ReadCursorShape(h.io, start, stop);
     EXPECT_EQ(start, 31);
     EXPECT_EQ(stop, 31);
-    EXPECT_FALSE(h.console.cursor().visible);  // CursorMode 0 at start-up
+    EXPECT_FALSE(h.console.cursor().visible);  // hidden at start-up
 }
 
 struct AskCase {
@@ -133,14 +129,14 @@ TEST(AskYesNo, AnswersAndRefusals) {
         FieldHarness h(k.script);
         h.state.FieldFg = 0;
         h.state.FieldBg = 7;
-        h.state.CursorMode = 2;
+        h.state.CursorMode = CursorStyle::kBlock;
         h.console.Locate(6, 42, true, 1, 31);
         EXPECT_EQ(AskYesNo(h.io, kAbortQuestion), k.answer) << k.script;
         EXPECT_EQ(h.backend.bells(), k.beeps) << k.script;
         EXPECT_EQ(h.Cells(10, 2, 79), std::string(78, ' ')) << k.script;
         EXPECT_EQ(h.console.CursorRow(), 6);
         EXPECT_EQ(h.console.CursorColumn(), 42);
-        EXPECT_EQ(h.state.CursorMode, 2);
+        EXPECT_EQ(h.state.CursorMode, CursorStyle::kBlock);
         EXPECT_EQ(h.console.Foreground(), 0);
     }
 }

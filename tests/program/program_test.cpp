@@ -3,10 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "form/text.h"
 #include "harness.h"
 #include "radio/frequency.h"
-#include "radio/link_code.h"
+#include "radio/pair.h"
 
 namespace varo {
 namespace {
@@ -15,70 +14,104 @@ using testing::ProgramHarness;
 
 constexpr const char* kTypicalRun = "<Right><Enter>171.4875<Enter>166.6875<Enter>";
 
-// A row of the expected screen: blanks, then texts placed at columns.
-struct RowPicture {
-    std::string text = std::string(80, ' ');
-    RowPicture& At(int column, std::string_view s) {
-        text.replace(static_cast<std::size_t>(column - 1), s.size(), s);
-        return *this;
-    }
-};
-std::string Framed() { return RowPicture().At(1, "\xBA").At(80, "\xBA").text; }
-std::string Rule(char left, char line, char right) { return left + std::string(78, line) + right; }
-std::string Split(char left, char line, char middle, char right) {
-    return left + std::string(38, line) + middle + std::string(39, line) + right;
-}
+// The screens as a person sees them.
+constexpr std::string_view kTypicalSettingsScreen = R"(
+╔══════════════════════════════════════════════════════════════════════════════╗
+║                               Varo/Helnix V4.0                               ║
+╟──────────────────────────────────────────────────────────────────────────────╢
+║                                                                              ║
+║                              Model:  L330      VHF HiBand                    ║
+║                 Transmit Frequency:  171.4875  Khz                           ║
+║                  Receive Frequency:  166.6875  Khz                           ║
+║                                                                              ║
+╠══════════════════════════════════════════════════════════════════════════════╣
+║                                 INSTRUCTIONS                                 ║
+╟──────────────────────────────────────────────────────────────────────────────╢
+║                                                                              ║
+║                The codes displayed below are diode links cut.                ║
+║                                                                              ║
+║     [PrtSc]  Print the settings.  Please make sure the printer is setup.     ║
+║     [Esc]    Exit the program     [SPACE] Change the specifications.         ║
+║                                                                              ║
+╟──────────────────────────────────────┬───────────────────────────────────────╢
+║          Transmit Settings           │  Receive Settings (-21.4 MHz I.F.)    ║
+╟──────────────────────────────────────┼───────────────────────────────────────╢
+║                                      │                                       ║
+║          N9 N7 N5 N3 N2 N0           │              N9 N6 N2 N0              ║
+║          A5 A2 A1                    │              A2 A1                    ║
+║                                      │                                       ║
+╚══════════════════════════════════════╧═══════════════════════════════════════╝
+)";
 
-std::vector<std::string> TopOfScreen(std::string_view model, std::string_view tx, std::string_view rx) {
-    return {
-        Rule('\xC9', '\xCD', '\xBB'),
-        "\xBA" + CentreText("Varo/Helnix V4.0", 78) + "\xBA",
-        Rule('\xC7', '\xC4', '\xB6'),
-        Framed(),
-        RowPicture{Framed()}.At(19, "             Model: ").At(40, model).text,
-        RowPicture{Framed()}.At(19, "Transmit Frequency:            Khz").At(40, tx).text,
-        RowPicture{Framed()}.At(19, " Receive Frequency:            Khz").At(40, rx).text,
-        Framed(),
-    };
-}
+constexpr std::string_view kModelFieldScreen = R"(
+╔══════════════════════════════════════════════════════════════════════════════╗
+║                               Varo/Helnix V4.0                               ║
+╟──────────────────────────────────────────────────────────────────────────────╢
+║                                                                              ║
+║                              Model:  L310      Low Band                      ║
+║                 Transmit Frequency:            Khz                           ║
+║                  Receive Frequency:            Khz                           ║
+║                                                                              ║
+╟──────────────────────────────────────────────────────────────────────────────╢
+║                                                                              ║
+╠══════════════════════════════════════════════════════════════════════════════╣
+║                                 INSTRUCTIONS                                 ║
+╟──────────────────────────────────────────────────────────────────────────────╢
+║                                                                              ║
+║     *  To change the above specifications use the up and down arrow keys     ║
+║        to select the specifications and change the value.                    ║
+║     *  To display the settings press [RETURN] at the end of the receive      ║
+║        frequency or press [TAB] at any time.                                 ║
+║     *  Press [Esc] at any time to end the program.                           ║
+║     *  Each input will be described below:                                   ║
+║                                                                              ║
+║      Use [←] and [→] to select the model and press [RETURN] to confirm       ║
+║          NOTE: If the model is changed the frequencies are cleared.          ║
+║                                                                              ║
+╚══════════════════════════════════════════════════════════════════════════════╝
+)";
 
-std::vector<std::string> TypicalSettingsScreen() {
-    std::vector<std::string> rows = TopOfScreen("L330      VHF HiBand", "171.4875", "166.6875");
-    const std::string divided = RowPicture{Framed()}.At(40, "\xB3").text;
-    const std::vector<std::string> panel = {
-        Rule('\xCC', '\xCD', '\xB9'),
-        "\xBA" + CentreText("INSTRUCTIONS", 78) + "\xBA",
-        Rule('\xC7', '\xC4', '\xB6'),
-        Framed(),
-        "\xBA" + CentreText("The codes displayed below are diode links cut.", 78) + "\xBA",
-        Framed(),
-        RowPicture{Framed()}.At(7, "[PrtSc]  Print the settings.  Please make sure the printer is setup.").text,
-        RowPicture{Framed()}.At(7, "[Esc]    Exit the program     [SPACE] Change the specifications.").text,
-        Framed(),
-        Split('\xC7', '\xC4', '\xC2', '\xB6'),
-        RowPicture{divided}.At(12, "Transmit Settings").At(43, "Receive Settings (-21.4 MHz I.F.)").text,
-        Split('\xC7', '\xC4', '\xC5', '\xB6'),
-        divided,
-        RowPicture{divided}.At(12, "N9 N7 N5 N3 N2 N0").At(55, "N9 N6 N2 N0").text,
-        RowPicture{divided}.At(12, "A5 A2 A1").At(55, "A2 A1").text,
-        divided,
-        Split('\xC8', '\xCD', '\xCF', '\xBC'),
-    };
-    rows.insert(rows.end(), panel.begin(), panel.end());
-    return rows;
-}
+// After Space the form starts again: the model kept, the frequencies gone.
+constexpr std::string_view kBackOnTheFormScreen = R"(
+╔══════════════════════════════════════════════════════════════════════════════╗
+║                               Varo/Helnix V4.0                               ║
+╟──────────────────────────────────────────────────────────────────────────────╢
+║                                                                              ║
+║                              Model:  L330      VHF HiBand                    ║
+║                 Transmit Frequency:            Khz                           ║
+║                  Receive Frequency:            Khz                           ║
+║                                                                              ║
+╟──────────────────────────────────────────────────────────────────────────────╢
+║                                                                              ║
+╠══════════════════════════════════════════════════════════════════════════════╣
+║                                 INSTRUCTIONS                                 ║
+╟──────────────────────────────────────────────────────────────────────────────╢
+║                                                                              ║
+║     *  To change the above specifications use the up and down arrow keys     ║
+║        to select the specifications and change the value.                    ║
+║     *  To display the settings press [RETURN] at the end of the receive      ║
+║        frequency or press [TAB] at any time.                                 ║
+║     *  Press [Esc] at any time to end the program.                           ║
+║     *  Each input will be described below:                                   ║
+║                                                                              ║
+║      Use [←] and [→] to select the model and press [RETURN] to confirm       ║
+║          NOTE: If the model is changed the frequencies are cleared.          ║
+║                                                                              ║
+╚══════════════════════════════════════════════════════════════════════════════╝
+)";
 
-void ExpectRows(const ProgramHarness& h, const std::vector<std::string>& want, int from = 1) {
-    for (std::size_t i = 0; i < want.size(); ++i) {
-        const int row = from + static_cast<int>(i);
-        EXPECT_EQ(h.Row(row), want[i]) << "row " << row;
-    }
+std::string Picture(std::string_view raw) { return std::string(raw.substr(1)); }
+
+// What a row of the message line says, without the blanks that centre it.
+std::string Said(const std::string& cells) {
+    const std::size_t first = cells.find_first_not_of(' ');
+    return first == std::string::npos ? std::string() : cells.substr(first, cells.find_last_not_of(' ') - first + 1);
 }
 
 TEST(Program, TypicalRunShowsTheSettingsCellByCell) {
     ProgramHarness h(kTypicalRun);
     EXPECT_EQ(h.Run(), kScriptEndedExitCode);
-    ExpectRows(h, TypicalSettingsScreen());
+    EXPECT_EQ(h.Picture(), Picture(kTypicalSettingsScreen));
     // Colours: frame and panel brown, values and codes yellow, cleared area grey.
     EXPECT_EQ(h.Attr(1, 1), 0x06);
     EXPECT_EQ(h.Attr(19, 12), 0x06);
@@ -99,18 +132,9 @@ TEST(Program, TypicalRunShowsTheSettingsCellByCell) {
 TEST(Program, MainScreenWhileChoosingTheModel) {
     ProgramHarness h("");
     EXPECT_EQ(h.Run(), kScriptEndedExitCode);
-    ExpectRows(h, TopOfScreen("L310      Low Band", "", ""));
-    EXPECT_EQ(h.Row(9), Rule('\xC7', '\xC4', '\xB6'));
-    EXPECT_EQ(h.Row(11), Rule('\xCC', '\xCD', '\xB9'));
-    EXPECT_EQ(h.Row(12), "\xBA" + CentreText("INSTRUCTIONS", 78) + "\xBA");
-    EXPECT_EQ(h.Row(15), RowPicture{Framed()}.At(7, "*  To change the above specifications use the up and down arrow keys").text);
-    EXPECT_EQ(h.Row(20), RowPicture{Framed()}.At(7, "*  Each input will be described below:").text);
-    EXPECT_EQ(h.Cells(22, 2, 79),
-              CentreText("Use [\x1b] and [\x1a] to select the model and press [RETURN] to confirm", 78));
-    EXPECT_EQ(h.Cells(23, 2, 79), CentreText("NOTE: If the model is changed the frequencies are cleared.", 78));
+    EXPECT_EQ(h.Picture(), Picture(kModelFieldScreen));
     EXPECT_EQ(h.Attr(22, 10), 0x0E);
     EXPECT_EQ(h.Attr(5, 45), 0x70);
-    EXPECT_EQ(h.Row(25), Rule('\xC8', '\xCD', '\xBC'));
     EXPECT_EQ(h.console.cursor().row, 5);
     EXPECT_EQ(h.console.cursor().column, 58);
 }
@@ -118,8 +142,8 @@ TEST(Program, MainScreenWhileChoosingTheModel) {
 TEST(Program, TransmitFieldPromptAndRangeRead) {
     ProgramHarness h("<Right><Enter>");
     h.Run();
-    EXPECT_EQ(h.Cells(22, 2, 79), CentreText("Enter the transmit frequency and press [RETURN]  The range for the", 78));
-    EXPECT_EQ(h.Cells(23, 2, 79), CentreText("frequency is from 136 MHz to 174 MHz (inclusive)", 78));
+    EXPECT_EQ(h.Cells(22, 2, 79), "      Enter the transmit frequency and press [RETURN]  The range for the      ");
+    EXPECT_EQ(h.Cells(23, 2, 79), "               frequency is from 136 MHz to 174 MHz (inclusive)               ");
     EXPECT_EQ(h.program.form.FieldNo, 2);
     EXPECT_EQ(h.console.cursor().column, 40);  // starts after its empty text
 }
@@ -127,13 +151,7 @@ TEST(Program, TransmitFieldPromptAndRangeRead) {
 TEST(Program, SpaceGoesBackWithFrequenciesClearedAndModelKept) {
     ProgramHarness h(std::string(kTypicalRun) + "<Space>");
     h.Run();
-    ExpectRows(h, TopOfScreen("L330      VHF HiBand", "", ""));
-    EXPECT_EQ(h.Row(9), Rule('\xC7', '\xC4', '\xB6'));
-    EXPECT_EQ(h.Row(10), Framed());
-    EXPECT_EQ(h.Row(13), Rule('\xC7', '\xC4', '\xB6'));
-    for (int row : {14, 21, 24}) EXPECT_EQ(h.Row(row), Framed()) << row;
-    for (int row : {18, 20}) EXPECT_EQ(h.Row(row).front() + std::string() + h.Row(row).back(), "\xBA\xBA") << row;
-    EXPECT_EQ(h.Row(25), Rule('\xC8', '\xCD', '\xBC'));
+    EXPECT_EQ(h.Picture(), Picture(kBackOnTheFormScreen));
     EXPECT_EQ(h.program.form.TxFreq, 0);
     EXPECT_EQ(h.program.form.RxFreq, 0);
     EXPECT_EQ(h.program.form.ModelNo, 2);
@@ -143,7 +161,7 @@ TEST(Program, SpaceGoesBackWithFrequenciesClearedAndModelKept) {
 TEST(Program, SecondPassDrawsTheSettingsAgainComplete) {
     ProgramHarness h(std::string(kTypicalRun) + "<Space><Enter>171.4875<Enter>166.6875<Enter>");
     h.Run();
-    ExpectRows(h, TypicalSettingsScreen());
+    EXPECT_EQ(h.Picture(), Picture(kTypicalSettingsScreen));
 }
 
 TEST(Program, EscConfirmedEndsFromEveryPlace) {
@@ -162,7 +180,7 @@ TEST(Program, SettingsAcceptOnlySpaceAndEsc) {
     ProgramHarness h(std::string(kTypicalRun) + "<Enter><Tab><Up>x<F1>");
     h.Run();
     EXPECT_EQ(h.backend.bells(), 4 + 9);
-    ExpectRows(h, TypicalSettingsScreen());
+    EXPECT_EQ(h.Picture(), Picture(kTypicalSettingsScreen));
 }
 
 struct Refusal {
@@ -187,7 +205,7 @@ TEST(Program, RefusedPairsClearTheFrequenciesAndGoBackToTheModel) {
             if (c.row == 5) message_on_model_field = s.RowText(10).substr(1, 78);
         });
         h.Run();
-        EXPECT_EQ(message_on_model_field, CentreText(k.message, 78)) << k.script;
+        EXPECT_EQ(Said(message_on_model_field), k.message) << k.script;
         EXPECT_EQ(h.program.form.FieldNo, 1) << k.script;
         EXPECT_EQ(h.program.form.TxFreq, 0) << k.script;
         EXPECT_EQ(h.program.form.RxFreq, 0) << k.script;
@@ -198,30 +216,28 @@ TEST(Program, RefusedPairsClearTheFrequenciesAndGoBackToTheModel) {
 }
 
 TEST(Program, AcceptedPairsReachTheSettings) {
-    struct Case { const char* script; int group; FreqCount tx, rx; };
+    // The link rows 22 and 23, columns 2 to 79, as pictures.
+    struct Case { const char* script; const char* row22; const char* row23; };
     const Case cases[] = {
-        {"<Right><Right><Enter>460<Enter>480<Enter>", 3, 4600000, 4800000},
-        {"<Right><Right><Enter>410<Tab>", 3, 4100000, 0},
-        {"<Right><Enter><Enter>166.6875<Enter>", 2, 0, 1666875},
-        {"<Enter>80<Enter>70<Enter>", 1, 800000, 700000},
+        {"<Right><Right><Enter>460<Enter>480<Enter>",
+         "        N9 N5 N4 N3 N2 N1 N0          \xB3           N9 N5 N4 N3 N2 N0           ",
+         "                                      \xB3           A4                          "},
+        {"<Right><Right><Enter>410<Tab>",
+         "                 N9                   \xB3                                       ",
+         "                 A5                   \xB3                                       "},
+        {"<Right><Enter><Enter>166.6875<Enter>",
+         "                                      \xB3              N9 N6 N2 N0              ",
+         "                                      \xB3              A2 A1                    "},
+        {"<Enter>80<Enter>70<Enter>",
+         "                N8 N6                 \xB3               N8 N6 N1                ",
+         "                                      \xB3               A5                      "},
     };
     for (const Case& k : cases) {
         ProgramHarness h(k.script);
         h.Run();
         EXPECT_EQ(h.Cells(19, 12, 28), "Transmit Settings") << k.script;
-        const LinkCode tx = ComputeLinkCode(k.group, k.tx);
-        EXPECT_EQ(TrimRight(h.Cells(22, 2, 39)), TrimRight(std::string((38 - std::max(tx.line1.size(), tx.line2.size())) / 2, ' ') + tx.line1))
-            << k.script;
-        if (k.rx == 0) {
-            EXPECT_EQ(h.Cells(22, 41, 79), std::string(39, ' ')) << k.script;
-            EXPECT_EQ(h.Cells(23, 41, 79), std::string(39, ' ')) << k.script;
-        } else {
-            const LinkCode rx = ComputeLinkCode(k.group, k.rx + LoadCatalogue().IfOffset(k.group));
-            EXPECT_FALSE(rx.line1.empty());
-            EXPECT_EQ(TrimRight(h.Cells(22, 42, 79)),
-                      TrimRight(std::string((38 - std::max(rx.line1.size(), rx.line2.size())) / 2, ' ') + rx.line1))
-                << k.script;
-        }
+        EXPECT_EQ(h.Cells(22, 2, 79), k.row22) << k.script;
+        EXPECT_EQ(h.Cells(23, 2, 79), k.row23) << k.script;
     }
     ProgramHarness low("<Enter>80<Enter>70<Enter>");
     low.Run();
@@ -259,7 +275,7 @@ TEST(Program, FieldMovesOfTheStepRule) {
 TEST(Program, FunctionKeysTypeTheirFrequencies) {
     ProgramHarness h("<Right><Enter><F1><F2>");
     h.Run();
-    ExpectRows(h, TypicalSettingsScreen());
+    EXPECT_EQ(h.Picture(), Picture(kTypicalSettingsScreen));
 }
 
 TEST(Program, FrequenciesComeBackReformatted) {
@@ -281,15 +297,15 @@ TEST(Program, FrequenciesComeBackReformatted) {
 TEST(Program, FormChecksKeepTheUserInTheField) {
     ProgramHarness h("<Right><Enter>1.2.3<Enter>");
     h.Run();
-    EXPECT_EQ(h.Cells(10, 2, 79), CentreText(kInvalidFrequency, 78));
+    EXPECT_EQ(Said(h.Cells(10, 2, 79)), kInvalidFrequency);
     EXPECT_EQ(h.program.form.FieldNo, 2);
     EXPECT_EQ(h.backend.bells(), 1);
     ProgramHarness d("<Right><Enter>1.23456<Enter>");
     d.Run();
-    EXPECT_EQ(d.Cells(10, 2, 79), CentreText(kTooManyDecimals, 78));
+    EXPECT_EQ(Said(d.Cells(10, 2, 79)), kTooManyDecimals);
     ProgramHarness band("<Right><Enter>.5<Enter>");
     band.Run();
-    EXPECT_EQ(band.Cells(10, 2, 79), CentreText(kNoMatchingBand, 78));
+    EXPECT_EQ(Said(band.Cells(10, 2, 79)), kNoMatchingBand);
     EXPECT_EQ(band.program.form.FieldNo, 3);
     EXPECT_EQ(band.program.form.TxFreq, 5000);
 }

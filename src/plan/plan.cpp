@@ -1,11 +1,10 @@
-#include "app/plan.h"
+#include "plan/plan.h"
 
 #include <array>
 #include <optional>
 
-#include "form/text.h"
-#include "radio/channel.h"
 #include "radio/frequency.h"
+#include "radio/letters.h"
 #include "radio/link_code.h"
 
 namespace varo {
@@ -14,16 +13,13 @@ namespace {
 constexpr std::size_t kFlushBytes = 1 << 20;
 constexpr std::string_view kRequired[] = {"model", "tx", "rx"};
 
-struct Columns {
-    std::array<std::size_t, 3> index{};  // of model, tx, rx in the header
-};
-
-std::optional<Columns> FindColumns(const CsvRecord& header, std::string_view name, std::string& error) {
-    Columns c;
+std::optional<PlanColumns> FindColumns(const CsvRecord& header, std::string_view name, std::string& error) {
+    PlanColumns c;
+    std::size_t* const index[] = {&c.model, &c.tx, &c.rx};
     for (std::size_t k = 0; k < 3; ++k) {
         bool found = false;
         for (std::size_t i = 0; i < header.count && !found; ++i)
-            if (SameLetters(header.Field(i), kRequired[k])) c.index[k] = i, found = true;
+            if (SameLetters(header.Field(i), kRequired[k])) *index[k] = i, found = true;
         if (!found) {
             error = "varo: " + std::string(name) + ":" + std::to_string(header.line) + ": the header has no '" +
                     std::string(kRequired[k]) + "' column (a plan needs model, tx and rx)";
@@ -39,17 +35,26 @@ std::string_view RowStatus(const CsvRecord& row, const ChannelResult& r) {
     return r.status.empty() ? kAccepted : r.status;
 }
 
-void AppendCsvRow(std::string& out, const CsvRecord& header, const CsvRecord& row, const ChannelResult& r,
-                  std::string_view status) {
-    const bool readable = !row.too_long && !row.invalid_text;
+void BeginCsv(std::string& out, const CsvRecord& header) {
     for (std::size_t i = 0; i < header.count; ++i) {
+        AppendCsvField(out, header.Field(i));
+        out += ',';
+    }
+    out += "tx_links,rx_synth_mhz,rx_links,status\n";
+}
+
+void AppendCsvRow(std::string& out, const PlanRow& p) {
+    const CsvRecord& row = p.record;
+    const ChannelResult& r = p.result;
+    const bool readable = !row.too_long && !row.invalid_text;
+    for (std::size_t i = 0; i < p.header.count; ++i) {
         if (i > 0) out += ',';
         if (!readable) continue;
         if (row.MayNeedQuotes(i)) AppendCsvField(out, row.Field(i));
         else out += row.Field(i);
     }
     out += ',';
-    if (status == kAccepted) {
+    if (p.status == kAccepted) {
         AppendLinkLabels(out, r.group, r.tx_links);
         out += ',';
         if (r.rx != 0) AppendFreq(out, r.rx_synth);
@@ -59,29 +64,34 @@ void AppendCsvRow(std::string& out, const CsvRecord& header, const CsvRecord& ro
     } else {
         out += ",,,";
     }
-    AppendCsvField(out, status);
+    AppendCsvField(out, p.status);
     out += '\n';
 }
 
-void AppendSheetBlock(std::string& out, long channel, const CsvRecord& header, const CsvRecord& row,
-                      const Columns& cols, const ChannelResult& r, std::string_view status) {
-    out += "Channel " + std::to_string(channel) + " (line " + std::to_string(row.line) + "): ";
-    out += status;
+void BeginSheet(std::string& out, const CsvRecord&) {
+    out += "Cut the links marked X, keep those marked . (a - marks a position with no link).\n\n";
+}
+
+void AppendSheetBlock(std::string& out, const PlanRow& p) {
+    const CsvRecord& row = p.record;
+    const ChannelResult& r = p.result;
+    out += "Channel " + std::to_string(p.channel) + " (line " + std::to_string(row.line) + "): ";
+    out += p.status;
     out += '\n';
     if (row.too_long || row.invalid_text) {
         out += '\n';
         return;
     }
     const ModelCatalogue& catalogue = LoadCatalogue();
-    for (std::size_t i = 0; i < header.count; ++i) {
-        if (i == cols.index[0] || i == cols.index[1] || i == cols.index[2] || row.Field(i).empty()) continue;
-        out += "  " + std::string(header.Field(i)) + ": " + std::string(row.Field(i)) + "\n";
+    for (std::size_t i = 0; i < p.header.count; ++i) {
+        if (i == p.columns.model || i == p.columns.tx || i == p.columns.rx || row.Field(i).empty()) continue;
+        out += "  " + std::string(p.header.Field(i)) + ": " + std::string(row.Field(i)) + "\n";
     }
     if (r.slot != 0) {
         out += "  Model     " + std::string(catalogue.ModelName(r.slot)) + "\n";
         out += "            " + std::string(catalogue.ModelNote(r.slot)) + "\n";
     }
-    if (status != kAccepted) {
+    if (p.status != kAccepted) {
         out += '\n';
         return;
     }
@@ -96,14 +106,37 @@ void AppendSheetBlock(std::string& out, long channel, const CsvRecord& header, c
     out += '\n';
 }
 
+constexpr PlanWriter kWriters[] = {
+    {"csv", "the plan's columns, then tx_links, rx_synth_mhz, rx_links and status", BeginCsv, AppendCsvRow},
+    {"sheet", "a board map of every channel, for paper", BeginSheet, AppendSheetBlock},
+};
+
 }  // namespace
 
-std::string BoardMap(int group, std::uint16_t cut, std::string_view indent) {
+std::span<const PlanWriter> PlanWriters() { return kWriters; }
+
+const PlanWriter* FindPlanWriter(std::string_view name) {
+    for (const PlanWriter& writer : kWriters)
+        if (writer.name == name) return &writer;
+    return nullptr;
+}
+
+std::string PlanWriterNames(std::string_view last_separator) {
+    std::string names;
+    for (std::size_t i = 0; i < std::size(kWriters); ++i) {
+        if (i > 0) names += i + 1 == std::size(kWriters) ? last_separator : std::string_view(", ");
+        names += kWriters[i].name;
+    }
+    return names;
+}
+
+std::string BoardMap(int group, LinkMask cut, std::string_view indent) {
     const ModelCatalogue& catalogue = LoadCatalogue();
     std::string labels(indent), marks(indent);
     for (int position = 1; position <= kLinkPositions; ++position) {
-        const std::string label = PositionLabel(group, position);
-        labels += label + std::string(3 - label.size(), ' ');
+        const std::string_view label = PositionLabel(group, position);
+        labels += label;
+        labels.append(3 - label.size(), ' ');
         const char mark = catalogue.LinkWeights(group, position) == 0 ? '-'
                           : (cut & (1u << (position - 1)))          ? 'X'
                                                                     : '.';
@@ -115,7 +148,7 @@ std::string BoardMap(int group, std::uint16_t cut, std::string_view indent) {
     return labels + "\n" + marks + "\n";
 }
 
-int RunPlan(ByteSource source, std::string_view name, PlanFormat format,
+int RunPlan(ByteSource source, std::string_view name, const PlanWriter& writer,
             const std::function<void(std::string_view)>& out, std::string& error) {
     CsvReader reader(std::move(source));
     CsvRecord header;
@@ -127,19 +160,11 @@ int RunPlan(ByteSource source, std::string_view name, PlanFormat format,
         error = "varo: " + std::string(name) + ":" + std::to_string(header.line) + ": the header is not readable text";
         return 2;
     }
-    const std::optional<Columns> cols = FindColumns(header, name, error);
+    const std::optional<PlanColumns> cols = FindColumns(header, name, error);
     if (!cols) return 2;
 
     std::string buffer;
-    if (format == PlanFormat::kCsv) {
-        for (std::size_t i = 0; i < header.count; ++i) {
-            AppendCsvField(buffer, header.Field(i));
-            buffer += ',';
-        }
-        buffer += "tx_links,rx_synth_mhz,rx_links,status\n";
-    } else {
-        buffer += "Cut the links marked X, keep those marked . (a - marks a position with no link).\n\n";
-    }
+    writer.begin(buffer, header);
     CsvRecord row;
     long channel = 0;
     bool refused = false;
@@ -147,11 +172,10 @@ int RunPlan(ByteSource source, std::string_view name, PlanFormat format,
         ++channel;
         ChannelResult result;
         if (!row.too_long && !row.invalid_text)
-            result = EvaluateChannel(row.Field(cols->index[0]), row.Field(cols->index[1]), row.Field(cols->index[2]));
+            result = EvaluateChannel(row.Field(cols->model), row.Field(cols->tx), row.Field(cols->rx));
         const std::string_view status = RowStatus(row, result);
         refused = refused || status != kAccepted;
-        if (format == PlanFormat::kCsv) AppendCsvRow(buffer, header, row, result, status);
-        else AppendSheetBlock(buffer, channel, header, row, *cols, result, status);
+        writer.row(buffer, PlanRow{channel, header, *cols, row, result, status});
         if (buffer.size() >= kFlushBytes) {
             out(buffer);
             buffer.clear();

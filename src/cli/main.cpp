@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "app/options.h"
-#include "app/plan.h"
 #include "app/program.h"
-#include "app/sheet.h"
+#include "cli/options.h"
+#include "cli/sheet.h"
 #include "console/terminal_backend.h"
+#include "plan/plan.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ int RunPlanFile(const varo::Options& o) {
         }
     };
     std::string error;
-    const int code = varo::RunPlan(source, from_stdin ? "standard input" : o.plan, o.format,
+    const int code = varo::RunPlan(source, from_stdin ? "standard input" : o.plan, *o.format,
                                    [](std::string_view text) { Print(stdout, text); }, error);
     if (!from_stdin) close(fd);
     if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());

@@ -13,9 +13,9 @@ struct SheetResult {
     std::string refusal; // the form's message, when refused
 };
 
-// The settings screen the full-screen program shows after this input,
-// drawn by the program itself on an in-memory screen and typed in by a
-// scripted keyboard; either frequency may be empty, not both.
+// The settings screen the full-screen program shows after this input: the
+// channel judged as the form judges it, then the main screen and the
+// settings panel drawn for it. Either frequency may be empty, not both.
 SheetResult RenderSettingsSheet(int slot, std::string_view tx, std::string_view rx, bool ascii);
 
 // The screen as lines of text: Unicode glyphs, or plain ASCII drawing.

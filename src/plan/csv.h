@@ -13,18 +13,22 @@ using ByteSource = std::function<long(char* buffer, std::size_t size)>;
 
 inline constexpr std::size_t kMaxRecordBytes = 64 * 1024;
 
+struct CsvField {
+    std::string_view text;
+    bool quoted = false;  // only a quoted field can hold what must be quoted again
+};
+
 // One record; its fields stay valid until the reader's next call.
 struct CsvRecord {
-    std::vector<std::string_view> views;  // the first `count` are this record's fields
-    std::vector<std::string> fields;      // storage for fields that had to be unquoted or joined
-    std::vector<unsigned char> quoted;    // the field came in quotes
+    std::vector<CsvField> fields;       // the first `count` are this record's
     std::size_t count = 0;
-    long line = 0;                        // physical line the record starts on
-    bool too_long = false;                // over kMaxRecordBytes: fields not kept
-    bool invalid_text = false;            // not UTF-8, or control bytes
-    std::string_view Field(std::size_t i) const { return i < count ? views[i] : std::string_view(); }
-    // Only a quoted field can hold what the writer has to quote again.
-    bool MayNeedQuotes(std::size_t i) const { return i < count && quoted[i]; }
+    long line = 0;                      // physical line the record starts on
+    bool too_long = false;              // over kMaxRecordBytes: fields not kept
+    bool invalid_text = false;          // not UTF-8, or control bytes
+    std::vector<std::string> storage;   // fields that had to be unquoted or joined
+
+    std::string_view Field(std::size_t i) const { return i < count ? fields[i].text : std::string_view(); }
+    bool MayNeedQuotes(std::size_t i) const { return i < count && fields[i].quoted; }
 };
 
 // A streaming reader of comma-separated records: quoted fields with commas,
@@ -41,12 +45,26 @@ public:
 private:
     enum class State { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted, kAfterQuoted };
     enum class Fast { kRecord, kBlank, kNo };
+
     // A whole unquoted line already in the buffer, split in place.
     Fast TryPlainLine(CsvRecord& r);
+    // The record byte by byte, across refills; false when the input ended
+    // before any byte of it.
+    bool ReadSlowly(CsvRecord& r, bool& ended_by_line);
     bool Fill();
+
+    // One function per state, each taking the next byte of the record.
+    void OnFieldStart(CsvRecord& r, char ch);
+    void OnUnquoted(CsvRecord& r, char ch);
+    void OnQuoted(CsvRecord& r, char ch);
+    void OnQuoteInQuoted(CsvRecord& r, char ch);
+    void OnAfterQuoted(CsvRecord& r, char ch);
+
+    // Appends ch and, for unquoted text, the ordinary bytes after it.
     void Append(CsvRecord& r, char ch);
     void AppendRun(CsvRecord& r, char ch);
     void EndField(CsvRecord& r);
+    void StartRecord(CsvRecord& r);
     bool EndRecord(CsvRecord& r);  // false when the record was blank
 
     ByteSource source_;
@@ -55,10 +73,10 @@ private:
     bool at_start_ = true, eof_ = false, failed_ = false, after_cr_ = false;
     long line_ = 1;
     State state_ = State::kFieldStart;
-    bool quoted_ = false;      // the current field was quoted
-    std::size_t bytes_ = 0;    // bytes of the current record so far
-    std::size_t trail_ = 0;    // blanks at the end of an unquoted field
-    bool unusual_ = false;     // the record has a byte outside printable ASCII
+    bool quoted_ = false;              // the current field was quoted
+    std::vector<unsigned char> field_quoted_;  // per stored field of the slow path
+    std::size_t bytes_ = 0;            // bytes of the current record so far
+    bool unusual_ = false;             // the record has a byte outside printable ASCII
 };
 
 // The field as CSV writes it: quoted (quotes doubled) only where needed.

@@ -4,10 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/csv.h"
-#include "app/options.h"
-#include "app/plan.h"
-#include "radio/channel.h"
+#include "plan/csv.h"
+#include "plan/plan.h"
 #include "radio/link_code.h"
 
 namespace varo {
@@ -98,9 +96,9 @@ struct PlanRun {
     std::string error;
 };
 
-PlanRun Plan(const std::string& text, PlanFormat format = PlanFormat::kCsv) {
+PlanRun Plan(const std::string& text, std::string_view format = "csv") {
     PlanRun run;
-    run.code = RunPlan(FromText(text), "plan.csv", format, [&](std::string_view s) { run.out += s; }, run.error);
+    run.code = RunPlan(FromText(text), "plan.csv", *FindPlanWriter(format), [&](std::string_view s) { run.out += s; }, run.error);
     return run;
 }
 
@@ -182,7 +180,7 @@ TEST(Plan, UnreadablePlansNameFileAndLine) {
 }
 
 TEST(Plan, SheetFormatShowsTheBoardMap) {
-    const PlanRun run = Plan("model,tx,rx,site\nL330,171.4875,,hill\nL330,300,\n", PlanFormat::kSheet);
+    const PlanRun run = Plan("model,tx,rx,site\nL330,171.4875,,hill\nL330,300,\n", "sheet");
     EXPECT_EQ(run.code, 1);
     EXPECT_NE(run.out.find("Channel 1 (line 2): ok\n  site: hill\n  Model     L330      VHF HiBand\n"), std::string::npos);
     EXPECT_NE(run.out.find("  Transmit  171.4875 MHz\n"
@@ -204,57 +202,6 @@ TEST(BoardMap, EveryGroup) {
         EXPECT_EQ(BoardMap(k.group, LinkPositions(k.group, k.freq), ""), std::string(k.labels) + "\n" + k.marks + "\n")
             << k.group;
     }
-}
-
-TEST(Channel, ModelNames) {
-    const std::pair<const char*, int> cases[] = {
-        {"1", 1}, {"6", 6}, {"7", 0}, {"0", 0}, {"L310", 1}, {"l330", 2}, {"L370", 3}, {"helnix", 4},
-        {"L315", 5}, {"L335", 6}, {"L375", 0}, {"", 0}, {"L33", 0}, {"L330 ", 0}, {"VHF", 0},
-    };
-    for (const auto& [name, slot] : cases) EXPECT_EQ(FindModel(name), slot) << name;
-}
-
-struct OptionCase {
-    std::vector<std::string> args;
-    Options::Mode mode;
-    const char* error;  // a part of the usage error, or "" for none
-};
-
-TEST(Options, TableOfCommandLines) {
-    using M = Options::Mode;
-    const OptionCase cases[] = {
-        {{"varo"}, M::kScreen, ""},
-        {{"varo", "--help"}, M::kHelp, ""},
-        {{"varo", "-h"}, M::kHelp, ""},
-        {{"varo", "--version"}, M::kVersion, ""},
-        {{"varo", "--model", "L330", "--tx", "171.4875", "--rx", "166.6875"}, M::kSheet, ""},
-        {{"varo", "--model", "5", "--rx", "80"}, M::kSheet, ""},
-        {{"varo", "--model=helnix", "--tx=170", "--ascii"}, M::kSheet, ""},
-        {{"varo", "--model", "L330"}, M::kSheet, "give --tx, --rx or both"},
-        {{"varo", "--model", "L375", "--tx", "460"}, M::kSheet, "unknown model 'L375'"},
-        {{"varo", "--tx", "171"}, M::kSheet, "--tx and --rx go with --model"},
-        {{"varo", "--plan", "x.csv"}, M::kPlan, ""},
-        {{"varo", "--plan", "-", "--format", "sheet"}, M::kPlan, ""},
-        {{"varo", "--plan", "-", "--format", "pdf"}, M::kScreen, "--format takes csv or sheet"},
-        {{"varo", "--plan", "-", "--model", "1"}, M::kPlan, "--plan goes without"},
-        {{"varo", "--format", "csv"}, M::kScreen, "--format goes with --plan"},
-        {{"varo", "--ascii"}, M::kScreen, "--ascii goes with"},
-        {{"varo", "--frobnicate"}, M::kScreen, "unknown option '--frobnicate'"},
-        {{"varo", "--model"}, M::kScreen, "needs a value"},
-        {{"varo", "stray"}, M::kScreen, "unexpected argument 'stray'"},
-    };
-    for (const OptionCase& k : cases) {
-        const Options o = ParseOptions(k.args);
-        std::string line;
-        for (const auto& a : k.args) line += a + " ";
-        EXPECT_EQ(o.mode, k.mode) << line;
-        if (std::string(k.error).empty()) EXPECT_EQ(o.error, "") << line;
-        else EXPECT_NE(o.error.find(k.error), std::string::npos) << line << "-> " << o.error;
-    }
-    EXPECT_EQ(ParseOptions({"varo", "--model", "l335", "--tx", "1"}).slot, 6);
-    EXPECT_NE(UsageText().find("Helnix    VHF"), std::string::npos);
-    EXPECT_NE(UsageText().find("Exit codes"), std::string::npos);
-    EXPECT_EQ(VersionText(), "Varo/Helnix V4.0 (varo 4.0.0)\n");
 }
 
 }  // namespace

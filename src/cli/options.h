@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/plan.h"
+#include "plan/plan.h"
 
 namespace varo {
 
@@ -14,7 +14,7 @@ struct Options {
     std::string tx, rx;
     bool ascii = false;
     std::string plan;
-    PlanFormat format = PlanFormat::kCsv;
+    const PlanWriter* format = FindPlanWriter("csv");
     std::string error;  // a usage error, when not empty
 };
 

@@ -1,4 +1,4 @@
-#include "app/options.h"
+#include "cli/options.h"
 
 #include <getopt.h>
 
@@ -6,9 +6,13 @@
 #include "radio/catalogue.h"
 #include "radio/channel.h"
 
+#ifndef VARO_VERSION
+#error "the build passes the project's version as VARO_VERSION"
+#endif
+
 namespace varo {
 
-std::string VersionText() { return std::string(kTitle) + " (varo 4.0.0)\n"; }
+std::string VersionText() { return std::string(kTitle) + " (varo " VARO_VERSION ")\n"; }
 
 std::string UsageText() {
     std::string models;
@@ -20,7 +24,7 @@ std::string UsageText() {
            "       varo --model MODEL --tx MHZ [--rx MHZ] [--ascii]\n"
            "       varo --model MODEL --rx MHZ [--ascii]\n"
            "                                    print the settings sheet\n"
-           "       varo --plan FILE [--format csv|sheet] [--ascii]\n"
+           "       varo --plan FILE [--format " + PlanWriterNames("|") + "] [--ascii]\n"
            "                                    work out a channel plan (FILE - for standard input)\n"
            "       varo --help | --version\n"
            "\n"
@@ -64,9 +68,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
             case kPlan: have_plan = true, o.plan = optarg; break;
             case kFormat:
                 have_format = true;
-                if (std::string(optarg) == "sheet") o.format = PlanFormat::kSheet;
-                else if (std::string(optarg) == "csv") o.format = PlanFormat::kCsv;
-                else o.error = "--format takes csv or sheet, not '" + std::string(optarg) + "'";
+                o.format = FindPlanWriter(optarg);
+                if (o.format == nullptr) o.error = "--format takes " + PlanWriterNames(" or ") + ", not '" + std::string(optarg) + "'";
                 break;
             default:
                 o.error = optopt != 0 ? "option '" + std::string(argv[static_cast<std::size_t>(optind - 1)]) + "' needs a value"

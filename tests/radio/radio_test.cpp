@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "console/script_backend.h"
 #include "radio/catalogue.h"
+#include "radio/channel.h"
 #include "radio/frequency.h"
 #include "radio/link_code.h"
-#include "radio/pair_check.h"
+#include "radio/pair.h"
 
 namespace varo {
 namespace {
@@ -39,6 +39,9 @@ TEST(Catalogue, SlotsNamesNotesAndGroups) {
     EXPECT_EQ(c.ModelNote(8), std::string(48, ' '));
     EXPECT_EQ(c.ModelNote(1).size(), 46u);
     EXPECT_EQ(c.ModelNote(5), "The codes displayed below are open circuit pads.");
+    EXPECT_EQ(kOfferedSlots, 6);
+    EXPECT_EQ(OfferedItems(), "1..6");
+    EXPECT_EQ(ModelNames()[3], "L370      UHF");
     const int groups[] = {1, 2, 3, 4, 1, 2, 3, 4};
     for (int slot = 1; slot <= 8; ++slot) EXPECT_EQ(ModelCatalogue::GroupOfSlot(slot), groups[slot - 1]);
     EXPECT_EQ(ModelCatalogue::GroupOfSlot(0), 0);
@@ -54,16 +57,11 @@ struct LinkCase {
 
 class LinkCodes : public ::testing::TestWithParam<LinkCase> {};
 
-TEST_P(LinkCodes, GreedyWalkAndCentring) {
+TEST_P(LinkCodes, GreedyWalkInScreenPieces) {
     const LinkCase& k = GetParam();
     const LinkCode code = ComputeLinkCode(k.group, k.freq);
     EXPECT_EQ(code.line1, k.line1);
     EXPECT_EQ(code.line2, k.line2);
-    ScriptBackend backend({});
-    Console console(backend);
-    ShowLinkCode(console, k.group, k.freq, 22, 2);
-    EXPECT_EQ(console.screen().RowText(22).substr(static_cast<std::size_t>(k.column - 1), code.line1.size()), k.line1);
-    EXPECT_EQ(console.screen().RowText(23).substr(static_cast<std::size_t>(k.column - 1), code.line2.size()), k.line2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,20 +74,18 @@ INSTANTIATE_TEST_SUITE_P(
                       LinkCase{3, 4624875, "N9 N6 N1 ", "A2 A1 A0 ", 16},
                       LinkCase{2, 1714870, "N9 N7 N5 N3 N2 N0 ", "A5 A2 A0 ", 12}));
 
-TEST(LinkCodes, ZeroTakesNothingAndLeavesCursorMidArea) {
-    ScriptBackend backend({});
-    Console console(backend);
-    ShowLinkCode(console, 2, 0, 22, 42);
-    EXPECT_TRUE(ComputeLinkCode(2, 0).positions.empty());
-    EXPECT_EQ(console.CursorRow(), 23);
-    EXPECT_EQ(console.CursorColumn(), 42 + 19);
-    EXPECT_EQ(console.screen().RowText(22), std::string(80, ' '));
-}
-
 TEST(LinkCodes, PositionsAndLabels) {
-    EXPECT_EQ(ComputeLinkCode(2, 1714875).positions, (std::vector<int>{1, 3, 5, 7, 8, 10, 11, 14, 15}));
+    EXPECT_EQ(LinkPositions(2, 1714875), 0b0110'0110'1101'0101);  // A1 A2 A5 N0 N2 N3 N5 N7 N9, high bit first
+    EXPECT_EQ(LinkPositions(2, 0), 0);
+    EXPECT_EQ(ComputeLinkCode(2, 0).line1, "");
+    EXPECT_EQ(LinkLabels(2, LinkPositions(2, 1714875)), "N9 N7 N5 N3 N2 N0 A5 A2 A1");
+    EXPECT_EQ(LinkLabels(4, LinkPositions(4, 1750000)), "E D B A 8 6 5");
+    EXPECT_EQ(LinkLabels(4, LinkPositions(4, 1750000), LabelForm::kPieces), "E  D  B  A  8  6  5  ");
+    EXPECT_EQ(LinkLabels(2, 0), "");
     EXPECT_EQ(PositionLabel(4, 1), "F");
     EXPECT_EQ(PositionLabel(1, 16), "A0");
+    EXPECT_EQ(ReceiveSynthFreq(2, 1666875), 1452875);
+    EXPECT_EQ(ReceiveSynthFreq(1, 700000), 807000);
 }
 
 TEST(FormatFreq, FourDecimalPlaces) {
@@ -164,14 +160,17 @@ TEST(PairCheck, PrecedenceOfRefusals) {
         {"none", 2, 0, 0, kEnterFirst},
     };
     for (const PairCase& k : cases) {
-        FormState f;
-        f.GroupNo = k.group;
-        f.TxFreq = k.tx;
-        f.RxFreq = k.rx;
-        f.TxBand = FindBand(k.group, k.tx);
-        f.RxBand = FindBand(k.group, k.rx);
-        EXPECT_EQ(JudgeFrequencyPair(f), k.verdict) << k.name;
+        const FrequencyPair pair{k.group, k.tx, k.rx, FindBand(k.group, k.tx), FindBand(k.group, k.rx)};
+        EXPECT_EQ(JudgeFrequencyPair(pair), k.verdict) << k.name;
     }
+}
+
+TEST(Channel, ModelNames) {
+    const std::pair<const char*, int> cases[] = {
+        {"1", 1}, {"6", 6}, {"7", 0}, {"0", 0}, {"06", 6}, {"10", 0}, {"1x", 0}, {"L310", 1}, {"l330", 2}, {"L370", 3}, {"helnix", 4},
+        {"L315", 5}, {"L335", 6}, {"L375", 0}, {"", 0}, {"L33", 0}, {"L330 ", 0}, {"VHF", 0},
+    };
+    for (const auto& [name, slot] : cases) EXPECT_EQ(FindModel(name), slot) << name;
 }
 
 }  // namespace

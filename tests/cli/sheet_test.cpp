@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/sheet.h"
+#include "cli/sheet.h"
 #include "harness.h"
 
 namespace varo {

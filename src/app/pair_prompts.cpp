@@ -1,0 +1,21 @@
+#include "app/pair_prompts.h"
+
+#include "app/frequency_field.h"
+
+namespace varo {
+
+bool CheckFrequencyPair(FormIo& io, FormState& form) {
+    const std::string_view verdict = JudgeFrequencyPair(form.Pair());
+    if (verdict.empty()) return true;
+    ShowError(io, verdict);
+    if (verdict == kEnterFirst) {
+        form.FieldExit = kExitEnterFirst;
+        return false;
+    }
+    BlankFrequencyFields(io.console);
+    form.TxFreq = 0;
+    form.RxFreq = 0;
+    return false;
+}
+
+}  // namespace varo

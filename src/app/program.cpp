@@ -1,0 +1,22 @@
+#include "app/program.h"
+
+namespace varo {
+
+int EndProgram(Program& p) {
+    p.console.ClearScreen();
+    return 0;
+}
+
+int RunProgram(Console& console) {
+    Program p(console);
+    return RunProgram(p);
+}
+
+int RunProgram(Program& p) {
+    StartUp(p);
+    while (RunForm(p) && ShowSettings(p) == SettingsResult::kSpace) {
+    }
+    return EndProgram(p);
+}
+
+}  // namespace varo

@@ -1,0 +1,16 @@
+#include "form/field_view.h"
+
+#include <string>
+
+#include "form/colours.h"
+#include "form/text.h"
+
+namespace varo {
+
+void ShowFieldAtRest(Console& console, int row, int col, std::string_view text, int width) {
+    console.SetColour(kPromptColours.fg, kPromptColours.bg);
+    console.Locate(row, col - 1);
+    console.PutText(" " + PadText(text, width));
+}
+
+}  // namespace varo

@@ -1,0 +1,302 @@
+#include "plan/csv.h"
+
+#include <array>
+#include <cstring>
+
+namespace varo {
+
+namespace {
+
+enum ByteClass : unsigned char { kPlain, kStop, kUnusual };
+
+// What ends a run of ordinary bytes, and what needs the text check.
+constexpr std::array<ByteClass, 256> kByteClass = [] {
+    std::array<ByteClass, 256> table{};
+    for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = (b < 0x20 || b >= 0x7F) ? kUnusual : kPlain;
+    for (unsigned char b : {',', '\n', '\r', '"', ' ', '\t'}) table[b] = kStop;
+    return table;
+}();
+
+ByteClass ClassOf(char c) { return kByteClass[static_cast<unsigned char>(c)]; }
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+std::string_view TrimBlanks(std::string_view text) {
+    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+// Every path ends a field here: unquoted text loses the blanks around it.
+void AddField(CsvRecord& r, std::string_view text, bool quoted) {
+    if (!quoted) text = TrimBlanks(text);
+    if (r.count == r.fields.size()) r.fields.emplace_back();
+    r.fields[r.count++] = CsvField{text, quoted};
+}
+
+// The full check, for a record with a byte outside printable ASCII.
+bool HasUncleanField(const CsvRecord& r) {
+    for (std::size_t i = 0; i < r.count; ++i)
+        if (!IsCleanText(r.fields[i].text)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool CsvReader::Fill() {
+    if (eof_) return false;
+    pos_ = end_ = 0;
+    // The first read gathers three bytes, enough to see a byte-order mark.
+    const std::size_t want = at_start_ ? 3 : 1;
+    while (end_ < want) {
+        const long n = source_(buffer_.data() + end_, buffer_.size() - end_);
+        if (n <= 0) {
+            eof_ = true;
+            failed_ = n < 0;
+            break;
+        }
+        end_ += static_cast<std::size_t>(n);
+    }
+    if (at_start_) {
+        at_start_ = false;
+        if (end_ >= 3 && buffer_[0] == '\xEF' && buffer_[1] == '\xBB' && buffer_[2] == '\xBF') pos_ = 3;
+    }
+    if (pos_ == end_) return !eof_ && Fill();
+    return true;
+}
+
+CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
+    if (after_cr_ && buffer_[pos_] == '\n') {  // the LF of a CRLF that ended the last record
+        ++pos_;
+        after_cr_ = false;
+        if (pos_ == end_) return Fast::kNo;
+    }
+    const char* start = buffer_.data() + pos_;
+    const auto* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
+    if (newline == nullptr) return Fast::kNo;
+    std::string_view line(start, static_cast<std::size_t>(newline - start));
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.size() > kMaxRecordBytes) return Fast::kNo;
+
+    bool unusual = false;
+    r.count = 0;
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (ClassOf(c) == kPlain) continue;
+        if (c == '"' || c == '\r') return Fast::kNo;  // quoting, or a line end of its own
+        if (c == ',') {
+            AddField(r, line.substr(from, i - from), false);
+            from = i + 1;
+        } else if (!IsBlank(c)) {
+            unusual = true;
+        }
+    }
+    AddField(r, line.substr(from), false);
+    pos_ = static_cast<std::size_t>(newline - buffer_.data()) + 1;
+    r.line = line_++;
+    if (r.count == 1 && r.fields[0].text.empty()) return Fast::kBlank;
+    r.too_long = false;
+    r.invalid_text = unusual && HasUncleanField(r);
+    return Fast::kRecord;
+}
+
+void CsvReader::Append(CsvRecord& r, char ch) {
+    unusual_ |= ClassOf(ch) == kUnusual;
+    if (r.too_long) return;
+    if (++bytes_ > kMaxRecordBytes) {
+        r.too_long = true;
+        return;
+    }
+    r.storage[r.count] += ch;
+}
+
+void CsvReader::AppendRun(CsvRecord& r, char ch) {
+    std::size_t end = pos_;
+    bool unusual = ClassOf(ch) == kUnusual;
+    for (; end < end_; ++end) {
+        const ByteClass c = ClassOf(buffer_[end]);
+        if (c == kStop) break;
+        unusual |= c == kUnusual;
+    }
+    unusual_ |= unusual;
+    const std::size_t length = end - pos_ + 1;
+    bytes_ += length;
+    if (r.too_long || bytes_ > kMaxRecordBytes) r.too_long = true;
+    else r.storage[r.count].append(buffer_.data() + pos_ - 1, length);
+    pos_ = end;
+}
+
+// While a record is read slowly, r.count counts its stored fields and
+// r.storage[r.count] is the one being read.
+void CsvReader::EndField(CsvRecord& r) {
+    // Separators count too, so a line of commas alone cannot grow the record.
+    if (++bytes_ > kMaxRecordBytes) r.too_long = true;
+    if (!r.too_long) {
+        if (r.count >= field_quoted_.size()) field_quoted_.resize(r.count + 1);
+        field_quoted_[r.count] = quoted_;
+        ++r.count;
+        if (r.count == r.storage.size()) r.storage.emplace_back();
+        r.storage[r.count].clear();
+    }
+    quoted_ = false;
+    state_ = State::kFieldStart;
+}
+
+void CsvReader::StartRecord(CsvRecord& r) {
+    r.count = 0;
+    if (r.storage.empty()) r.storage.emplace_back();
+    r.storage[0].clear();
+    r.too_long = r.invalid_text = false;
+    r.line = line_;
+    bytes_ = 0;
+}
+
+bool CsvReader::EndRecord(CsvRecord& r) {
+    const bool was_quoted = quoted_;
+    EndField(r);
+    const std::size_t stored = r.count;
+    const bool blank = !r.too_long && stored == 1 && r.storage[0].empty() && !was_quoted;
+    r.count = 0;
+    for (std::size_t i = 0; i < stored && !r.too_long; ++i) AddField(r, r.storage[i], field_quoted_[i] != 0);
+    if (!blank && !r.too_long && unusual_) r.invalid_text = HasUncleanField(r);
+    unusual_ = false;
+    return !blank;
+}
+
+void CsvReader::OnFieldStart(CsvRecord& r, char ch) {
+    if (IsBlank(ch)) return;
+    if (ch == '"') {
+        quoted_ = true;
+        state_ = State::kQuoted;
+    } else if (ch == ',') {
+        EndField(r);
+    } else {
+        state_ = State::kUnquoted;
+        AppendRun(r, ch);
+    }
+}
+
+void CsvReader::OnUnquoted(CsvRecord& r, char ch) {
+    if (ch == ',') EndField(r);
+    else AppendRun(r, ch);
+}
+
+void CsvReader::OnQuoted(CsvRecord& r, char ch) {
+    if (ch == '"') state_ = State::kQuoteInQuoted;
+    else Append(r, ch == '\r' ? '\n' : ch);
+}
+
+void CsvReader::OnQuoteInQuoted(CsvRecord& r, char ch) {
+    if (ch == '"') {
+        state_ = State::kQuoted;
+        Append(r, '"');
+    } else if (ch == ',') {
+        EndField(r);
+    } else {
+        state_ = State::kAfterQuoted;  // text after the closing quote is kept as it stands
+        if (!IsBlank(ch)) Append(r, ch);
+    }
+}
+
+void CsvReader::OnAfterQuoted(CsvRecord& r, char ch) {
+    if (ch == ',') EndField(r);
+    else if (!IsBlank(ch)) Append(r, ch);
+}
+
+bool CsvReader::ReadSlowly(CsvRecord& r, bool& ended_by_line) {
+    StartRecord(r);
+    bool any = false;  // bytes of this record seen
+    ended_by_line = false;
+    while (!ended_by_line) {
+        if (pos_ == end_ && !Fill()) break;
+        const char ch = buffer_[pos_++];
+        const bool line_end = ch == '\n' || ch == '\r';
+        if (ch == '\n' && after_cr_) {  // the LF of a CRLF
+            after_cr_ = false;
+            continue;
+        }
+        after_cr_ = ch == '\r';
+        if (line_end) ++line_;
+        if (line_end && state_ != State::kQuoted) {
+            ended_by_line = true;
+            break;
+        }
+        any = true;
+        switch (state_) {
+            case State::kFieldStart: OnFieldStart(r, ch); break;
+            case State::kUnquoted: OnUnquoted(r, ch); break;
+            case State::kQuoted: OnQuoted(r, ch); break;
+            case State::kQuoteInQuoted: OnQuoteInQuoted(r, ch); break;
+            case State::kAfterQuoted: OnAfterQuoted(r, ch); break;
+        }
+    }
+    return ended_by_line || any || state_ != State::kFieldStart || quoted_;
+}
+
+bool CsvReader::Next(CsvRecord& r) {
+    for (;;) {
+        if (state_ == State::kFieldStart && !quoted_ && pos_ < end_) {
+            const Fast fast = TryPlainLine(r);
+            if (fast == Fast::kRecord) return true;
+            if (fast == Fast::kBlank) continue;
+        }
+        bool ended_by_line = false;
+        if (!ReadSlowly(r, ended_by_line)) return false;
+        if (EndRecord(r)) return true;
+        if (!ended_by_line) return false;
+    }
+}
+
+void AppendCsvField(std::string& out, std::string_view field) {
+    bool needs_quotes = !field.empty() && (field.front() == ' ' || field.back() == ' ' || field.front() == '\t' ||
+                                           field.back() == '\t');
+    for (std::size_t i = 0; i < field.size() && !needs_quotes; ++i) {
+        const auto c = static_cast<unsigned char>(field[i]);
+        // Only a comma, a quote or a line end (all below 0x2D) need quotes.
+        needs_quotes = c < 0x2D && (c == ',' || c == '"' || c == '\r' || c == '\n');
+    }
+    if (!needs_quotes) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (char ch : field) {
+        if (ch == '"') out += '"';
+        out += ch;
+    }
+    out += '"';
+}
+
+bool IsCleanText(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b >= 0x20 && b < 0x7F) {
+            ++i;
+            continue;
+        }
+        if (b < 0x80) {
+            if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7F) return false;
+            ++i;
+            continue;
+        }
+        std::size_t length = 0;
+        char32_t cp = 0;
+        if (b >= 0xC2 && b <= 0xDF) length = 2, cp = b & 0x1F;
+        else if (b >= 0xE0 && b <= 0xEF) length = 3, cp = b & 0x0F;
+        else if (b >= 0xF0 && b <= 0xF4) length = 4, cp = b & 0x07;
+        else return false;
+        if (i + length > text.size()) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            const auto c = static_cast<unsigned char>(text[i + k]);
+            if ((c & 0xC0) != 0x80) return false;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        const char32_t min_for_length[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (cp < min_for_length[length] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
+        i += length;
+    }
+    return true;
+}
+
+}  // namespace varo

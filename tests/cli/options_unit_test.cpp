@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cli/options.h"
+
+namespace varo {
+namespace {
+
+struct OptionCase {
+    std::vector<std::string> args;
+    Options::Mode mode;
+    const char* error;  // a part of the usage error, or "" for none
+};
+
+TEST(Options, TableOfCommandLines) {
+    using M = Options::Mode;
+    const OptionCase cases[] = {
+        {{"varo"}, M::kScreen, ""},
+        {{"varo", "--help"}, M::kHelp, ""},
+        {{"varo", "-h"}, M::kHelp, ""},
+        {{"varo", "--version"}, M::kVersion, ""},
+        {{"varo", "--model", "L330", "--tx", "171.4875", "--rx", "166.6875"}, M::kSheet, ""},
+        {{"varo", "--model", "5", "--rx", "80"}, M::kSheet, ""},
+        {{"varo", "--model=helnix", "--tx=170", "--ascii"}, M::kSheet, ""},
+        {{"varo", "--model", "L330"}, M::kSheet, "give --tx, --rx or both"},
+        {{"varo", "--model", "L375", "--tx", "460"}, M::kSheet, "unknown model 'L375'"},
+        {{"varo", "--tx", "171"}, M::kSheet, "--tx and --rx go with --model"},
+        {{"varo", "--plan", "x.csv"}, M::kPlan, ""},
+        {{"varo", "--plan", "-", "--format", "sheet"}, M::kPlan, ""},
+        {{"varo", "--plan", "-", "--format", "pdf"}, M::kScreen, "--format takes csv or sheet"},
+        {{"varo", "--plan", "-", "--model", "1"}, M::kPlan, "--plan goes without"},
+        {{"varo", "--format", "csv"}, M::kScreen, "--format goes with --plan"},
+        {{"varo", "--ascii"}, M::kScreen, "--ascii goes with"},
+        {{"varo", "--frobnicate"}, M::kScreen, "unknown option '--frobnicate'"},
+        {{"varo", "--model"}, M::kScreen, "needs a value"},
+        {{"varo", "stray"}, M::kScreen, "unexpected argument 'stray'"},
+    };
+    for (const OptionCase& k : cases) {
+        const Options o = ParseOptions(k.args);
+        std::string line;
+        for (const auto& a : k.args) line += a + " ";
+        EXPECT_EQ(o.mode, k.mode) << line;
+        if (std::string(k.error).empty()) EXPECT_EQ(o.error, "") << line;
+        else EXPECT_NE(o.error.find(k.error), std::string::npos) << line << "-> " << o.error;
+    }
+    EXPECT_EQ(ParseOptions({"varo", "--model", "l335", "--tx", "1"}).slot, 6);
+    EXPECT_NE(UsageText().find("Helnix    VHF"), std::string::npos);
+    EXPECT_NE(UsageText().find("Exit codes"), std::string::npos);
+    EXPECT_EQ(VersionText(), "Varo/Helnix V4.0 (varo 4.0.0)\n");
+}
+
+}  // namespace
+}  // namespace varo
