@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,13 +12,28 @@
 
 #include "app/program.h"
 #include "cli/options.h"
+#include "cli/output.h"
 #include "cli/sheet.h"
 #include "console/terminal_backend.h"
 #include "plan/plan.h"
 
 namespace {
 
-void Print(std::FILE* to, std::string_view text) { std::fwrite(text.data(), 1, text.size(), to); }
+// Every way out that printed something closes the output and says when it
+// failed; a failed output is exit 2.
+int Finish(varo::CheckedOutput& out, int code) {
+    if (!out.Close()) {
+        std::fprintf(stderr, "%s\n", out.Message().c_str());
+        return 2;
+    }
+    return code;
+}
+
+int PrintText(std::string_view text) {
+    varo::CheckedOutput out(STDOUT_FILENO);
+    out.Write(text);
+    return Finish(out, 0);
+}
 
 int RunScreen() {
     const char* term = std::getenv("TERM");
@@ -56,8 +72,14 @@ int RunSheet(const varo::Options& o) {
         std::fprintf(stderr, "varo: %s\n", sheet.refusal.c_str());
         return sheet.exit_code;
     }
-    Print(stdout, sheet.text);
-    return 0;
+    return PrintText(sheet.text);
+}
+
+// The same file as input and output would read what it writes, for ever.
+bool SameFile(int a, int b) {
+    struct stat sa {}, sb {};
+    return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISREG(sa.st_mode) && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
 }
 
 int RunPlanFile(const varo::Options& o) {
@@ -67,22 +89,25 @@ int RunPlanFile(const varo::Options& o) {
         std::fprintf(stderr, "varo: %s: %s\n", o.plan.c_str(), std::strerror(errno));
         return 2;
     }
+    const std::string name = from_stdin ? "standard input" : o.plan;
+    if (SameFile(fd, STDOUT_FILENO)) {
+        std::fprintf(stderr, "varo: %s: it is also the output; write the results to another file\n", name.c_str());
+        return 2;
+    }
     auto source = [fd](char* buffer, std::size_t size) -> long {
         for (;;) {
             const ssize_t n = read(fd, buffer, size);
             if (n >= 0 || errno != EINTR) return n;
         }
     };
+    varo::CheckedOutput out(STDOUT_FILENO);
+    const varo::PlanOutput output{[&out](std::string_view text) { return out.Write(text); },
+                                  [](std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); }};
     std::string error;
-    const int code = varo::RunPlan(source, from_stdin ? "standard input" : o.plan, *o.format,
-                                   [](std::string_view text) { Print(stdout, text); }, error);
+    const int code = varo::RunPlan(source, name, *o.format, output, error);
     if (!from_stdin) close(fd);
     if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
-    if (std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "varo: writing the results failed: %s\n", std::strerror(errno));
-        return 2;
-    }
-    return code;
+    return Finish(out, code);
 }
 
 }  // namespace
@@ -94,9 +119,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "varo: %s; try 'varo --help'\n", options.error.c_str());
         return 2;
     }
+    // A closed standard output would be taken by the next file opened.
+    if (options.mode != varo::Options::Mode::kScreen && fcntl(STDOUT_FILENO, F_GETFD) < 0) {
+        std::fprintf(stderr, "varo: standard output: %s\n", std::strerror(errno));
+        return 2;
+    }
     switch (options.mode) {
-        case varo::Options::Mode::kHelp: Print(stdout, varo::UsageText()); return 0;
-        case varo::Options::Mode::kVersion: Print(stdout, varo::VersionText()); return 0;
+        case varo::Options::Mode::kHelp: return PrintText(varo::UsageText());
+        case varo::Options::Mode::kVersion: return PrintText(varo::VersionText());
         case varo::Options::Mode::kSheet: return RunSheet(options);
         case varo::Options::Mode::kPlan: return RunPlanFile(options);
         case varo::Options::Mode::kScreen: break;

@@ -38,6 +38,39 @@ std::string UsageText() {
            "2 a usage error or a plan that cannot be read; 130 and 128+N after a signal.\n";
 }
 
+namespace {
+
+// An argument as a message quotes it: cut short, control bytes escaped.
+std::string Quoted(std::string_view arg) {
+    constexpr std::size_t kMostShown = 40;
+    std::string out = "'";
+    for (std::size_t i = 0; i < arg.size() && i < kMostShown; ++i) {
+        const auto b = static_cast<unsigned char>(arg[i]);
+        if (b < 0x20 || b == 0x7F) {
+            constexpr char kHex[] = "0123456789abcdef";
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 15];
+        } else {
+            out += static_cast<char>(b);
+        }
+    }
+    if (arg.size() > kMostShown) out += "...";
+    return out + "'";
+}
+
+// The option getopt stopped on, as the user wrote it.
+std::string OptionName(const option* longs, int code, const char* arg) {
+    for (const option* o = longs; o->name != nullptr; ++o)
+        if (o->val == code && arg != nullptr && std::string_view(arg).starts_with("--")) return std::string("--") + o->name;
+    if (code > 0 && code < 256) return std::string("-") + static_cast<char>(code);
+    if (arg == nullptr) return "?";
+    const std::string_view text(arg);
+    return std::string(text.substr(0, text.find('=')));
+}
+
+}  // namespace
+
 Options ParseOptions(const std::vector<std::string>& args) {
     Options o;
     std::vector<char*> argv;
@@ -57,7 +90,9 @@ Options ParseOptions(const std::vector<std::string>& args) {
     optind = 0;  // start afresh on every call
     opterr = 0;
     const int argc = static_cast<int>(args.size());
-    for (int c; (c = getopt_long(argc, argv.data(), "hV", longs, nullptr)) != -1;) {
+    for (int c; (c = getopt_long(argc, argv.data(), ":hV", longs, nullptr)) != -1;) {
+        // The argument a long option came in; a short one is named by optopt.
+        const char* last = optind > 0 && optind <= argc ? argv[static_cast<std::size_t>(optind - 1)] : nullptr;
         switch (c) {
             case 'h': o.mode = Options::Mode::kHelp; return o;
             case 'V': o.mode = Options::Mode::kVersion; return o;
@@ -69,17 +104,22 @@ Options ParseOptions(const std::vector<std::string>& args) {
             case kFormat:
                 have_format = true;
                 o.format = FindPlanWriter(optarg);
-                if (o.format == nullptr) o.error = "--format takes " + PlanWriterNames(" or ") + ", not '" + std::string(optarg) + "'";
+                if (o.format == nullptr) o.error = "--format takes " + PlanWriterNames(" or ") + ", not " + Quoted(optarg);
                 break;
-            default:
-                o.error = optopt != 0 ? "option '" + std::string(argv[static_cast<std::size_t>(optind - 1)]) + "' needs a value"
-                                      : "unknown option '" + std::string(argv[static_cast<std::size_t>(optind - 1)]) + "'";
+            case ':':
+                o.error = "option " + Quoted(OptionName(longs, optopt, last)) + " needs a value";
                 return o;
+            default: {
+                const std::string name = OptionName(longs, optopt, last);
+                const bool known = optopt != 0 && (optopt >= kModel || optopt == 'h' || optopt == 'V');
+                o.error = known ? "option " + Quoted(name) + " takes no value" : "unknown option " + Quoted(name);
+                return o;
+            }
         }
     }
     if (!o.error.empty()) return o;
     if (optind < argc) {
-        o.error = "unexpected argument '" + args[static_cast<std::size_t>(optind)] + "'";
+        o.error = "unexpected argument " + Quoted(args[static_cast<std::size_t>(optind)]);
         return o;
     }
     if (have_plan) {
@@ -95,7 +135,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
         o.mode = Options::Mode::kSheet;
         o.slot = FindModel(model);
         if (!have_model) o.error = "--tx and --rx go with --model";
-        else if (o.slot == 0) o.error = "unknown model '" + model + "' (see varo --help)";
+        else if (o.slot == 0) o.error = "unknown model " + Quoted(model);
         else if (o.tx.empty() && o.rx.empty()) o.error = "give --tx, --rx or both";
         return o;
     }

@@ -27,7 +27,30 @@ struct EmergencyState {
 EmergencyState g_emergency;
 
 constexpr int kRequestSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT};
-constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// Every other signal whose default ends the process: the terminal is put
+// back, then the process dies by it.
+constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGABRT,   SIGUSR1, SIGUSR2,
+                                 SIGALRM, SIGXCPU,   SIGXFSZ, SIGSYS,  SIGTRAP,   SIGVTALRM, SIGPROF,
+                                 SIGPOLL, SIGSTKFLT, SIGPWR};
+
+// Changing the terminal's modes from the background stops the process
+// with SIGTTOU; the way out and back must go through all the same, as
+// shells and editors do.
+class TtouIgnored {
+public:
+    TtouIgnored() {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGTTOU, &ignore, &saved_);
+    }
+    ~TtouIgnored() { sigaction(SIGTTOU, &saved_, nullptr); }
+    TtouIgnored(const TtouIgnored&) = delete;
+    TtouIgnored& operator=(const TtouIgnored&) = delete;
+
+private:
+    struct sigaction saved_ {};
+};
 
 extern "C" void OnRequestSignal(int sig) {
     const int saved_errno = errno;
@@ -39,6 +62,10 @@ extern "C" void OnRequestSignal(int sig) {
 // Only async-signal-safe calls: put the terminal back, then die as the
 // signal would have.
 extern "C" void OnFatalSignal(int sig) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTTOU, &ignore, nullptr);
     [[maybe_unused]] const ssize_t n = write(g_emergency.out_fd, g_emergency.reset.data(), g_emergency.reset_length);
     tcsetattr(g_emergency.in_fd, TCSANOW, &g_emergency.saved);
     signal(sig, SIG_DFL);
@@ -106,6 +133,15 @@ TerminalBackend::~TerminalBackend() {
 }
 
 void TerminalBackend::Enter() {
+    const TtouIgnored ttou;
+    ApplyRawModes();
+    Write(writer_.caps().smcup + writer_.caps().smkx);
+    QuerySize();
+    Redraw();
+}
+
+void TerminalBackend::ApplyRawModes() {
+    const TtouIgnored ttou;
     termios raw = saved_;
     // Bytes as typed: no break signal, no CR to NL, no parity check, all
     // eight bits, no Ctrl-S/Ctrl-Q flow control.
@@ -120,12 +156,10 @@ void TerminalBackend::Enter() {
     raw.c_cc[VTIME] = 0;
     tcsetattr(in_fd_, TCSAFLUSH, &raw);
     raw_ = true;
-    Write(writer_.caps().smcup + writer_.caps().smkx);
-    QuerySize();
-    Redraw();
 }
 
 void TerminalBackend::Leave() {
+    const TtouIgnored ttou;
     Write(writer_.ResetSequence() + writer_.caps().rmkx + writer_.caps().rmcup);
     tcsetattr(in_fd_, TCSAFLUSH, &saved_);
     raw_ = false;
@@ -192,7 +226,12 @@ void TerminalBackend::HandleSignals() {
     while (read(g_emergency.signal_pipe[0], &sig, 1) == 1) {
         switch (sig) {
             case SIGWINCH: QuerySize(); Redraw(); break;
-            case SIGCONT: Redraw(); break;
+            // A stop the program did not ask for (kill -STOP) may have
+            // left the terminal cooked: raw again, then all of it drawn.
+            case SIGCONT:
+                ApplyRawModes();
+                Redraw();
+                break;
             case SIGTSTP: Suspend(); break;
             default: throw SessionEnd{128 + sig};
         }

@@ -46,6 +46,7 @@ public:
 
 private:
     void Enter();
+    void ApplyRawModes();
     void Leave();
     void Present();
     void Write(const std::string& bytes);

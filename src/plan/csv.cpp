@@ -1,6 +1,7 @@
 #include "plan/csv.h"
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 
 namespace varo {
@@ -19,7 +20,8 @@ constexpr std::array<ByteClass, 256> kByteClass = [] {
 
 ByteClass ClassOf(char c) { return kByteClass[static_cast<unsigned char>(c)]; }
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+// Only spaces are trimmed: a leading tab keeps "\t=1" from turning into a formula.
+bool IsBlank(char c) { return c == ' '; }
 
 std::string_view TrimBlanks(std::string_view text) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -31,14 +33,17 @@ std::string_view TrimBlanks(std::string_view text) {
 void AddField(CsvRecord& r, std::string_view text, bool quoted) {
     if (!quoted) text = TrimBlanks(text);
     if (r.count == r.fields.size()) r.fields.emplace_back();
-    r.fields[r.count++] = CsvField{text, quoted};
+    r.fields[r.count++] = CsvField{text, quoted, true};
 }
 
 // The full check, for a record with a byte outside printable ASCII.
-bool HasUncleanField(const CsvRecord& r) {
-    for (std::size_t i = 0; i < r.count; ++i)
-        if (!IsCleanText(r.fields[i].text)) return true;
-    return false;
+bool MarkUncleanFields(CsvRecord& r) {
+    bool any = false;
+    for (std::size_t i = 0; i < r.count; ++i) {
+        r.fields[i].clean = IsCleanText(r.fields[i].text);
+        any = any || !r.fields[i].clean;
+    }
+    return any;
 }
 
 }  // namespace
@@ -53,6 +58,7 @@ bool CsvReader::Fill() {
         if (n <= 0) {
             eof_ = true;
             failed_ = n < 0;
+            if (failed_) failure_ = errno;
             break;
         }
         end_ += static_cast<std::size_t>(n);
@@ -71,6 +77,7 @@ CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
         after_cr_ = false;
         if (pos_ == end_) return Fast::kNo;
     }
+    after_cr_ = false;
     const char* start = buffer_.data() + pos_;
     const auto* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
     if (newline == nullptr) return Fast::kNo;
@@ -96,19 +103,20 @@ CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
     pos_ = static_cast<std::size_t>(newline - buffer_.data()) + 1;
     r.line = line_++;
     if (r.count == 1 && r.fields[0].text.empty()) return Fast::kBlank;
-    r.too_long = false;
-    r.invalid_text = unusual && HasUncleanField(r);
+    r.too_long = r.unterminated_quote = false;
+    r.invalid_text = unusual && MarkUncleanFields(r);
     return Fast::kRecord;
+}
+
+bool CsvReader::Count(CsvRecord& r, std::size_t bytes) {
+    bytes_ += bytes;
+    if (bytes_ > kMaxRecordBytes) r.too_long = true;
+    return !r.too_long;
 }
 
 void CsvReader::Append(CsvRecord& r, char ch) {
     unusual_ |= ClassOf(ch) == kUnusual;
-    if (r.too_long) return;
-    if (++bytes_ > kMaxRecordBytes) {
-        r.too_long = true;
-        return;
-    }
-    r.storage[r.count] += ch;
+    if (!r.too_long) r.storage[r.count] += ch;
 }
 
 void CsvReader::AppendRun(CsvRecord& r, char ch) {
@@ -121,17 +129,15 @@ void CsvReader::AppendRun(CsvRecord& r, char ch) {
     }
     unusual_ |= unusual;
     const std::size_t length = end - pos_ + 1;
-    bytes_ += length;
-    if (r.too_long || bytes_ > kMaxRecordBytes) r.too_long = true;
-    else r.storage[r.count].append(buffer_.data() + pos_ - 1, length);
+    // The byte ch was counted as it was read.
+    if (Count(r, length - 1)) r.storage[r.count].append(buffer_.data() + pos_ - 1, length);
     pos_ = end;
 }
 
 // While a record is read slowly, r.count counts its stored fields and
-// r.storage[r.count] is the one being read.
+// r.storage[r.count] is the one being read. Past the limit no field is
+// stored, so the fields before it stay as they were read.
 void CsvReader::EndField(CsvRecord& r) {
-    // Separators count too, so a line of commas alone cannot grow the record.
-    if (++bytes_ > kMaxRecordBytes) r.too_long = true;
     if (!r.too_long) {
         if (r.count >= field_quoted_.size()) field_quoted_.resize(r.count + 1);
         field_quoted_[r.count] = quoted_;
@@ -147,19 +153,20 @@ void CsvReader::StartRecord(CsvRecord& r) {
     r.count = 0;
     if (r.storage.empty()) r.storage.emplace_back();
     r.storage[0].clear();
-    r.too_long = r.invalid_text = false;
+    r.too_long = r.invalid_text = r.unterminated_quote = false;
     r.line = line_;
     bytes_ = 0;
 }
 
 bool CsvReader::EndRecord(CsvRecord& r) {
     const bool was_quoted = quoted_;
+    r.unterminated_quote = state_ == State::kQuoted;
     EndField(r);
     const std::size_t stored = r.count;
     const bool blank = !r.too_long && stored == 1 && r.storage[0].empty() && !was_quoted;
     r.count = 0;
-    for (std::size_t i = 0; i < stored && !r.too_long; ++i) AddField(r, r.storage[i], field_quoted_[i] != 0);
-    if (!blank && !r.too_long && unusual_) r.invalid_text = HasUncleanField(r);
+    for (std::size_t i = 0; i < stored; ++i) AddField(r, r.storage[i], field_quoted_[i] != 0);
+    if (!blank && unusual_) r.invalid_text = MarkUncleanFields(r);
     unusual_ = false;
     return !blank;
 }
@@ -212,17 +219,18 @@ bool CsvReader::ReadSlowly(CsvRecord& r, bool& ended_by_line) {
         if (pos_ == end_ && !Fill()) break;
         const char ch = buffer_[pos_++];
         const bool line_end = ch == '\n' || ch == '\r';
-        if (ch == '\n' && after_cr_) {  // the LF of a CRLF
-            after_cr_ = false;
-            continue;
-        }
+        const bool lf_of_crlf = ch == '\n' && after_cr_;
         after_cr_ = ch == '\r';
-        if (line_end) ++line_;
         if (line_end && state_ != State::kQuoted) {
+            if (!lf_of_crlf) ++line_;
+            if (lf_of_crlf && !any) continue;  // the rest of the line end that ended the last record
             ended_by_line = true;
             break;
         }
+        if (line_end && !lf_of_crlf) ++line_;
         any = true;
+        Count(r, 1);
+        if (lf_of_crlf) continue;  // a CRLF inside quotes is one line break
         switch (state_) {
             case State::kFieldStart: OnFieldStart(r, ch); break;
             case State::kUnquoted: OnUnquoted(r, ch); break;
@@ -246,6 +254,14 @@ bool CsvReader::Next(CsvRecord& r) {
         if (EndRecord(r)) return true;
         if (!ended_by_line) return false;
     }
+}
+
+void CsvRecord::KeepOwnCopy() {
+    std::vector<std::string> copies;
+    copies.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) copies.emplace_back(fields[i].text);
+    storage = std::move(copies);
+    for (std::size_t i = 0; i < count; ++i) fields[i].text = storage[i];
 }
 
 void AppendCsvField(std::string& out, std::string_view field) {

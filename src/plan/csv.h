@@ -11,11 +11,13 @@ namespace varo {
 // Fills the buffer with up to size bytes; 0 at the end, -1 on failure.
 using ByteSource = std::function<long(char* buffer, std::size_t size)>;
 
+// The longest record, its line end not counted, on every path.
 inline constexpr std::size_t kMaxRecordBytes = 64 * 1024;
 
 struct CsvField {
     std::string_view text;
     bool quoted = false;  // only a quoted field can hold what must be quoted again
+    bool clean = true;    // well-formed text; an unclean field is not to be written out
 };
 
 // One record; its fields stay valid until the reader's next call.
@@ -23,12 +25,16 @@ struct CsvRecord {
     std::vector<CsvField> fields;       // the first `count` are this record's
     std::size_t count = 0;
     long line = 0;                      // physical line the record starts on
-    bool too_long = false;              // over kMaxRecordBytes: fields not kept
-    bool invalid_text = false;          // not UTF-8, or control bytes
+    bool too_long = false;              // over kMaxRecordBytes: only the fields before the limit kept
+    bool invalid_text = false;          // a field not UTF-8, or with control bytes
+    bool unterminated_quote = false;    // the input ended inside a quoted field
     std::vector<std::string> storage;   // fields that had to be unquoted or joined
 
     std::string_view Field(std::size_t i) const { return i < count ? fields[i].text : std::string_view(); }
     bool MayNeedQuotes(std::size_t i) const { return i < count && fields[i].quoted; }
+    // Copies every field into the record's own storage, so that it outlives
+    // the reader's next call.
+    void KeepOwnCopy();
 };
 
 // A streaming reader of comma-separated records: quoted fields with commas,
@@ -41,6 +47,7 @@ public:
     // The next record; false at the end of the input.
     bool Next(CsvRecord& record);
     bool failed() const { return failed_; }
+    int failure() const { return failure_; }  // errno of the failed read
 
 private:
     enum class State { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted, kAfterQuoted };
@@ -63,6 +70,8 @@ private:
     // Appends ch and, for unquoted text, the ordinary bytes after it.
     void Append(CsvRecord& r, char ch);
     void AppendRun(CsvRecord& r, char ch);
+    // Counts bytes of the record; false once it is over the limit.
+    bool Count(CsvRecord& r, std::size_t bytes);
     void EndField(CsvRecord& r);
     void StartRecord(CsvRecord& r);
     bool EndRecord(CsvRecord& r);  // false when the record was blank
@@ -71,11 +80,12 @@ private:
     std::vector<char> buffer_ = std::vector<char>(1 << 16);
     std::size_t pos_ = 0, end_ = 0;
     bool at_start_ = true, eof_ = false, failed_ = false, after_cr_ = false;
+    int failure_ = 0;
     long line_ = 1;
     State state_ = State::kFieldStart;
     bool quoted_ = false;              // the current field was quoted
     std::vector<unsigned char> field_quoted_;  // per stored field of the slow path
-    std::size_t bytes_ = 0;            // bytes of the current record so far
+    std::size_t bytes_ = 0;            // bytes of the current record so far, line end not counted
     bool unusual_ = false;             // the record has a byte outside printable ASCII
 };
 

@@ -1,6 +1,7 @@
 #include "plan/plan.h"
 
 #include <array>
+#include <cstring>
 #include <optional>
 
 #include "radio/frequency.h"
@@ -13,15 +14,20 @@ namespace {
 constexpr std::size_t kFlushBytes = 1 << 20;
 constexpr std::string_view kRequired[] = {"model", "tx", "rx"};
 
+std::string Where(std::string_view name, long line) { return "varo: " + std::string(name) + ":" + std::to_string(line); }
+
 std::optional<PlanColumns> FindColumns(const CsvRecord& header, std::string_view name, std::string& error) {
     PlanColumns c;
+    for (std::size_t k = 0; k < kResultCount; ++k)
+        for (std::size_t i = 0; i < header.count && c.result[k] == kNoColumn; ++i)
+            if (SameLetters(header.Field(i), kResultColumns[k])) c.result[k] = i;
     std::size_t* const index[] = {&c.model, &c.tx, &c.rx};
     for (std::size_t k = 0; k < 3; ++k) {
         bool found = false;
         for (std::size_t i = 0; i < header.count && !found; ++i)
             if (SameLetters(header.Field(i), kRequired[k])) *index[k] = i, found = true;
         if (!found) {
-            error = "varo: " + std::string(name) + ":" + std::to_string(header.line) + ": the header has no '" +
+            error = Where(name, header.line) + ": the header has no '" +
                     std::string(kRequired[k]) + "' column (a plan needs model, tx and rx)";
             return std::nullopt;
         }
@@ -29,46 +35,90 @@ std::optional<PlanColumns> FindColumns(const CsvRecord& header, std::string_view
     return c;
 }
 
-std::string_view RowStatus(const CsvRecord& row, const ChannelResult& r) {
-    if (row.too_long) return kLineTooLong;
-    if (row.invalid_text) return kInvalidText;
-    return r.status.empty() ? kAccepted : r.status;
+// Fields past the header's that hold something: they have no column.
+bool HasMoreFields(const CsvRecord& row, const CsvRecord& header) {
+    for (std::size_t i = header.count; i < row.count; ++i)
+        if (!row.Field(i).empty()) return true;
+    return false;
 }
 
-void BeginCsv(std::string& out, const CsvRecord& header) {
-    for (std::size_t i = 0; i < header.count; ++i) {
-        AppendCsvField(out, header.Field(i));
-        out += ',';
+// What stops the row being read as a channel, or empty.
+std::string_view ReadingProblem(const CsvRecord& row, const CsvRecord& header) {
+    if (row.too_long) return kLineTooLong;
+    if (row.unterminated_quote) return kUnterminatedQuote;
+    if (row.invalid_text) return kInvalidText;
+    if (HasMoreFields(row, header)) return kMoreFields;
+    return {};
+}
+
+std::string ColumnName(const CsvRecord& header, std::size_t i) {
+    return i < header.count ? "column '" + std::string(header.Field(i)) + "'" : "field " + std::to_string(i + 1);
+}
+
+// The stderr line for a row that could not be read whole.
+std::string Diagnostic(std::string_view name, const CsvRecord& row, const CsvRecord& header, std::string_view problem) {
+    std::string line = Where(name, row.line) + ": " + std::string(problem);
+    if (problem == kInvalidText) {
+        for (std::size_t i = 0; i < row.count; ++i)
+            if (!row.fields[i].clean) return line + " in " + ColumnName(header, i);
     }
-    out += "tx_links,rx_synth_mhz,rx_links,status\n";
+    if (problem == kUnterminatedQuote) return line + " (it opens on this line and runs to the end of the input)";
+    if (problem == kLineTooLong) return line + " (over " + std::to_string(kMaxRecordBytes / 1024) + " KiB)";
+    return line;
+}
+
+// A field as the output carries it: unchanged, or empty where it is not text.
+void AppendInputField(std::string& out, const CsvRecord& row, std::size_t i) {
+    if (i >= row.count || !row.fields[i].clean) return;
+    if (row.MayNeedQuotes(i)) AppendCsvField(out, row.Field(i));
+    else out += row.Field(i);
+}
+
+void BeginCsv(std::string& out, const CsvRecord& header, const PlanColumns& columns) {
+    for (std::size_t i = 0; i < header.count; ++i) {
+        if (i > 0) out += ',';
+        AppendCsvField(out, header.Field(i));
+    }
+    for (std::size_t k = 0; k < kResultCount; ++k) {
+        if (columns.result[k] != kNoColumn) continue;
+        out += ',';
+        out += kResultColumns[k];
+    }
+    out += '\n';
+}
+
+void AppendResult(std::string& out, const PlanRow& p, std::size_t k) {
+    const ChannelResult& r = p.result;
+    const bool accepted = p.status == kAccepted;
+    switch (k) {
+        case 0: if (accepted) AppendLinkLabels(out, r.group, r.tx_links); break;
+        case 1: if (accepted && r.rx != 0) AppendFreq(out, r.rx_synth); break;
+        case 2: if (accepted) AppendLinkLabels(out, r.group, r.rx_links); break;
+        default: AppendCsvField(out, p.status); break;
+    }
 }
 
 void AppendCsvRow(std::string& out, const PlanRow& p) {
     const CsvRecord& row = p.record;
-    const ChannelResult& r = p.result;
-    const bool readable = !row.too_long && !row.invalid_text;
     for (std::size_t i = 0; i < p.header.count; ++i) {
         if (i > 0) out += ',';
-        if (!readable) continue;
-        if (row.MayNeedQuotes(i)) AppendCsvField(out, row.Field(i));
-        else out += row.Field(i);
+        if (const std::size_t k = p.columns.ResultAt(i); k != kNoColumn) AppendResult(out, p, k);
+        else AppendInputField(out, row, i);
     }
-    out += ',';
-    if (p.status == kAccepted) {
-        AppendLinkLabels(out, r.group, r.tx_links);
+    for (std::size_t k = 0; k < kResultCount; ++k) {
+        if (p.columns.result[k] != kNoColumn) continue;
         out += ',';
-        if (r.rx != 0) AppendFreq(out, r.rx_synth);
-        out += ',';
-        AppendLinkLabels(out, r.group, r.rx_links);
-        out += ',';
-    } else {
-        out += ",,,";
+        AppendResult(out, p, k);
     }
-    AppendCsvField(out, p.status);
+    // Fields past the header's are kept, after the results.
+    for (std::size_t i = p.header.count; i < row.count; ++i) {
+        out += ',';
+        AppendInputField(out, row, i);
+    }
     out += '\n';
 }
 
-void BeginSheet(std::string& out, const CsvRecord&) {
+void BeginSheet(std::string& out, const CsvRecord&, const PlanColumns&) {
     out += "Cut the links marked X, keep those marked . (a - marks a position with no link).\n\n";
 }
 
@@ -78,14 +128,12 @@ void AppendSheetBlock(std::string& out, const PlanRow& p) {
     out += "Channel " + std::to_string(p.channel) + " (line " + std::to_string(row.line) + "): ";
     out += p.status;
     out += '\n';
-    if (row.too_long || row.invalid_text) {
-        out += '\n';
-        return;
-    }
     const ModelCatalogue& catalogue = LoadCatalogue();
-    for (std::size_t i = 0; i < p.header.count; ++i) {
-        if (i == p.columns.model || i == p.columns.tx || i == p.columns.rx || row.Field(i).empty()) continue;
-        out += "  " + std::string(p.header.Field(i)) + ": " + std::string(row.Field(i)) + "\n";
+    for (std::size_t i = 0; i < row.count; ++i) {
+        const bool own = i == p.columns.model || i == p.columns.tx || i == p.columns.rx || p.columns.IsResult(i);
+        if (own || row.Field(i).empty() || !row.fields[i].clean) continue;
+        const std::string label = i < p.header.count ? std::string(p.header.Field(i)) : "field " + std::to_string(i + 1);
+        out += "  " + label + ": " + std::string(row.Field(i)) + "\n";
     }
     if (r.slot != 0) {
         out += "  Model     " + std::string(catalogue.ModelName(r.slot)) + "\n";
@@ -112,6 +160,14 @@ constexpr PlanWriter kWriters[] = {
 };
 
 }  // namespace
+
+bool PlanColumns::IsResult(std::size_t i) const { return ResultAt(i) != kNoColumn; }
+
+std::size_t PlanColumns::ResultAt(std::size_t i) const {
+    for (std::size_t k = 0; k < kResultCount; ++k)
+        if (result[k] == i) return k;
+    return kNoColumn;
+}
 
 std::span<const PlanWriter> PlanWriters() { return kWriters; }
 
@@ -148,42 +204,52 @@ std::string BoardMap(int group, LinkMask cut, std::string_view indent) {
     return labels + "\n" + marks + "\n";
 }
 
-int RunPlan(ByteSource source, std::string_view name, const PlanWriter& writer,
-            const std::function<void(std::string_view)>& out, std::string& error) {
+int RunPlan(ByteSource source, std::string_view name, const PlanWriter& writer, const PlanOutput& output,
+            std::string& error) {
     CsvReader reader(std::move(source));
     CsvRecord header;
     if (!reader.Next(header)) {
-        error = "varo: " + std::string(name) + (reader.failed() ? ": cannot be read" : ": no header row (a plan needs model, tx and rx columns)");
+        error = "varo: " + std::string(name) +
+                (reader.failed() ? ": cannot be read: " + std::string(std::strerror(reader.failure()))
+                                 : ": no header row (a plan needs model, tx and rx columns)");
         return 2;
     }
-    if (header.too_long || header.invalid_text) {
-        error = "varo: " + std::string(name) + ":" + std::to_string(header.line) + ": the header is not readable text";
+    if (const std::string_view problem = ReadingProblem(header, header); !problem.empty()) {
+        error = Where(name, header.line) + (problem == kInvalidText ? ": the header is not readable text"
+                                            : problem == kLineTooLong ? ": the header is too long (over 64 KiB)"
+                                                                      : ": the header has an unterminated quote");
         return 2;
     }
+    // The reader reuses its buffer; the header must outlive it.
+    header.KeepOwnCopy();
     const std::optional<PlanColumns> cols = FindColumns(header, name, error);
     if (!cols) return 2;
 
     std::string buffer;
-    writer.begin(buffer, header);
+    writer.begin(buffer, header, *cols);
     CsvRecord row;
     long channel = 0;
     bool refused = false;
     while (reader.Next(row)) {
         ++channel;
         ChannelResult result;
-        if (!row.too_long && !row.invalid_text)
+        std::string_view status = ReadingProblem(row, header);
+        if (status.empty()) {
             result = EvaluateChannel(row.Field(cols->model), row.Field(cols->tx), row.Field(cols->rx));
-        const std::string_view status = RowStatus(row, result);
+            status = result.status.empty() ? kAccepted : result.status;
+        } else if (output.warn) {
+            output.warn(Diagnostic(name, row, header, status));
+        }
         refused = refused || status != kAccepted;
         writer.row(buffer, PlanRow{channel, header, *cols, row, result, status});
         if (buffer.size() >= kFlushBytes) {
-            out(buffer);
+            if (!output.write(buffer)) return kPlanOutputFailed;
             buffer.clear();
         }
     }
-    out(buffer);
+    if (!output.write(buffer)) return kPlanOutputFailed;
     if (reader.failed()) {
-        error = "varo: " + std::string(name) + ":" + std::to_string(row.line) + ": reading failed";
+        error = Where(name, row.line) + ": reading failed: " + std::strerror(reader.failure());
         return 2;
     }
     return refused ? 1 : 0;

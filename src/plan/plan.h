@@ -13,10 +13,22 @@ namespace varo {
 inline constexpr std::string_view kAccepted = "ok";
 inline constexpr std::string_view kLineTooLong = "line too long";
 inline constexpr std::string_view kInvalidText = "invalid text";
+inline constexpr std::string_view kUnterminatedQuote = "unterminated quote";
+inline constexpr std::string_view kMoreFields = "more fields than the header";
 
-// Where the plan's own columns are in its header.
+inline constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
+
+// The result columns the CSV output writes, in this order.
+inline constexpr std::string_view kResultColumns[] = {"tx_links", "rx_synth_mhz", "rx_links", "status"};
+inline constexpr std::size_t kResultCount = std::size(kResultColumns);
+
+// Where the plan's own columns are in its header; result columns it
+// already has (a plan run again over its own output) are rewritten there.
 struct PlanColumns {
     std::size_t model = 0, tx = 0, rx = 0;
+    std::size_t result[kResultCount] = {kNoColumn, kNoColumn, kNoColumn, kNoColumn};
+    bool IsResult(std::size_t i) const;
+    std::size_t ResultAt(std::size_t i) const;  // which result, or kNoColumn
 };
 
 // One channel of a plan with its verdict, for a writer.
@@ -34,7 +46,7 @@ struct PlanRow {
 struct PlanWriter {
     std::string_view name;
     std::string_view summary;  // for --help
-    void (*begin)(std::string& out, const CsvRecord& header);
+    void (*begin)(std::string& out, const CsvRecord& header, const PlanColumns& columns);
     void (*row)(std::string& out, const PlanRow& row);
 };
 
@@ -44,12 +56,21 @@ const PlanWriter* FindPlanWriter(std::string_view name);
 // The names, as "csv or sheet".
 std::string PlanWriterNames(std::string_view last_separator);
 
+// Where a plan run's output and its diagnostics go. write returns false
+// when the output failed; the run then stops at once.
+struct PlanOutput {
+    std::function<bool(std::string_view)> write;
+    std::function<void(std::string_view)> warn;  // one line a refused row that could not be read whole
+};
+
+inline constexpr int kPlanOutputFailed = 2;
+
 // Reads a channel plan (CSV with model, tx and rx columns) and writes one
-// result per channel through out, in input order. Returns the exit code:
-// 0 all accepted, 1 any refused, 2 when the plan cannot be read (then
-// error holds one line naming the file and line).
-int RunPlan(ByteSource source, std::string_view name, const PlanWriter& writer,
-            const std::function<void(std::string_view)>& out, std::string& error);
+// result per channel, in input order. Returns the exit code: 0 all
+// accepted, 1 any refused, 2 when the plan cannot be read (then error holds
+// one line naming the file and line) or the output failed (error empty).
+int RunPlan(ByteSource source, std::string_view name, const PlanWriter& writer, const PlanOutput& output,
+            std::string& error);
 
 // The board map of one frequency: every link position of the group with
 // its label, and under each X (cut), . (keep) or - (no link there).

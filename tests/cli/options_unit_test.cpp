@@ -34,7 +34,13 @@ TEST(Options, TableOfCommandLines) {
         {{"varo", "--format", "csv"}, M::kScreen, "--format goes with --plan"},
         {{"varo", "--ascii"}, M::kScreen, "--ascii goes with"},
         {{"varo", "--frobnicate"}, M::kScreen, "unknown option '--frobnicate'"},
-        {{"varo", "--model"}, M::kScreen, "needs a value"},
+        {{"varo", "--model"}, M::kScreen, "option '--model' needs a value"},
+        {{"varo", "-x"}, M::kScreen, "unknown option '-x'"},
+        {{"varo", "-xy"}, M::kScreen, "unknown option '-x'"},
+        {{"varo", "--plan", "f", "-xy"}, M::kScreen, "unknown option '-x'"},
+        {{"varo", "--help=1"}, M::kScreen, "option '--help' takes no value"},
+        {{"varo", "--frob=1"}, M::kScreen, "unknown option '--frob'"},
+        {{"varo", "--model", "a\x1b[2Jb"}, M::kSheet, "unknown model 'a\\x1b[2Jb'"},
         {{"varo", "stray"}, M::kScreen, "unexpected argument 'stray'"},
     };
     for (const OptionCase& k : cases) {
@@ -46,6 +52,8 @@ TEST(Options, TableOfCommandLines) {
         else EXPECT_NE(o.error.find(k.error), std::string::npos) << line << "-> " << o.error;
     }
     EXPECT_EQ(ParseOptions({"varo", "--model", "l335", "--tx", "1"}).slot, 6);
+    const std::string echoed = ParseOptions({"varo", std::string(100000, 'x')}).error;
+    EXPECT_EQ(echoed, "unexpected argument '" + std::string(40, 'x') + "...'");
     EXPECT_NE(UsageText().find("Helnix    VHF"), std::string::npos);
     EXPECT_NE(UsageText().find("Exit codes"), std::string::npos);
     EXPECT_EQ(VersionText(), "Varo/Helnix V4.0 (varo 4.0.0)\n");

@@ -205,6 +205,8 @@ termios PtySession::Modes() const {
     return t;
 }
 
+void PtySession::SetModes(const termios& modes) const { tcsetattr(master_, TCSANOW, &modes); }
+
 void PtySession::Resize(int rows, int columns) {
     rows_ = rows;
     columns_ = columns;

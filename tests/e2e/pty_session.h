@@ -63,6 +63,7 @@ public:
 
     // The terminal's modes as the program left them (read through the master).
     termios Modes() const;
+    void SetModes(const termios& modes) const;
     static termios CookedModes();
 
     void Resize(int rows, int columns);

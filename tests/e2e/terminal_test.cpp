@@ -168,7 +168,12 @@ INSTANTIATE_TEST_SUITE_P(All, WaysOutBySignal,
                          ::testing::Values(WayOut{"CtrlC", 0, "\x03", 130}, WayOut{"CtrlBackslash", 0, "\x1c", 131},
                                            WayOut{"Term", SIGTERM, "", 143}, WayOut{"Hangup", SIGHUP, "", 129},
                                            WayOut{"Quit", SIGQUIT, "", 131}, WayOut{"Segv", SIGSEGV, "", 139},
-                                           WayOut{"Abort", SIGABRT, "", 134}, WayOut{"Bus", SIGBUS, "", 135}),
+                                           WayOut{"Abort", SIGABRT, "", 134}, WayOut{"Bus", SIGBUS, "", 135},
+                                           WayOut{"User1", SIGUSR1, "", 138}, WayOut{"User2", SIGUSR2, "", 140},
+                                           WayOut{"Alarm", SIGALRM, "", 142}, WayOut{"CpuLimit", SIGXCPU, "", 152},
+                                           WayOut{"BadSystemCall", SIGSYS, "", 159}, WayOut{"Trap", SIGTRAP, "", 133},
+                                           WayOut{"VirtualAlarm", SIGVTALRM, "", 154},
+                                           WayOut{"Profiling", SIGPROF, "", 155}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WaysOut, TerminalGoingAwayEndsAtOnce) {
@@ -271,6 +276,22 @@ TEST(Suspend, CtrlZRestoresTheTerminalAndFgBringsTheFieldBack) {
     EXPECT_EQ(s.CursorColumn(), 42);
     s.Send("5");
     ASSERT_TRUE(s.WaitForText(6, "175"));
+}
+
+TEST(Suspend, AStopFromOutsideThenContinueTakesTheKeysRawAgain) {
+    PtySession s;
+    ASSERT_TRUE(StartedUp(s));
+    s.Send("\r17");
+    ASSERT_TRUE(s.WaitForText(6, "17"));
+    s.Signal(SIGSTOP);
+    ASSERT_TRUE(s.WaitFor([&] { return s.ProcessState() == 'T'; }));
+    // What bash does when it takes the terminal back from a stopped job.
+    s.SetModes(PtySession::CookedModes());
+    s.Signal(SIGCONT);
+    ASSERT_TRUE(s.WaitFor([&] { return !SameBits(s.Modes(), PtySession::CookedModes()); }));
+    s.Send("5");
+    ASSERT_TRUE(s.WaitForText(6, "175"));
+    EXPECT_EQ(s.RowText(6).find("175"), s.RowText(6).find("17"));
 }
 
 TEST(Rendering, MonochromeWhenNoColorIsSet) {

@@ -16,6 +16,7 @@
 #include "plan/csv.h"
 #include "cli/options.h"
 #include "plan/plan.h"
+#include "radio/letters.h"
 
 namespace {
 
@@ -49,31 +50,138 @@ void CheckOptions(std::string_view line) {
     if (o.error.empty() && o.mode == varo::Options::Mode::kSheet) Expect(o.slot >= 1 && o.slot <= 6, "sheet without a model");
 }
 
+// A second CSV reader, written plainly from the rules and sharing no code
+// with the program's: byte by byte, no fast paths.
+struct PlainRecord {
+    std::vector<std::string> fields;
+    long line = 0;
+    bool too_long = false, open_quote = false;
+};
+
+std::vector<PlainRecord> PlainRead(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    std::vector<PlainRecord> records;
+    PlainRecord r;
+    std::string field;
+    bool quoted = false, in_quotes = false, any = false;
+    std::size_t bytes = 0;
+    long line = 1;
+    r.line = 1;
+    auto end_field = [&] {
+        if (!quoted) {
+            while (!field.empty() && field.back() == ' ') field.pop_back();
+        }
+        r.fields.push_back(field);
+        field.clear();
+        quoted = false;
+    };
+    auto end_record = [&] {
+        end_field();
+        r.too_long = bytes > varo::kMaxRecordBytes;
+        const bool blank = r.fields.size() == 1 && r.fields[0].empty() && !any;
+        if (!blank) records.push_back(r);
+        r = PlainRecord{};
+        r.line = line;
+        any = false;
+        bytes = 0;
+    };
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+                if (in_quotes) ++bytes;
+                ++i;
+            }
+            ++line;
+            if (in_quotes) {
+                field += '\n';
+                ++bytes;
+                continue;
+            }
+            end_record();
+            continue;
+        }
+        ++bytes;
+        if (in_quotes) {
+            if (c != '"') field += c;
+            else if (i + 1 < text.size() && text[i + 1] == '"') field += '"', ++i, ++bytes;
+            else in_quotes = false;
+            continue;
+        }
+        if (c == ',') {
+            end_field();
+            any = true;
+        } else if (c == '"' && field.empty() && !quoted) {
+            quoted = in_quotes = any = true;
+        } else if (c != ' ' || (!field.empty() && !quoted)) {
+            field += c;
+            any = true;
+        }
+    }
+    if (in_quotes) r.open_quote = true;
+    if (any || !field.empty() || quoted || r.open_quote) end_record();
+    return records;
+}
+
 void CheckPlan(std::string_view plan, std::size_t step, std::string_view format) {
     std::string out, error;
-    const int code = varo::RunPlan(Pieces(plan, step), "fuzz.csv", *varo::FindPlanWriter(format), [&out](std::string_view s) { out += s; }, error);
+    const int code = varo::RunPlan(Pieces(plan, step), "fuzz.csv", *varo::FindPlanWriter(format),
+                                   varo::PlanOutput{[&out](std::string_view s) { out += s; return true; }, {}}, error);
     Expect(code >= 0 && code <= 2, "exit code out of range");
     Expect((code == 2) == !error.empty(), "an error without exit code 2, or the other way round");
-    if (format != "csv" || code == 2) return;
+    if (code == 2) return;
 
-    varo::CsvReader reader(Pieces(out, 1 << 16));
-    varo::CsvRecord header, row;
-    Expect(reader.Next(header), "no header written");
-    Expect(header.count >= 4 && header.Field(header.count - 1) == "status", "header without the result columns");
-    std::size_t rows = 0, refused = 0;
-    while (reader.Next(row)) {
-        ++rows;
-        Expect(!row.too_long && !row.invalid_text, "output that does not read back");
-        Expect(row.count == header.count, "a row with another number of columns than the header");
-        refused += row.Field(row.count - 1) != "ok";
+    const std::vector<PlainRecord> input = PlainRead(plan);
+    Expect(!input.empty(), "a plan read without a header");
+    const PlainRecord& in_header = input.front();
+    if (format == "sheet") {
+        // Every label a block shows is a name of the header (or a field number).
+        std::size_t blocks = 0;
+        for (std::size_t at = out.find("\n  "); at != std::string::npos; at = out.find("\n  ", at + 1)) {
+            const std::size_t colon = out.find(": ", at);
+            const std::string label = out.substr(at + 3, colon == std::string::npos ? 0 : colon - at - 3);
+            if (colon == std::string::npos || label.find('\n') != std::string::npos) continue;
+            if (label.starts_with("field ")) continue;
+            bool named = false;
+            for (const std::string& name : in_header.fields) named = named || name == label;
+            Expect(named, "a sheet label that is not a column of the header");
+        }
+        for (std::size_t at = out.find("Channel "); at != std::string::npos; at = out.find("\nChannel ", at + 1)) ++blocks;
+        Expect(blocks == input.size() - 1, "a channel lost or added on the sheet");
+        return;
     }
-    // As many rows as the input had channels.
-    varo::CsvReader input(Pieces(plan, 1 << 16));
-    varo::CsvRecord record;
-    std::size_t channels = 0;
-    input.Next(record);
-    while (input.Next(record)) ++channels;
-    Expect(rows == channels, "a channel lost or added");
+
+    const std::vector<PlainRecord> output = PlainRead(out);
+    Expect(output.size() == input.size(), "a channel lost or added");
+    const PlainRecord& out_header = output.front();
+    Expect(out_header.fields.size() >= in_header.fields.size() && out_header.fields.size() <= in_header.fields.size() + 4,
+           "header without the result columns");
+    std::size_t status_column = 0;
+    while (status_column < out_header.fields.size() && out_header.fields[status_column] != "status" &&
+           !(out_header.fields[status_column].size() == 6 && varo::SameLetters(out_header.fields[status_column], "status")))
+        ++status_column;
+    Expect(status_column < out_header.fields.size(), "no status column");
+    std::size_t refused = 0;
+    for (std::size_t r = 1; r < input.size(); ++r) {
+        const PlainRecord& in = input[r];
+        const PlainRecord& row = output[r];
+        Expect(row.fields.size() >= out_header.fields.size(), "a row shorter than the header");
+        const std::string& status = row.fields[status_column];
+        refused += status != "ok";
+        if (in.open_quote) Expect(status == "unterminated quote", "an unterminated quote not refused");
+        for (std::size_t f = 0; f < in.fields.size(); ++f) {
+            const bool result_column = f < in_header.fields.size() && f < out_header.fields.size() &&
+                                       (f == status_column || out_header.fields[f] != in_header.fields[f] ||
+                                        varo::SameLetters(in_header.fields[f], "tx_links") ||
+                                        varo::SameLetters(in_header.fields[f], "rx_links") ||
+                                        varo::SameLetters(in_header.fields[f], "rx_synth_mhz"));
+            if (in.too_long || result_column || !varo::IsCleanText(in.fields[f])) continue;
+            // Fields past the header's come after the result columns.
+            const std::size_t at = f < in_header.fields.size() ? f : f - in_header.fields.size() + out_header.fields.size();
+            if (f >= in_header.fields.size() && in.fields[f].empty()) continue;
+            Expect(at < row.fields.size() && row.fields[at] == in.fields[f], "an input field changed or lost");
+        }
+    }
     Expect((refused > 0) == (code == 1), "exit code does not match the refusals");
 }
 

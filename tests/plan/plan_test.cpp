@@ -48,7 +48,7 @@ TEST(CsvReader, EdgeCases) {
         {"bom", "\xEF\xBB\xBFmodel,tx\n", {{"model", "tx"}}},
         {"quotes", "\"a,b\",\"say \"\"hi\"\"\",\"\"\n", {{"a,b", "say \"hi\"", ""}}},
         {"line break in quotes", "\"two\r\nlines\",x\n", {{"two\nlines", "x"}}},
-        {"blanks around", "  a  ,\t b\t,\" c \" \n", {{"a", "b", " c "}}},
+        {"blanks around", "  a  ,\t b\t,\" c \" \n", {{"a", "\t b\t", " c "}}},
         {"blank lines", "\n\na\n   \n\r\nb\n\n", {{"a"}, {"b"}}},
         {"empty fields", ",,\n", {{"", "", ""}}},
         {"quoted empty is a row", "\"\"\n", {{""}}},
@@ -94,11 +94,14 @@ struct PlanRun {
     int code = -1;
     std::string out;
     std::string error;
+    std::vector<std::string> warnings;
 };
 
 PlanRun Plan(const std::string& text, std::string_view format = "csv") {
     PlanRun run;
-    run.code = RunPlan(FromText(text), "plan.csv", *FindPlanWriter(format), [&](std::string_view s) { run.out += s; }, run.error);
+    const PlanOutput output{[&](std::string_view s) { run.out += s; return true; },
+                            [&](std::string_view line) { run.warnings.emplace_back(line); }};
+    run.code = RunPlan(FromText(text), "plan.csv", *FindPlanWriter(format), output, run.error);
     return run;
 }
 
@@ -159,8 +162,8 @@ TEST(Plan, EveryRowGivesOneRowInOrderAndJunkIsRefused) {
     EXPECT_EQ(run.out,
               "model,tx,rx,tx_links,rx_synth_mhz,rx_links,status\n"
               "\xEF\xBB\xBFL310,70,,,,,unknown model\n"
-              ",,,,,,invalid text\n"
-              ",,,,,,line too long\n"
+              ",1,2,,,,invalid text\n"
+              "L310,,,,,,line too long\n"
               "L310,88,,N8 N6 N5,,,ok\n");
 }
 
@@ -202,6 +205,97 @@ TEST(BoardMap, EveryGroup) {
         EXPECT_EQ(BoardMap(k.group, LinkPositions(k.group, k.freq), ""), std::string(k.labels) + "\n" + k.marks + "\n")
             << k.group;
     }
+}
+
+TEST(Plan, RowsThatCannotBeReadWholeKeepTheirFieldsAndAreNamedOnStderr) {
+    struct Case { const char* name; std::string text; std::string out; std::vector<std::string> warnings; };
+    const std::string header = "model,tx,rx,n\n";
+    const std::string result_header = "model,tx,rx,n,tx_links,rx_synth_mhz,rx_links,status\n";
+    const Case cases[] = {
+        {"a quote open at the end of the input",
+         header + "L330,171.4875,166.6875,\"open\nL330,171.4875,166.6875,b\nL310,71,75.5,c\n",
+         result_header + "L330,171.4875,166.6875,\"open\nL330,171.4875,166.6875,b\nL310,71,75.5,c\n\",,,,unterminated quote\n",
+         {"varo: plan.csv:2: unterminated quote (it opens on this line and runs to the end of the input)"}},
+        {"more fields than the header",
+         "model,tx,rx,contact\nL330,171.4875,166.6875,Smith, John\n",
+         "model,tx,rx,contact,tx_links,rx_synth_mhz,rx_links,status\n"
+         "L330,171.4875,166.6875,Smith,,,,more fields than the header,John\n",
+         {"varo: plan.csv:2: more fields than the header"}},
+        {"empty fields past the header are no loss",
+         header + "L310,70,,a,,\n", result_header + "L310,70,,a,N8 N4 N3,,,ok,,\n", {}},
+        {"invalid text in one field",
+         "model,tx,rx,radio,unit\nL330,171.4875,,\xFF\xFE,van 7\n",
+         "model,tx,rx,radio,unit,tx_links,rx_synth_mhz,rx_links,status\nL330,171.4875,,,van 7,,,,invalid text\n",
+         {"varo: plan.csv:2: invalid text in column 'radio'"}},
+        {"a line too long keeps the fields before the limit",
+         header + "L310,70,," + std::string(70000, 'x') + "\n", result_header + "L310,70,,,,,,line too long\n",
+         {"varo: plan.csv:2: line too long (over 64 KiB)"}},
+    };
+    for (const Case& k : cases) {
+        for (std::size_t step : {std::size_t{1} << 16, std::size_t{7}}) {
+            PlanRun run;
+            const PlanOutput output{[&](std::string_view s) { run.out += s; return true; },
+                                    [&](std::string_view line) { run.warnings.emplace_back(line); }};
+            run.code = RunPlan(FromText(k.text, step), "plan.csv", *FindPlanWriter("csv"), output, run.error);
+            EXPECT_EQ(run.out, k.out) << k.name;
+            EXPECT_EQ(run.warnings, k.warnings) << k.name;
+            EXPECT_EQ(run.code, k.warnings.empty() ? 0 : 1) << k.name;
+        }
+    }
+}
+
+TEST(Plan, SheetLabelsSurviveARefilledBuffer) {
+    std::string text = "\nmodel,tx,rx,unit\n";
+    for (int i = 1; i <= 3000; ++i) text += "L330,171.4875,166.6875,van" + std::to_string(i) + "\n";
+    const PlanRun run = Plan(text, "sheet");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_NE(run.out.find("Channel 1652 (line 1654): ok\n  unit: van1652\n"), std::string::npos);
+    std::size_t labels = 0;
+    for (std::size_t at = run.out.find("\n  unit: "); at != std::string::npos; at = run.out.find("\n  unit: ", at + 1)) ++labels;
+    EXPECT_EQ(labels, 3000u);
+}
+
+TEST(Plan, RunningAgainOverItsOwnOutputChangesNothing) {
+    const std::string plan = "model,tx,rx,unit\nL330,171.4875,166.6875,a\nL330,200,,b\n";
+    const PlanRun once = Plan(plan);
+    const PlanRun twice = Plan(once.out);
+    EXPECT_EQ(twice.out, once.out);
+    // Result columns anywhere in the header are rewritten where they stand.
+    const PlanRun moved = Plan("STATUS,model,tx,rx\nold,L310,70,\n");
+    EXPECT_EQ(moved.out, "STATUS,model,tx,rx,tx_links,rx_synth_mhz,rx_links\nok,L310,70,,N8 N4 N3,,\n");
+}
+
+TEST(CsvReader, OneLimitOnEveryPathAndTheRightLineNumbers) {
+    const std::string at_limit(kMaxRecordBytes, 'x');
+    EXPECT_EQ(ReadAll("h\n" + at_limit + "\nz\n"), (Rows{{"h"}, {at_limit}, {"z"}}));
+    EXPECT_EQ(ReadAll("h\n" + at_limit + "\r\nz\n", 3), (Rows{{"h"}, {at_limit}, {"z"}}));
+    EXPECT_EQ(ReadAll("h\n" + at_limit + "y\nz\n"), (Rows{{"h"}, {"<too long>"}, {"z"}}));
+    // Quotes count as the bytes they are.
+    const std::string quoted = "\"" + std::string(kMaxRecordBytes, '"') + "\"";  // half the bytes once unquoted
+    EXPECT_EQ(ReadAll("h\n" + quoted + "\nz\n"), (Rows{{"h"}, {"<too long>"}, {"z"}}));
+
+    CsvReader reader(FromText("model,tx,rx\rL330,171.4875,166.6875\n\nL330,1,1\n"));
+    CsvRecord r;
+    std::vector<long> lines;
+    while (reader.Next(r)) lines.push_back(r.line);
+    EXPECT_EQ(lines, (std::vector<long>{1, 2, 4}));
+}
+
+TEST(Plan, AHeaderOverTheLimitIsCalledTooLong) {
+    const PlanRun run = Plan(std::string(70000, 'h') + "\n");
+    EXPECT_EQ(run.code, 2);
+    EXPECT_EQ(run.error, "varo: plan.csv:1: the header is too long (over 64 KiB)");
+}
+
+TEST(Plan, AFailedOutputStopsTheRun) {
+    std::string text = "model,tx,rx\n";
+    for (int i = 0; i < 200000; ++i) text += "2,171.4875,166.6875\n";
+    int writes = 0;
+    std::string error;
+    const PlanOutput output{[&](std::string_view) { ++writes; return false; }, {}};
+    EXPECT_EQ(RunPlan(FromText(text), "plan.csv", *FindPlanWriter("csv"), output, error), kPlanOutputFailed);
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(error, "");
 }
 
 }  // namespace

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace varo {
+
+// Standard output with every write checked: the first failure is kept,
+// and nothing more is written after it.
+class CheckedOutput {
+public:
+    explicit CheckedOutput(int fd) : fd_(fd) {}
+    bool Write(std::string_view bytes);
+    // Closes the output, which reports what a delayed write could not do.
+    bool Close();
+    bool failed() const { return failure_ != 0; }
+    // "varo: standard output: No space left on device"
+    std::string Message() const;
+
+private:
+    int fd_;
+    int failure_ = 0;
+};
+
+}  // namespace varo
