@@ -12,7 +12,7 @@
 namespace varo {
 namespace {
 
-KeyCode Ext(int scan) { return KeyCode{'\0', static_cast<char>(scan)}; }
+KeyCode Key(PcKeyId id) { return KeyCode(PcKeyCode(id)); }
 
 TermCaps Caps(const std::string& term) {
     std::string why;
@@ -36,22 +36,22 @@ struct KeyCase {
 
 TEST(KeyDecoder, SequencesOfTheCommonTerminals) {
     const KeyCase cases[] = {
-        {"xterm-256color", "\x1bOA", Ext(72)},   {"xterm-256color", "\x1b[B", Ext(80)},
-        {"xterm-256color", "\x1bOH", Ext(71)},   {"xterm-256color", "\x1b[F", Ext(79)},
-        {"xterm-256color", "\x1b[5~", Ext(73)},  {"xterm-256color", "\x1b[6~", Ext(81)},
-        {"xterm-256color", "\x1b[2~", Ext(82)},  {"xterm-256color", "\x1b[3~", Ext(83)},
-        {"xterm-256color", "\x1b[Z", Ext(15)},   {"xterm-256color", "\x1b[1;5H", Ext(119)},
-        {"xterm-256color", "\x1b[1;5F", Ext(117)}, {"xterm-256color", "\x1bOP", Ext(59)},
-        {"xterm-256color", "\x1b[15~", Ext(63)}, {"xterm-256color", "\x1b[19~", Ext(66)},
-        {"xterm-256color", "\x1b[21~", Ext(68)}, {"xterm-256color", "\x1b[23~", Ext(133)},
-        {"xterm-256color", "\x1b[24~", Ext(134)}, {"xterm-256color", "\x1bOM", "\r"},
-        {"tmux-256color", "\x1b[1~", Ext(71)},   {"tmux-256color", "\x1b[4~", Ext(79)},
-        {"screen-256color", "\x1b[1~", Ext(71)}, {"screen-256color", "\x1bOS", Ext(62)},
-        {"linux", "\x1b[[A", Ext(59)},           {"linux", "\x1b[[E", Ext(63)},
-        {"linux", "\x1b[1~", Ext(71)},           {"linux", "\x1b[4~", Ext(79)},
-        {"linux", "\x1b[17~", Ext(64)},          {"rxvt", "\x1b[7~", Ext(71)},
-        {"rxvt", "\x1b[8~", Ext(79)},            {"rxvt", "\x1b[11~", Ext(59)},
-        {"rxvt", "\x1b[7^", Ext(119)},           {"rxvt", "\x1b[8^", Ext(117)},
+        {"xterm-256color", "\x1bOA", Key(PcKeyId::kUp)},   {"xterm-256color", "\x1b[B", Key(PcKeyId::kDown)},
+        {"xterm-256color", "\x1bOH", Key(PcKeyId::kHome)},   {"xterm-256color", "\x1b[F", Key(PcKeyId::kEnd)},
+        {"xterm-256color", "\x1b[5~", Key(PcKeyId::kPgUp)},  {"xterm-256color", "\x1b[6~", Key(PcKeyId::kPgDn)},
+        {"xterm-256color", "\x1b[2~", Key(PcKeyId::kInsert)},  {"xterm-256color", "\x1b[3~", Key(PcKeyId::kDelete)},
+        {"xterm-256color", "\x1b[Z", Key(PcKeyId::kShiftTab)},   {"xterm-256color", "\x1b[1;5H", Key(PcKeyId::kCtrlHome)},
+        {"xterm-256color", "\x1b[1;5F", Key(PcKeyId::kCtrlEnd)}, {"xterm-256color", "\x1bOP", Key(PcKeyId::kF1)},
+        {"xterm-256color", "\x1b[15~", Key(PcKeyId::kF5)}, {"xterm-256color", "\x1b[19~", Key(PcKeyId::kF8)},
+        {"xterm-256color", "\x1b[21~", Key(PcKeyId::kF10)}, {"xterm-256color", "\x1b[23~", Key(PcKeyId::kF11)},
+        {"xterm-256color", "\x1b[24~", Key(PcKeyId::kF12)}, {"xterm-256color", "\x1bOM", "\r"},
+        {"tmux-256color", "\x1b[1~", Key(PcKeyId::kHome)},   {"tmux-256color", "\x1b[4~", Key(PcKeyId::kEnd)},
+        {"screen-256color", "\x1b[1~", Key(PcKeyId::kHome)}, {"screen-256color", "\x1bOS", Key(PcKeyId::kF4)},
+        {"linux", "\x1b[[A", Key(PcKeyId::kF1)},           {"linux", "\x1b[[E", Key(PcKeyId::kF5)},
+        {"linux", "\x1b[1~", Key(PcKeyId::kHome)},           {"linux", "\x1b[4~", Key(PcKeyId::kEnd)},
+        {"linux", "\x1b[17~", Key(PcKeyId::kF6)},          {"rxvt", "\x1b[7~", Key(PcKeyId::kHome)},
+        {"rxvt", "\x1b[8~", Key(PcKeyId::kEnd)},            {"rxvt", "\x1b[11~", Key(PcKeyId::kF1)},
+        {"rxvt", "\x1b[7^", Key(PcKeyId::kCtrlHome)},           {"rxvt", "\x1b[8^", Key(PcKeyId::kCtrlEnd)},
     };
     for (const KeyCase& k : cases) {
         KeyDecoder d(Caps(k.term).keys, true);
@@ -82,14 +82,14 @@ TEST(KeyDecoder, EscIsHeldUntilTheTimeoutSays) {
     EXPECT_FALSE(d.Pending());
     // A sequence split across reads is put back together.
     EXPECT_TRUE(Decode(d, "\x1b[").empty());
-    EXPECT_EQ(Decode(d, "A"), std::vector<KeyCode>{Ext(72)});
+    EXPECT_EQ(Decode(d, "A"), std::vector<KeyCode>{Key(PcKeyId::kUp)});
     // Cut short and never finished: one refused key, no stray letters.
     EXPECT_TRUE(Decode(d, "\x1b[1;").empty());
     EXPECT_EQ(d.Flush(), kUnknownKey);
     EXPECT_FALSE(d.Pending());
     // Esc followed by an ordinary key, or by another Esc.
     EXPECT_EQ(Decode(d, "\x1by"), (std::vector<KeyCode>{"\x1b", "y"}));
-    EXPECT_EQ(Decode(d, "\x1b\x1b[A"), (std::vector<KeyCode>{"\x1b", Ext(72)}));
+    EXPECT_EQ(Decode(d, "\x1b\x1b[A"), (std::vector<KeyCode>{"\x1b", Key(PcKeyId::kUp)}));
 }
 
 TEST(KeyDecoder, Utf8TextIsOneRefusedKeyPerCharacter) {
