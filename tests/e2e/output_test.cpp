@@ -14,9 +14,11 @@ struct Shell {
     std::string text;  // stdout and stderr of the script
 };
 
-// Runs a shell script with $VARO the built program, in a scratch folder.
+// Runs a shell script with $VARO the built program, in a scratch folder of
+// the test's own: the tests run in parallel and write the same file names.
 Shell RunShell(const std::string& script) {
-    const std::string dir = ::testing::TempDir() + "varo-output-test";
+    const std::string dir =
+        ::testing::TempDir() + "varo-output-test-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     const std::string command = "mkdir -p '" + dir + "' && cd '" + dir + "' && VARO='" + VARO_BINARY + "' sh -c '" +
                                 script + "' 2>&1";
     Shell result;
