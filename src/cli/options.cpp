@@ -59,6 +59,12 @@ std::string Quoted(std::string_view arg) {
     return out + "'";
 }
 
+bool IsOption(const option* longs, int code) {
+    for (const option* o = longs; o->name != nullptr; ++o)
+        if (o->val == code) return true;
+    return false;
+}
+
 // The option getopt stopped on, as the user wrote it.
 std::string OptionName(const option* longs, int code, const char* arg) {
     for (const option* o = longs; o->name != nullptr; ++o)
@@ -111,8 +117,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
                 return o;
             default: {
                 const std::string name = OptionName(longs, optopt, last);
-                const bool known = optopt != 0 && (optopt >= kModel || optopt == 'h' || optopt == 'V');
-                o.error = known ? "option " + Quoted(name) + " takes no value" : "unknown option " + Quoted(name);
+                o.error = optopt != 0 && IsOption(longs, optopt) ? "option " + Quoted(name) + " takes no value"
+                                                                 : "unknown option " + Quoted(name);
                 return o;
             }
         }

@@ -13,7 +13,6 @@ public:
     bool Write(std::string_view bytes);
     // Closes the output, which reports what a delayed write could not do.
     bool Close();
-    bool failed() const { return failure_ != 0; }
     // "varo: standard output: No space left on device"
     std::string Message() const;
 

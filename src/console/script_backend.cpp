@@ -1,6 +1,5 @@
 #include "console/script_backend.h"
 
-#include <array>
 #include <cctype>
 #include <string>
 #include <utility>

@@ -27,23 +27,25 @@ struct EmergencyState {
 EmergencyState g_emergency;
 
 constexpr int kRequestSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT};
-// Every other signal whose default ends the process: the terminal is put
-// back, then the process dies by it.
+// The other signals whose default ends the process: the handler puts the
+// terminal back, then the process dies by the signal.
 constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS,    SIGFPE,  SIGILL,  SIGABRT,   SIGUSR1, SIGUSR2,
                                  SIGALRM, SIGXCPU,   SIGXFSZ, SIGSYS,  SIGTRAP,   SIGVTALRM, SIGPROF,
                                  SIGPOLL, SIGSTKFLT, SIGPWR};
 
 // Changing the terminal's modes from the background stops the process
 // with SIGTTOU; the way out and back must go through all the same, as
-// shells and editors do.
+// shells and editors do. Async-signal-safe.
+void IgnoreTtou(struct sigaction* saved) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    sigaction(SIGTTOU, &ignore, saved);
+}
+
 class TtouIgnored {
 public:
-    TtouIgnored() {
-        struct sigaction ignore {};
-        ignore.sa_handler = SIG_IGN;
-        sigemptyset(&ignore.sa_mask);
-        sigaction(SIGTTOU, &ignore, &saved_);
-    }
+    TtouIgnored() { IgnoreTtou(&saved_); }
     ~TtouIgnored() { sigaction(SIGTTOU, &saved_, nullptr); }
     TtouIgnored(const TtouIgnored&) = delete;
     TtouIgnored& operator=(const TtouIgnored&) = delete;
@@ -62,10 +64,7 @@ extern "C" void OnRequestSignal(int sig) {
 // Only async-signal-safe calls: put the terminal back, then die as the
 // signal would have.
 extern "C" void OnFatalSignal(int sig) {
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    sigaction(SIGTTOU, &ignore, nullptr);
+    IgnoreTtou(nullptr);
     [[maybe_unused]] const ssize_t n = write(g_emergency.out_fd, g_emergency.reset.data(), g_emergency.reset_length);
     tcsetattr(g_emergency.in_fd, TCSANOW, &g_emergency.saved);
     signal(sig, SIG_DFL);

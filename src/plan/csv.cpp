@@ -14,7 +14,7 @@ enum ByteClass : unsigned char { kPlain, kStop, kUnusual };
 constexpr std::array<ByteClass, 256> kByteClass = [] {
     std::array<ByteClass, 256> table{};
     for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = (b < 0x20 || b >= 0x7F) ? kUnusual : kPlain;
-    for (unsigned char b : {',', '\n', '\r', '"', ' ', '\t'}) table[b] = kStop;
+    for (unsigned char b : {',', '\n', '\r', '"'}) table[b] = kStop;
     return table;
 }();
 
@@ -95,7 +95,7 @@ CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
         if (c == ',') {
             AddField(r, line.substr(from, i - from), false);
             from = i + 1;
-        } else if (!IsBlank(c)) {
+        } else {
             unusual = true;
         }
     }

@@ -16,17 +16,20 @@ constexpr std::string_view kRequired[] = {"model", "tx", "rx"};
 
 std::string Where(std::string_view name, long line) { return "varo: " + std::string(name) + ":" + std::to_string(line); }
 
+// The first column of the header with that name, in any case, or kNoColumn.
+std::size_t FindColumn(const CsvRecord& header, std::string_view column) {
+    for (std::size_t i = 0; i < header.count; ++i)
+        if (SameLetters(header.Field(i), column)) return i;
+    return kNoColumn;
+}
+
 std::optional<PlanColumns> FindColumns(const CsvRecord& header, std::string_view name, std::string& error) {
     PlanColumns c;
-    for (std::size_t k = 0; k < kResultCount; ++k)
-        for (std::size_t i = 0; i < header.count && c.result[k] == kNoColumn; ++i)
-            if (SameLetters(header.Field(i), kResultColumns[k])) c.result[k] = i;
+    for (std::size_t k = 0; k < kResultCount; ++k) c.result[k] = FindColumn(header, kResultColumns[k]);
     std::size_t* const index[] = {&c.model, &c.tx, &c.rx};
     for (std::size_t k = 0; k < 3; ++k) {
-        bool found = false;
-        for (std::size_t i = 0; i < header.count && !found; ++i)
-            if (SameLetters(header.Field(i), kRequired[k])) *index[k] = i, found = true;
-        if (!found) {
+        *index[k] = FindColumn(header, kRequired[k]);
+        if (*index[k] == kNoColumn) {
             error = Where(name, header.line) + ": the header has no '" +
                     std::string(kRequired[k]) + "' column (a plan needs model, tx and rx)";
             return std::nullopt;
@@ -51,8 +54,18 @@ std::string_view ReadingProblem(const CsvRecord& row, const CsvRecord& header) {
     return {};
 }
 
+// What a field is called: its column's name, or its number past the header.
+std::string FieldLabel(const CsvRecord& header, std::size_t i) {
+    return i < header.count ? std::string(header.Field(i)) : "field " + std::to_string(i + 1);
+}
+
 std::string ColumnName(const CsvRecord& header, std::size_t i) {
-    return i < header.count ? "column '" + std::string(header.Field(i)) + "'" : "field " + std::to_string(i + 1);
+    return i < header.count ? "column '" + FieldLabel(header, i) + "'" : FieldLabel(header, i);
+}
+
+const std::string& OverTheLimit() {
+    static const std::string text = "(over " + std::to_string(kMaxRecordBytes / 1024) + " KiB)";
+    return text;
 }
 
 // The stderr line for a row that could not be read whole.
@@ -63,7 +76,7 @@ std::string Diagnostic(std::string_view name, const CsvRecord& row, const CsvRec
             if (!row.fields[i].clean) return line + " in " + ColumnName(header, i);
     }
     if (problem == kUnterminatedQuote) return line + " (it opens on this line and runs to the end of the input)";
-    if (problem == kLineTooLong) return line + " (over " + std::to_string(kMaxRecordBytes / 1024) + " KiB)";
+    if (problem == kLineTooLong) return line + " " + OverTheLimit();
     return line;
 }
 
@@ -132,8 +145,7 @@ void AppendSheetBlock(std::string& out, const PlanRow& p) {
     for (std::size_t i = 0; i < row.count; ++i) {
         const bool own = i == p.columns.model || i == p.columns.tx || i == p.columns.rx || p.columns.IsResult(i);
         if (own || row.Field(i).empty() || !row.fields[i].clean) continue;
-        const std::string label = i < p.header.count ? std::string(p.header.Field(i)) : "field " + std::to_string(i + 1);
-        out += "  " + label + ": " + std::string(row.Field(i)) + "\n";
+        out += "  " + FieldLabel(p.header, i) + ": " + std::string(row.Field(i)) + "\n";
     }
     if (r.slot != 0) {
         out += "  Model     " + std::string(catalogue.ModelName(r.slot)) + "\n";
@@ -155,8 +167,8 @@ void AppendSheetBlock(std::string& out, const PlanRow& p) {
 }
 
 constexpr PlanWriter kWriters[] = {
-    {"csv", "the plan's columns, then tx_links, rx_synth_mhz, rx_links and status", BeginCsv, AppendCsvRow},
-    {"sheet", "a board map of every channel, for paper", BeginSheet, AppendSheetBlock},
+    {"csv", BeginCsv, AppendCsvRow},      // the plan's columns with the result columns
+    {"sheet", BeginSheet, AppendSheetBlock},  // a board map of every channel, for paper
 };
 
 }  // namespace
@@ -168,8 +180,6 @@ std::size_t PlanColumns::ResultAt(std::size_t i) const {
         if (result[k] == i) return k;
     return kNoColumn;
 }
-
-std::span<const PlanWriter> PlanWriters() { return kWriters; }
 
 const PlanWriter* FindPlanWriter(std::string_view name) {
     for (const PlanWriter& writer : kWriters)
@@ -216,7 +226,7 @@ int RunPlan(ByteSource source, std::string_view name, const PlanWriter& writer, 
     }
     if (const std::string_view problem = ReadingProblem(header, header); !problem.empty()) {
         error = Where(name, header.line) + (problem == kInvalidText ? ": the header is not readable text"
-                                            : problem == kLineTooLong ? ": the header is too long (over 64 KiB)"
+                                            : problem == kLineTooLong ? ": the header is too long " + OverTheLimit()
                                                                       : ": the header has an unterminated quote");
         return 2;
     }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -45,12 +44,10 @@ struct PlanRow {
 // plan.cpp; the options and --help read the names from it.
 struct PlanWriter {
     std::string_view name;
-    std::string_view summary;  // for --help
     void (*begin)(std::string& out, const CsvRecord& header, const PlanColumns& columns);
     void (*row)(std::string& out, const PlanRow& row);
 };
 
-std::span<const PlanWriter> PlanWriters();
 // The writer of that name, or nullptr.
 const PlanWriter* FindPlanWriter(std::string_view name);
 // The names, as "csv or sheet".

@@ -156,9 +156,18 @@ void CheckPlan(std::string_view plan, std::size_t step, std::string_view format)
     const PlainRecord& out_header = output.front();
     Expect(out_header.fields.size() >= in_header.fields.size() && out_header.fields.size() <= in_header.fields.size() + 4,
            "header without the result columns");
+    // The input's columns that the results overwrite: the first of each result name.
+    std::vector<bool> rewritten(in_header.fields.size());
+    for (std::string_view result : varo::kResultColumns) {
+        for (std::size_t f = 0; f < in_header.fields.size(); ++f) {
+            if (varo::SameLetters(in_header.fields[f], result)) {
+                rewritten[f] = true;
+                break;
+            }
+        }
+    }
     std::size_t status_column = 0;
-    while (status_column < out_header.fields.size() && out_header.fields[status_column] != "status" &&
-           !(out_header.fields[status_column].size() == 6 && varo::SameLetters(out_header.fields[status_column], "status")))
+    while (status_column < out_header.fields.size() && !varo::SameLetters(out_header.fields[status_column], "status"))
         ++status_column;
     Expect(status_column < out_header.fields.size(), "no status column");
     std::size_t refused = 0;
@@ -170,11 +179,7 @@ void CheckPlan(std::string_view plan, std::size_t step, std::string_view format)
         refused += status != "ok";
         if (in.open_quote) Expect(status == "unterminated quote", "an unterminated quote not refused");
         for (std::size_t f = 0; f < in.fields.size(); ++f) {
-            const bool result_column = f < in_header.fields.size() && f < out_header.fields.size() &&
-                                       (f == status_column || out_header.fields[f] != in_header.fields[f] ||
-                                        varo::SameLetters(in_header.fields[f], "tx_links") ||
-                                        varo::SameLetters(in_header.fields[f], "rx_links") ||
-                                        varo::SameLetters(in_header.fields[f], "rx_synth_mhz"));
+            const bool result_column = f < in_header.fields.size() && rewritten[f];
             if (in.too_long || result_column || !varo::IsCleanText(in.fields[f])) continue;
             // Fields past the header's come after the result columns.
             const std::size_t at = f < in_header.fields.size() ? f : f - in_header.fields.size() + out_header.fields.size();
