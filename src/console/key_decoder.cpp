@@ -39,7 +39,7 @@ KeyCode KeyDecoder::Take(std::size_t length, KeyCode key) {
 std::size_t KeyDecoder::EscapeLength() const {
     if (buffer_.size() < 2) return 0;
     const char kind = buffer_[1];
-    if (kind != '[' && kind != 'O') return 1;  // Esc, then an ordinary key
+    if (kind != '[' && kind != 'O') return NamedLength();
     std::size_t i = 2;
     if (kind == '[' && buffer_.size() > 2 && buffer_[2] == '[')  // the Linux console's F1-F5
         return buffer_.size() > 3 ? 4 : 0;
@@ -51,13 +51,39 @@ std::size_t KeyDecoder::EscapeLength() const {
     return 0;
 }
 
-std::size_t KeyDecoder::Utf8Length() const {
-    const auto lead = static_cast<unsigned char>(buffer_[0]);
+// A sequence that is neither CSI nor SS3 (a VT52's arrows, Esc A): only the
+// terminal's own table says where it ends.
+std::size_t KeyDecoder::NamedLength() const {
+    const std::string_view held(buffer_);
+    bool longer_possible = false;
+    for (const auto& entry : table_) {
+        const std::string_view bytes(entry.first);
+        if (held.starts_with(bytes)) return bytes.size();
+        if (bytes.starts_with(held)) longer_possible = true;
+    }
+    return longer_possible ? 0 : 1;
+}
+
+// Esc and a character in one write is how terminals send Alt with that
+// key: one key that nothing accepts, as the PC's Alt combinations are.
+// Esc before another Esc is the Esc key itself.
+std::optional<KeyCode> KeyDecoder::AltKey() {
+    const auto second = static_cast<unsigned char>(buffer_[1]);
+    if (second == static_cast<unsigned char>(kEsc)) return Take(1, KeyCode(1, kEsc));
+    if (!utf8_ || second < 0xC2 || second > 0xF4) return Take(2, kUnknownKey);
+    const std::size_t length = Utf8Length(1);
+    if (length == 0) return std::nullopt;
+    return Take(1 + length, kUnknownKey);
+}
+
+std::size_t KeyDecoder::Utf8Length(std::size_t from) const {
+    const auto lead = static_cast<unsigned char>(buffer_[from]);
     const std::size_t want = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    const std::string_view text = std::string_view(buffer_).substr(from);
     std::size_t have = 1;
-    while (have < want && have < buffer_.size() && (static_cast<unsigned char>(buffer_[have]) & 0xC0) == 0x80) ++have;
+    while (have < want && have < text.size() && (static_cast<unsigned char>(text[have]) & 0xC0) == 0x80) ++have;
     if (have == want) return want;
-    if (have == buffer_.size()) return 0;  // more may come
+    if (have == text.size()) return 0;  // more may come
     return have;                            // cut short: take what came
 }
 
@@ -67,13 +93,13 @@ std::optional<KeyCode> KeyDecoder::Next() {
     if (first == static_cast<unsigned char>(kEsc)) {
         const std::size_t length = EscapeLength();
         if (length == 0) return std::nullopt;
-        if (length == 1) return Take(1, KeyCode(1, kEsc));
+        if (length == 1) return AltKey();
         return Take(length, Lookup(std::string_view(buffer_).substr(0, length)));
     }
     if (first == 0x7F) return Take(1, KeyCode(PcKeyCode(PcKeyId::kBackspace)));  // DEL, as most terminals send it
     if (utf8_ && first >= 0x80) {
         if (first < 0xC2 || first > 0xF4) return Take(1, kUnknownKey);
-        const std::size_t length = Utf8Length();
+        const std::size_t length = Utf8Length(0);
         if (length == 0) return std::nullopt;
         return Take(length, kUnknownKey);
     }

@@ -12,7 +12,8 @@ namespace varo {
 
 // Turns the bytes a terminal sends into PC key codes. Escape sequences are
 // read to their end, so an unknown one is one unknown key, never Esc plus
-// letters; a lone Esc is told apart by the caller's timeout (Flush).
+// letters; Esc with a character after it is Alt with that key; a lone Esc
+// is told apart by the caller's timeout (Flush).
 class KeyDecoder {
 public:
     // sequences: what the terminal's terminfo entry says, tried before the
@@ -29,7 +30,10 @@ public:
 private:
     // Length of the sequence at the start of the buffer, 0 when incomplete.
     std::size_t EscapeLength() const;
-    std::size_t Utf8Length() const;
+    std::size_t NamedLength() const;
+    std::optional<KeyCode> AltKey();
+    // Length of the UTF-8 character at from, 0 when incomplete.
+    std::size_t Utf8Length(std::size_t from) const;
     KeyCode Take(std::size_t length, KeyCode key);
     KeyCode Lookup(std::string_view sequence) const;
 

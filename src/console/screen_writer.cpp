@@ -14,6 +14,13 @@ constexpr int kXtermBrown = 130;
 
 bool IsNormalShape(const CursorState& c) { return c.start >= 4; }
 
+// The PC's sixteen colours, for the cursor, which takes the colour of the
+// text under it. One hex digit a channel is the X11 form's shortest.
+constexpr std::array<const char*, 16> kPcRgb = {
+    "rgb:0/0/0", "rgb:0/0/a", "rgb:0/a/0", "rgb:0/a/a", "rgb:a/0/0", "rgb:a/0/a",
+    "rgb:a/5/0", "rgb:a/a/a", "rgb:5/5/5", "rgb:5/5/f", "rgb:5/f/5", "rgb:5/f/f",
+    "rgb:f/5/5", "rgb:f/5/f", "rgb:f/f/5", "rgb:f/f/f"};
+
 }  // namespace
 
 ScreenWriter::ScreenWriter(TermCaps caps, RenderOptions options) : caps_(std::move(caps)), options_(options) {
@@ -28,7 +35,21 @@ void ScreenWriter::Invalidate() {
     style_known_ = false;
     acs_state_ = -1;
     row_ = column_ = 0;
-    look_ = CursorLook::kUnknown;
+    visibility_ = Visibility::kUnknown;
+    shape_ = Shape::kUnknown;
+    cursor_colour_ = -1;
+}
+
+void ScreenWriter::SetTerminalSize(int rows, int columns) {
+    terminal_rows_ = std::max(rows, kRows);
+    terminal_columns_ = std::max(columns, kColumns);
+    top_ = (terminal_rows_ - kRows) / 2;
+    left_ = (terminal_columns_ - kColumns) / 2;
+    Invalidate();
+}
+
+bool ScreenWriter::AtTerminalCorner(int row, int column) const {
+    return top_ + row == terminal_rows_ && left_ + column == terminal_columns_;
 }
 
 ScreenWriter::Style ScreenWriter::StyleOf(std::uint8_t attr) const {
@@ -118,7 +139,7 @@ void ScreenWriter::PutCell(std::string& out, const Cell& cell) {
 
 void ScreenWriter::MoveTo(std::string& out, int row, int column, const Screen& screen) {
     if (row == row_ && column == column_) return;
-    const std::string jump = ExpandCap(caps_.cup, row - 1, column - 1);
+    const std::string jump = ExpandCap(caps_.cup, top_ + row - 1, left_ + column - 1);
     // A short hop right along the row is cheaper written over than jumped,
     // when the cells in between need no change of attribute.
     if (row == row_ && column > column_ && column - column_ <= 4 && !all_unknown_) {
@@ -141,19 +162,41 @@ void ScreenWriter::MoveTo(std::string& out, int row, int column, const Screen& s
     column_ = column;
 }
 
-void ScreenWriter::SetCursorLook(std::string& out, CursorLook look) {
-    if (look == look_) return;
+void ScreenWriter::HideCursor(std::string& out) {
+    if (visibility_ == Visibility::kHidden) return;
+    out += caps_.civis;
+    visibility_ = Visibility::kHidden;
+}
+
+void ScreenWriter::ShowCursor(std::string& out, Shape shape) {
     const bool styled = !caps_.cursor_style.empty();
-    if (look == CursorLook::kHidden) {
-        out += caps_.civis;
-    } else if (styled) {
-        if (look_ == CursorLook::kHidden || look_ == CursorLook::kUnknown) out += caps_.cnorm;
-        // Steady underline and steady block.
-        out += ExpandCap(caps_.cursor_style, look == CursorLook::kBlock ? 2 : 4);
-    } else {
-        out += look == CursorLook::kBlock && !caps_.cvvis.empty() ? caps_.cvvis : caps_.cnorm;
+    // The normal-cursor code first: on some terminals (screen) the
+    // very-visible code alone does not bring a hidden cursor back.
+    if (visibility_ != Visibility::kShown) {
+        out += caps_.cnorm;
+        visibility_ = Visibility::kShown;
+        if (!styled) shape_ = Shape::kNormal;
     }
-    look_ = look;
+    if (shape == shape_) return;
+    if (styled) {
+        // Steady block and steady underline.
+        out += ExpandCap(caps_.cursor_style, shape == Shape::kBlock ? 2 : 4);
+        shape_ = shape;
+    } else if (shape == Shape::kNormal) {
+        out += caps_.cnorm;
+        shape_ = shape;
+    } else if (!caps_.cvvis.empty()) {
+        out += caps_.cvvis;
+        shape_ = shape;
+    }  // no way to show a block: the normal cursor stands in for it
+}
+
+void ScreenWriter::SetCursorColour(std::string& out, const Cell& under) {
+    if (caps_.cursor_colour.empty() || options_.colours == ColourMode::kMono) return;
+    const int colour = under.attr & 15;
+    if (colour == cursor_colour_) return;
+    out += ExpandCapText(caps_.cursor_colour, kPcRgb[static_cast<std::size_t>(colour)]);
+    cursor_colour_ = colour;
 }
 
 bool ScreenWriter::SameLook(const Cell& a, const Cell& b) const {
@@ -180,11 +223,38 @@ void ScreenWriter::ClearTerminal(std::string& out) {
     if (cleared_known) SetStyle(out, StyleOf(blank.attr));
     out += caps_.clear;
     if (!options_.utf8) out += caps_.enacs;
-    row_ = column_ = cleared_known ? 1 : 0;
+    // The clear leaves the cursor at the terminal's home, the screen's only when it fills the terminal.
+    row_ = column_ = cleared_known && top_ == 0 && left_ == 0 ? 1 : 0;
     if (cleared_known) {
         shown_.fill(blank);
         all_unknown_ = false;
+    } else {
+        PaintMargins(out);
     }
+}
+
+// Without back-colour erase a clear leaves the terminal's own paper; the
+// part of a larger terminal around the screen is painted black by hand.
+void ScreenWriter::PaintMargins(std::string& out) {
+    if (options_.colours == ColourMode::kMono || (top_ == 0 && left_ == 0 && terminal_rows_ == kRows &&
+                                                   terminal_columns_ == kColumns))
+        return;
+    SetStyle(out, StyleOf(0x07));
+    const auto blanks = [&](int row, int from, int to) {
+        if (caps_.wraps_at_margin && !caps_.defers_wrap && row == terminal_rows_ && to == terminal_columns_) --to;
+        if (to < from) return;
+        out += ExpandCap(caps_.cup, row - 1, from - 1);
+        out.append(static_cast<std::size_t>(to - from + 1), ' ');
+    };
+    for (int row = 1; row <= terminal_rows_; ++row) {
+        if (row <= top_ || row > top_ + kRows) {
+            blanks(row, 1, terminal_columns_);
+        } else {
+            blanks(row, 1, left_);
+            blanks(row, left_ + kColumns + 1, terminal_columns_);
+        }
+    }
+    row_ = column_ = 0;
 }
 
 std::string ScreenWriter::Update(const Screen& screen, const CursorState& cursor) {
@@ -197,7 +267,7 @@ std::string ScreenWriter::Update(const Screen& screen, const CursorState& cursor
             Cell& old = shown_[static_cast<std::size_t>((r - 1) * kColumns + (c - 1))];
             if (!all_unknown_ && SameLook(old, cell)) continue;
             // Without the newline glitch the last cell would scroll the screen.
-            if (r == kRows && c == kColumns && caps_.wraps_at_margin && !caps_.defers_wrap) continue;
+            if (AtTerminalCorner(r, c) && caps_.wraps_at_margin && !caps_.defers_wrap) continue;
             MoveTo(out, r, c, screen);
             PutCell(out, cell);
             old = cell;
@@ -207,10 +277,13 @@ std::string ScreenWriter::Update(const Screen& screen, const CursorState& cursor
     }
     all_unknown_ = false;
     if (!cursor.visible) {
-        SetCursorLook(out, CursorLook::kHidden);
+        HideCursor(out);
     } else {
-        MoveTo(out, std::clamp(cursor.row, 1, kRows), std::clamp(cursor.column, 1, kColumns), screen);
-        SetCursorLook(out, IsNormalShape(cursor) ? CursorLook::kNormal : CursorLook::kBlock);
+        const int row = std::clamp(cursor.row, 1, kRows);
+        const int column = std::clamp(cursor.column, 1, kColumns);
+        MoveTo(out, row, column, screen);
+        ShowCursor(out, IsNormalShape(cursor) ? Shape::kNormal : Shape::kBlock);
+        SetCursorColour(out, screen.At(row, column));
     }
     return out;
 }
@@ -218,13 +291,15 @@ std::string ScreenWriter::Update(const Screen& screen, const CursorState& cursor
 std::string ScreenWriter::TooSmall(int rows, int columns) {
     Invalidate();
     std::string out = caps_.sgr0 + caps_.clear + caps_.civis;
-    look_ = CursorLook::kHidden;
+    visibility_ = Visibility::kHidden;
     const std::string lines[] = {
         "varo needs a terminal of at least 80 x 25.",
         "This one is " + std::to_string(columns) + " x " + std::to_string(rows) + ": please enlarge it.",
+        "Ctrl-C leaves varo.",
     };
-    const int top = std::max(1, (rows - 2) / 2 + 1);
-    for (int i = 0; i < 2; ++i) {
+    constexpr int kLines = static_cast<int>(std::size(lines));
+    const int top = std::max(1, (rows - kLines) / 2 + 1);
+    for (int i = 0; i < kLines; ++i) {
         const auto& text = lines[i];
         const int width = std::min(static_cast<int>(text.size()), columns);
         const int left = std::max(1, (columns - width) / 2 + 1);
@@ -240,6 +315,7 @@ std::string ScreenWriter::ResetSequence() const {
     if (!options_.utf8) out += caps_.rmacs;
     if (!caps_.cursor_style.empty()) out += ExpandCap(caps_.cursor_style, 0);
     out += caps_.cnorm;
+    if (options_.colours != ColourMode::kMono) out += caps_.cursor_colour_reset;
     return out;
 }
 

@@ -25,6 +25,8 @@ public:
 
     // The next Update clears the terminal and draws every cell.
     void Invalidate();
+    // A terminal larger than the screen shows it centred, the rest black.
+    void SetTerminalSize(int rows, int columns);
     std::string Update(const Screen& screen, const CursorState& cursor);
     // The picture for a terminal too small for the screen.
     std::string TooSmall(int rows, int columns);
@@ -40,7 +42,9 @@ private:
         bool bold = false, blink = false, reverse = false;
         friend bool operator==(const Style&, const Style&) = default;
     };
-    enum class CursorLook { kUnknown, kHidden, kNormal, kBlock };
+    // What the terminal shows, as far as the bytes sent tell.
+    enum class Visibility { kUnknown, kHidden, kShown };
+    enum class Shape { kUnknown, kNormal, kBlock };
 
     Style StyleOf(std::uint8_t attr) const;
     // Cells that look the same on the terminal: a blank only by its paper.
@@ -50,7 +54,11 @@ private:
     void SetLineDrawing(std::string& out, bool on);
     void MoveTo(std::string& out, int row, int column, const Screen& screen);
     void PutCell(std::string& out, const Cell& cell);
-    void SetCursorLook(std::string& out, CursorLook look);
+    void HideCursor(std::string& out);
+    void ShowCursor(std::string& out, Shape shape);
+    void SetCursorColour(std::string& out, const Cell& under);
+    void PaintMargins(std::string& out);
+    bool AtTerminalCorner(int row, int column) const;
     std::string Glyph(std::uint8_t ch, bool* line_drawing) const;
 
     TermCaps caps_;
@@ -61,7 +69,11 @@ private:
     bool style_known_ = false;
     int acs_state_ = -1;  // -1 unknown, 0 off, 1 on
     int row_ = 0, column_ = 0;  // 0: position unknown
-    CursorLook look_ = CursorLook::kUnknown;
+    Visibility visibility_ = Visibility::kUnknown;
+    Shape shape_ = Shape::kUnknown;
+    int cursor_colour_ = -1;  // the PC colour last given to the cursor, -1 none
+    int top_ = 0, left_ = 0;  // where the screen sits on a larger terminal
+    int terminal_rows_ = kRows, terminal_columns_ = kColumns;
     std::array<char, 128> acs_map_{};
 };
 

@@ -40,6 +40,12 @@ std::string ExpandCap(const std::string& cap, int p1, int p2) {
     return out ? StripPadding(out) : std::string();
 }
 
+std::string ExpandCapText(const std::string& cap, const std::string& text) {
+    if (cap.empty()) return {};
+    const char* out = tiparm(cap.c_str(), text.c_str());
+    return out ? StripPadding(out) : std::string();
+}
+
 std::optional<TermCaps> LoadTermCaps(const std::string& term, std::string* why) {
     int err = 0;
     if (setupterm(term.c_str(), -1, &err) != OK) {
@@ -60,6 +66,13 @@ std::optional<TermCaps> LoadTermCaps(const std::string& term, std::string* why) 
     c.cnorm = StringCap("cnorm");
     c.cvvis = StringCap("cvvis");
     c.cursor_style = StringCap("Ss");
+    c.cursor_colour = StringCap("Cs");
+    c.cursor_colour_reset = StringCap("Cr");
+    // A cursor colour that could not be put back is never set.
+    if (c.cursor_colour.empty() || c.cursor_colour_reset.empty()) {
+        c.cursor_colour.clear();
+        c.cursor_colour_reset.clear();
+    }
     c.smcup = StringCap("smcup");
     c.rmcup = StringCap("rmcup");
     c.smkx = StringCap("smkx");

@@ -17,6 +17,7 @@ struct TermCaps {
     std::string name;
     std::string cup, clear, sgr0, setaf, setab, bold, blink, rev;
     std::string civis, cnorm, cvvis, cursor_style;  // cursor_style: the "Ss" extension
+    std::string cursor_colour, cursor_colour_reset;  // the "Cs" and "Cr" extensions
     std::string smcup, rmcup, smkx, rmkx, bel, smacs, rmacs, enacs, acsc;
     int colours = 0;
     bool wraps_at_margin = false;
@@ -33,6 +34,8 @@ std::optional<TermCaps> LoadTermCaps(const std::string& term, std::string* why);
 
 // Expands a parameterised capability (padding dropped).
 std::string ExpandCap(const std::string& cap, int p1 = 0, int p2 = 0);
+// The same for a capability whose one parameter is text.
+std::string ExpandCapText(const std::string& cap, const std::string& text);
 
 ColourMode ChooseColourMode(const TermCaps& caps, bool no_colour);
 

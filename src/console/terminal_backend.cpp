@@ -79,6 +79,12 @@ void Install(int sig, void (*handler)(int)) {
     sigaction(sig, &action, nullptr);
 }
 
+// The PC's clock tick: one tone's shortest length.
+constexpr auto kBellSpacing = std::chrono::milliseconds(55);
+
+// Ctrl-L: draw the whole screen again, as full-screen terminal programs do.
+constexpr char kRedrawKey = '\x0c';
+
 int ParseDelay(const char* text, int fallback) {
     if (text == nullptr || *text == '\0') return fallback;
     char* end = nullptr;
@@ -176,6 +182,7 @@ void TerminalBackend::QuerySize() {
         rows_ = size.ws_row;
         columns_ = size.ws_col;
     }
+    writer_.SetTerminalSize(rows_, columns_);
 }
 
 void TerminalBackend::Redraw() {
@@ -207,8 +214,32 @@ void TerminalBackend::Present() {
     } else {
         out = writer_.Update(*screen_, cursor_);
     }
-    for (; bells_ > 0; --bells_) out += writer_.caps().bel;
+    RingDueBell(out);
     if (!out.empty()) Write(out);
+}
+
+void TerminalBackend::RingDueBell(std::string& out) {
+    if (bells_ == 0) return;
+    const Clock::time_point now = Clock::now();
+    if (now < next_bell_) return;
+    out += writer_.caps().bel;
+    --bells_;
+    next_bell_ = now + kBellSpacing;
+}
+
+int TerminalBackend::WaitTimeout() const {
+    using std::chrono::milliseconds;
+    const Clock::time_point now = Clock::now();
+    std::optional<Clock::time_point> until;
+    if (bells_ > 0) until = next_bell_;
+    if (decoder_.Pending()) {
+        const Clock::time_point lone_esc = last_input_ + milliseconds(options_.escape_delay_ms);
+        until = until ? std::min(*until, lone_esc) : lone_esc;
+    }
+    if (!until) return -1;
+    if (*until <= now) return 0;
+    // Rounded up, so the wait never ends just before its time and spins.
+    return static_cast<int>(std::chrono::ceil<milliseconds>(*until - now).count());
 }
 
 void TerminalBackend::Suspend() {
@@ -249,8 +280,10 @@ bool TerminalBackend::ReadInput(int timeout_ms) {
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
         std::array<char, 4096> bytes;
         const ssize_t n = read(in_fd_, bytes.data(), bytes.size());
-        if (n > 0) decoder_.Feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)));
-        else if (n == 0 || (errno != EINTR && errno != EAGAIN)) throw SessionEnd{kInputEndedExitCode};
+        if (n > 0) {
+            decoder_.Feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)));
+            last_input_ = Clock::now();
+        } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) throw SessionEnd{kInputEndedExitCode};
     }
     return true;
 }
@@ -261,16 +294,30 @@ KeyCode TerminalBackend::WaitKey(const Screen& screen, const CursorState& cursor
     for (;;) {
         Present();
         std::optional<KeyCode> key = decoder_.Next();
-        if (!key && !ReadInput(decoder_.Pending() ? options_.escape_delay_ms : -1)) key = decoder_.Flush();
+        if (!key && decoder_.Pending() && Clock::now() - last_input_ >= std::chrono::milliseconds(options_.escape_delay_ms))
+            key = decoder_.Flush();
+        if (!key) {
+            ReadInput(WaitTimeout());
+            continue;
+        }
+        if (*key == KeyCode(1, kRedrawKey)) {
+            Redraw();
+            continue;
+        }
         // Keys typed while the screen does not fit are not acted on.
-        if (key && FitsScreen()) return *key;
+        if (FitsScreen()) return *key;
     }
 }
 
 KeyCode TerminalBackend::PollKey() {
-    if (auto key = decoder_.Next()) return *key;
-    ReadInput(0);
-    return decoder_.Next().value_or(KeyCode());
+    for (;;) {
+        std::optional<KeyCode> key = decoder_.Next();
+        if (!key && !ReadInput(0)) return KeyCode();
+        if (!key) key = decoder_.Next();
+        if (!key) return KeyCode();
+        if (*key != KeyCode(1, kRedrawKey)) return *key;
+        Redraw();  // drawn at the next wait
+    }
 }
 
 }  // namespace varo

@@ -2,6 +2,7 @@
 
 #include <termios.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -38,6 +39,8 @@ public:
 
     KeyCode WaitKey(const Screen& screen, const CursorState& cursor) override;
     KeyCode PollKey() override;
+    // Bells go out one clock tick apart, as the PC's tones followed one
+    // another; a bell never holds up a key or the screen.
     void Bell() override { ++bells_; }
 
     // The program's own way out: show the final screen, restore the
@@ -51,6 +54,9 @@ private:
     void Present();
     void Write(const std::string& bytes);
     bool ReadInput(int timeout_ms);
+    void RingDueBell(std::string& out);
+    // How long the next wait for input may block: -1 for ever.
+    int WaitTimeout() const;
     void HandleSignals();
     void Suspend();
     void Redraw();
@@ -66,7 +72,10 @@ private:
     bool raw_ = false;
     int rows_ = kRows;
     int columns_ = kColumns;
+    using Clock = std::chrono::steady_clock;
     int bells_ = 0;
+    Clock::time_point next_bell_{};
+    Clock::time_point last_input_{};
     bool too_small_shown_ = false;
     const Screen* screen_ = nullptr;
     CursorState cursor_;

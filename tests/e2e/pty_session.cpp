@@ -73,7 +73,9 @@ int OnTermProp(VTermProp prop, VTermValue* value, void* user) {
 }
 
 int OnBell(void* user) {
-    ++static_cast<PtySession*>(user)->bells_;
+    auto* session = static_cast<PtySession*>(user);
+    ++session->bells_;
+    session->bell_times_.push_back(std::chrono::steady_clock::now());
     return 1;
 }
 

@@ -58,6 +58,8 @@ public:
     int CursorShape() const { return cursor_shape_; }
     bool AltScreen() const { return alt_screen_; }
     int Bells() const { return bells_; }
+    // When each bell was read from the terminal.
+    const std::vector<std::chrono::steady_clock::time_point>& BellTimes() const { return bell_times_; }
     const std::string& Output() const { return output_; }
     std::size_t OutputSize() const { return output_.size(); }
 
@@ -93,6 +95,7 @@ private:
     int cursor_shape_ = 0;
     bool alt_screen_ = false;
     int bells_ = 0;
+    std::vector<std::chrono::steady_clock::time_point> bell_times_;
     int rows_;
     int columns_;
 

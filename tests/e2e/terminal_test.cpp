@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <unistd.h>
@@ -25,6 +26,24 @@ std::string Text(const PtySession& s, int row, int column, int count) {
     return Utf8(text);
 }
 
+bool AnyRowHas(const PtySession& s, int rows, const std::string& text) {
+    for (int r = 1; r <= rows; ++r)
+        if (s.RowText(r).find(text) != std::string::npos) return true;
+    return false;
+}
+
+// What the program writes for each character typed, one at a time.
+std::vector<std::size_t> BytesPerKey(PtySession& s, const std::string& typed) {
+    std::vector<std::size_t> bytes;
+    for (char ch : typed) {
+        const std::size_t before = s.OutputSize();
+        s.Send(std::string(1, ch));
+        s.Settle(60);
+        bytes.push_back(s.OutputSize() - before);
+    }
+    return bytes;
+}
+
 bool StartedUp(PtySession& s) { return s.WaitForText(2, kTitle) && s.WaitForText(22, "to select the model"); }
 
 void ExpectRestored(const PtySession& s) {
@@ -35,6 +54,11 @@ void ExpectRestored(const PtySession& s) {
     EXPECT_NE(s.Output().rfind("\x1b[0 q"), std::string::npos);
     EXPECT_GT(s.Output().rfind("\x1b[0 q"), s.Output().rfind("\x1b[4 q") + 1);
     EXPECT_NE(s.Output().rfind("\x1b[?1l"), std::string::npos);  // keypad transmit mode off
+    // The cursor's colour given back to the terminal.
+    const std::size_t coloured = s.Output().rfind("\x1b]12;");
+    if (coloured != std::string::npos) {
+        EXPECT_GT(s.Output().rfind("\x1b]112\a"), coloured);
+    }
 }
 
 TEST(Screen, MainScreenAsAPersonSeesIt) {
@@ -218,12 +242,9 @@ TEST(Size, SmallTerminalWaitsAndIgnoresKeysThenShowsTheScreen) {
     options.rows = 20;
     options.columns = 70;
     PtySession s(options);
-    ASSERT_TRUE(s.WaitFor([&] {
-        for (int r = 1; r <= 20; ++r)
-            if (s.RowText(r).find("80 x 25") != std::string::npos) return true;
-        return false;
-    }));
-    EXPECT_NE(s.RowText(11).find("This one is 70 x 20"), std::string::npos);
+    ASSERT_TRUE(s.WaitFor([&] { return AnyRowHas(s, 20, "80 x 25"); }));
+    EXPECT_NE(s.RowText(10).find("This one is 70 x 20"), std::string::npos);
+    EXPECT_NE(s.RowText(11).find("Ctrl-C leaves varo."), std::string::npos);
     s.Send("\x1bOC\r");
     s.Settle();
     s.Resize(25, 80);
@@ -232,28 +253,92 @@ TEST(Size, SmallTerminalWaitsAndIgnoresKeysThenShowsTheScreen) {
     EXPECT_EQ(Text(s, 5, 40, 4), "L310");  // the keys typed while too small did nothing
     EXPECT_EQ(s.CursorColumn(), 58);
     s.Resize(24, 80);
-    ASSERT_TRUE(s.WaitForText(13, "This one is 80 x 24"));
+    ASSERT_TRUE(s.WaitForText(12, "This one is 80 x 24"));
     s.Send("\x03");
     EXPECT_EQ(s.WaitExit(), 130);
     ExpectRestored(s);
 }
 
-TEST(Size, ResizeRedrawsFromTheCellsAndKeepsTheField) {
+// The screen's cell (row, column) on a terminal that shows it centred.
+struct Centred {
+    int top = 0, left = 0;
+    std::string Text(const PtySession& s, int row, int column, int count) const {
+        return varo::e2e::Text(s, top + row, left + column, count);
+    }
+};
+
+TEST(Size, ResizeRedrawsFromTheCellsCentredAndKeepsTheField) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
     s.Send("\r17");
     ASSERT_TRUE(s.WaitForText(6, "17"));
     s.Resize(30, 100);
+    const Centred at{2, 10};
+    ASSERT_TRUE(s.WaitFor([&] { return at.Text(s, 2, 33, 16) == kTitle; }));
     s.Settle();
+    EXPECT_EQ(at.Text(s, 6, 40, 2), "17");
+    EXPECT_EQ(at.Text(s, 1, 1, 1), "╔");
+    EXPECT_EQ(at.Text(s, 25, 80, 1), "╝");
+    EXPECT_EQ(s.RowText(1), std::string(100, ' '));
+    EXPECT_EQ(s.RowText(30), std::string(100, ' '));
+    // The rest is the program's black, not the terminal's own paper.
+    for (const auto& [row, column] : {std::pair{1, 1}, {15, 5}, {15, 95}, {30, 100}})
+        EXPECT_EQ(s.Cell(row, column).bg, 0) << row << "," << column;
+    EXPECT_EQ(s.CursorRow(), 2 + 6);
+    EXPECT_EQ(s.CursorColumn(), 10 + 42);
+    s.Send("5");
+    ASSERT_TRUE(s.WaitFor([&] { return at.Text(s, 6, 40, 3) == "175"; }));
+    s.Resize(25, 80);
+    ASSERT_TRUE(s.WaitForText(6, "175"));
+    EXPECT_EQ(s.CursorColumn(), 43);
+}
+
+TEST(Size, StartedOnALargerTerminalTheScreenIsCentredAndTypingStaysCheap) {
+    SessionOptions options;
+    options.env["TERM"] = "screen-256color";  // no back-colour erase: the margins are painted
+    options.rows = 31;
+    options.columns = 120;
+    PtySession s(options);
+    const Centred at{3, 20};
+    ASSERT_TRUE(s.WaitFor([&] { return at.Text(s, 22, 7, 60).find("to select the model") != std::string::npos; }));
+    EXPECT_EQ(at.Text(s, 2, 33, 16), kTitle);
+    EXPECT_EQ(s.Cell(31, 120).bg, 0);
+    EXPECT_EQ(s.Cell(10, 1).bg, 0);
+    s.Send("\r");
+    ASSERT_TRUE(s.WaitFor([&] { return s.CursorRow() == 3 + 6; }));
+    s.Settle();
+    const std::vector<std::size_t> bytes = BytesPerKey(s, "1714");
+    for (std::size_t i = 1; i < bytes.size(); ++i) EXPECT_EQ(bytes[i], 1u) << i;
+    EXPECT_EQ(at.Text(s, 6, 40, 4), "1714");
+    EXPECT_EQ(s.CursorColumn(), 20 + 44);
+}
+
+// Another program wrote over the screen; Ctrl-L draws all of it again.
+TEST(Screen, CtrlLRedrawsEverythingFromTheCells) {
+    PtySession s;
+    ASSERT_TRUE(StartedUp(s));
+    s.Send("\r17");
+    ASSERT_TRUE(s.WaitForText(6, "17"));
+    s.Settle();
+    {
+        const std::string tty = "/proc/" + std::to_string(s.Pid()) + "/fd/1";
+        const int fd = open(tty.c_str(), O_WRONLY | O_NOCTTY);
+        ASSERT_GE(fd, 0);
+        const std::string scribble = "\x1b[2;30Hwall: system going down\x1b[24;1Hscribble";
+        ASSERT_EQ(write(fd, scribble.data(), scribble.size()), static_cast<ssize_t>(scribble.size()));
+        close(fd);
+    }
+    ASSERT_TRUE(s.WaitForText(2, "wall: system going down"));
+    s.Send("\x0c");
     ASSERT_TRUE(s.WaitForText(2, kTitle));
+    s.Settle();
+    EXPECT_EQ(s.RowText(24).find("scribble"), std::string::npos);
     EXPECT_EQ(Text(s, 6, 40, 2), "17");
-    EXPECT_EQ(Text(s, 1, 80, 1), "╗");
-    EXPECT_EQ(Text(s, 1, 81, 20), std::string(20, ' '));
-    EXPECT_EQ(s.RowText(26), std::string(100, ' '));
     EXPECT_EQ(s.CursorRow(), 6);
     EXPECT_EQ(s.CursorColumn(), 42);
-    s.Send("5");
+    s.Send("5");  // the form never saw Ctrl-L: no refusal, the field goes on
     ASSERT_TRUE(s.WaitForText(6, "175"));
+    EXPECT_EQ(s.RowText(10).find("Invalid"), std::string::npos);
 }
 
 TEST(Suspend, CtrlZRestoresTheTerminalAndFgBringsTheFieldBack) {
@@ -267,9 +352,12 @@ TEST(Suspend, CtrlZRestoresTheTerminalAndFgBringsTheFieldBack) {
     EXPECT_TRUE(SameBits(s.Modes(), PtySession::CookedModes()));
     EXPECT_FALSE(s.AltScreen());
     EXPECT_TRUE(s.CursorVisible());
+    EXPECT_TRUE(s.Output().ends_with("\x1b]112\a\x1b[?1l\x1b>\x1b[?1049l\x1b[23;0;0t"));  // the cursor's own colour back
+    const std::size_t stopped = s.OutputSize();
     s.Signal(SIGCONT);
     ASSERT_TRUE(s.WaitFor([&] { return s.AltScreen() && s.RowText(2).find(kTitle) != std::string::npos; }));
     s.Settle();
+    EXPECT_NE(s.Output().find("\x1b]12;rgb:0/0/0\a", stopped), std::string::npos);
     EXPECT_EQ(Text(s, 6, 39, 10), " 17       ");
     EXPECT_EQ(s.Cell(6, 40).bg, 7);
     EXPECT_EQ(s.CursorRow(), 6);
@@ -346,6 +434,47 @@ TEST(Rendering, InsertModeShowsABlockCursor) {
     s.Send("\x1b[2~");
     ASSERT_TRUE(s.WaitFor([&] { return s.CursorShape() == VTERM_PROP_CURSORSHAPE_UNDERLINE; }));
 }
+
+class CursorOnTerminal : public ::testing::TestWithParam<const char*> {};
+
+// The block cursor of insert mode after the screen hid the cursor (the
+// abort question, the settings screen): shown again on every terminal.
+TEST_P(CursorOnTerminal, InsertModeBlockIsVisibleAfterTheCursorWasHidden) {
+    SessionOptions options;
+    options.env["TERM"] = GetParam();
+    PtySession s(options);
+    ASSERT_TRUE(StartedUp(s));
+    s.Send("\x1bOC\r\x1b[2~17");
+    ASSERT_TRUE(s.WaitForText(6, "17"));
+    s.Send("\x1b");
+    ASSERT_TRUE(s.WaitForText(10, "[Esc] Pressed abort (Y/N)?"));
+    s.Send("n");
+    ASSERT_TRUE(s.WaitFor([&] { return s.CursorVisible() && s.CursorRow() == 6; }));
+    EXPECT_EQ(s.CursorColumn(), 42);
+    s.Send("1.4875\x1b[B");  // still in insert mode in the next field
+    ASSERT_TRUE(s.WaitFor([&] { return s.CursorRow() == 7; }));
+    s.Settle();
+    EXPECT_TRUE(s.CursorVisible());
+    s.Send("166.6875\r");
+    ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
+    s.Settle();
+    EXPECT_FALSE(s.CursorVisible());
+    s.Send(" ");
+    ASSERT_TRUE(s.WaitFor([&] { return s.CursorVisible(); }));
+    EXPECT_EQ(s.CursorRow(), 5);
+    EXPECT_EQ(s.CursorColumn(), 60);
+    if (std::string(GetParam()).starts_with("xterm")) {
+        EXPECT_EQ(s.CursorShape(), VTERM_PROP_CURSORSHAPE_BLOCK);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, CursorOnTerminal,
+                         ::testing::Values("screen", "screen-256color", "xterm-256color"), [](const auto& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (c == '-') c = '_';
+                             return name;
+                         });
 
 TEST(Rendering, LineDrawingWhereTheLocaleIsNotUtf8) {
     SessionOptions options;
@@ -463,6 +592,42 @@ TEST(Keys, UnknownSequenceIsOneRefusedKeyAndLoneEscIsQuick) {
     ASSERT_TRUE(s.WaitForText(6, "123"));
 }
 
+// Alt-x arrives as Esc x in one write: a key nothing accepts, not Esc.
+TEST(Keys, AltWithALetterIsRefusedAndDoesNotAskToEnd) {
+    PtySession s;
+    ASSERT_TRUE(StartedUp(s));
+    s.Settle();
+    int bells = s.Bells();
+    s.Send("\x1bx");
+    s.Settle();
+    EXPECT_EQ(s.Bells(), bells + 1);
+    EXPECT_EQ(s.RowText(10).find("abort"), std::string::npos);
+    EXPECT_EQ(Text(s, 5, 40, 4), "L310");
+    s.Send("\r");
+    ASSERT_TRUE(s.WaitForText(22, "transmit"));
+    s.Send("17\x1b" "5");
+    ASSERT_TRUE(s.WaitForText(10, "Invalid character"));
+    EXPECT_EQ(Text(s, 6, 40, 8), "17      ");
+    s.Send("4");
+    ASSERT_TRUE(s.WaitForText(6, "174"));
+}
+
+// A VT52 sends Esc A for Up and Esc P for F1; its terminfo entry says so.
+TEST(Keys, SequencesOfAnyShapeFromTerminfo) {
+    SessionOptions options;
+    options.env["TERM"] = "vt52";
+    PtySession s(options);
+    ASSERT_TRUE(s.WaitFor([&] { return s.Output().find("to select the model") != std::string::npos; }));
+    s.Settle();
+    // Right to the model whose band has F1's frequency, F1 in the transmit
+    // field, Up to it again, Down, F1 in the receive field: the settings.
+    s.Send("\x1b" "C\r\x1bP\x1b" "A\x1b" "B\x1bP");
+    ASSERT_TRUE(s.WaitFor([&] { return s.Output().find("Transmit Settings") != std::string::npos; }));
+    EXPECT_EQ(s.Output().find("abort"), std::string::npos);
+    s.Send("\x1b");  // a lone Esc is still Esc: it ends from the settings
+    EXPECT_EQ(s.WaitExit(), 0);
+}
+
 TEST(Keys, ShiftTabAndBackspaceAs127Or8) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
@@ -488,19 +653,42 @@ TEST(Bell, BurstOfBeepsDoesNotStallInput) {
     EXPECT_EQ(s.Bells(), 30);
 }
 
+// F1 on the settings screen is refused nine times over: nine bells, one
+// tick apart as the PC sounded them, while the keys are answered at once.
+TEST(Bell, BellsFollowOneAnotherWithoutHoldingUpKeys) {
+    PtySession s;
+    ASSERT_TRUE(StartedUp(s));
+    s.Send("\x1bOC\r171.4875\r166.6875\r");
+    ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
+    s.Settle();
+    const std::size_t before = s.BellTimes().size();
+    const auto start = std::chrono::steady_clock::now();
+    s.Send("\x1bOP ");  // F1, then Space back to the form at once
+    ASSERT_TRUE(s.WaitFor([&] { return s.CursorVisible(); }, 2000));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
+    EXPECT_LT(s.BellTimes().size() - before, 9u);  // the screen came back before the bells were done
+    ASSERT_TRUE(s.WaitFor([&] { return s.BellTimes().size() - before >= 9; }, 3000));
+    s.Settle(300);
+    const auto& times = s.BellTimes();
+    ASSERT_EQ(times.size() - before, 9u);
+    for (std::size_t i = before + 1; i < times.size(); ++i)
+        EXPECT_GE(times[i] - times[i - 1], std::chrono::milliseconds(35)) << i - before;
+    const auto spread = times.back() - times[before];
+    EXPECT_GE(spread, std::chrono::milliseconds(400));
+    EXPECT_LE(spread, std::chrono::milliseconds(900));
+    // Once they are done the wait for a key is idle again.
+    const long switches = s.VoluntarySwitches();
+    usleep(500'000);
+    EXPECT_LE(s.VoluntarySwitches() - switches, 1);
+}
+
 TEST(Economy, ATypedCharacterWritesOnlyWhatChanged) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
     s.Send("\x1bOC\r");
     ASSERT_TRUE(s.WaitForText(22, "transmit"));
     s.Settle();
-    std::vector<std::size_t> bytes;
-    for (char ch : std::string("171.4875")) {
-        const std::size_t before = s.OutputSize();
-        s.Send(std::string(1, ch));
-        s.Settle(60);
-        bytes.push_back(s.OutputSize() - before);
-    }
+    const std::vector<std::size_t> bytes = BytesPerKey(s, "171.4875");
     // The first may have to set the field's colours; the rest are one byte.
     EXPECT_LE(bytes[0], 11u);
     for (std::size_t i = 1; i < bytes.size(); ++i) EXPECT_EQ(bytes[i], 1u) << i;

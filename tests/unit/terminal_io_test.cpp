@@ -87,9 +87,32 @@ TEST(KeyDecoder, EscIsHeldUntilTheTimeoutSays) {
     EXPECT_TRUE(Decode(d, "\x1b[1;").empty());
     EXPECT_EQ(d.Flush(), kUnknownKey);
     EXPECT_FALSE(d.Pending());
-    // Esc followed by an ordinary key, or by another Esc.
-    EXPECT_EQ(Decode(d, "\x1by"), (std::vector<KeyCode>{"\x1b", "y"}));
+    // Esc before another Esc is Esc itself.
     EXPECT_EQ(Decode(d, "\x1b\x1b[A"), (std::vector<KeyCode>{"\x1b", Key(PcKeyId::kUp)}));
+}
+
+TEST(KeyDecoder, AltWithAKeyIsOneRefusedKey) {
+    KeyDecoder d({}, true);
+    EXPECT_EQ(Decode(d, "\x1bx5"), (std::vector<KeyCode>{kUnknownKey, "5"}));
+    EXPECT_EQ(Decode(d, "\x1b\r\x1b" "1"), (std::vector<KeyCode>{kUnknownKey, kUnknownKey}));
+    EXPECT_EQ(Decode(d, "\x1b\xC3\xA9y"), (std::vector<KeyCode>{kUnknownKey, "y"}));
+    EXPECT_TRUE(Decode(d, "\x1b\xC3").empty());  // the rest of the character may follow
+    EXPECT_EQ(Decode(d, "\xA9"), std::vector<KeyCode>{kUnknownKey});
+    EXPECT_FALSE(d.Pending());
+}
+
+// Terminals whose keys are not CSI or SS3 sequences: the terminfo entry
+// says where each ends, and an Alt key of the same first bytes still differs.
+TEST(KeyDecoder, SequencesOfAnyShapeThatTerminfoNames) {
+    KeyDecoder d(Caps("vt52").keys, true);
+    EXPECT_EQ(Decode(d, "\x1b" "A\x1b" "B\x1b" "C\x1b" "D"),
+              (std::vector<KeyCode>{Key(PcKeyId::kUp), Key(PcKeyId::kDown), Key(PcKeyId::kRight),
+                                    Key(PcKeyId::kLeft)}));
+    EXPECT_EQ(Decode(d, "\x1bP\x1bQ\x1bR"),
+              (std::vector<KeyCode>{Key(PcKeyId::kF1), Key(PcKeyId::kF2), Key(PcKeyId::kF3)}));
+    EXPECT_EQ(Decode(d, "\x1bx"), std::vector<KeyCode>{kUnknownKey});
+    EXPECT_TRUE(Decode(d, "\x1b").empty());
+    EXPECT_EQ(Decode(d, "A"), std::vector<KeyCode>{Key(PcKeyId::kUp)});
 }
 
 TEST(KeyDecoder, Utf8TextIsOneRefusedKeyPerCharacter) {
@@ -138,7 +161,8 @@ TEST_F(WriterTest, UnchangedScreenWritesNothingAndATypedCharacterOneByte) {
     // The terminal clears to black itself; only the field and the note are written.
     EXPECT_EQ(w.Update(screen, cursor),
               "\x1b(B\x1b[m\x1b[37m\x1b[40m\x1b[H\x1b[2J"
-              "\x1b[6;39H\x1b[30m\x1b[47m          \x1b[10;30H\x1b[97m\x1b[40mnote\x1b[6;40H\x1b[?12l\x1b[?25h\x1b[4 q");
+              "\x1b[6;39H\x1b[30m\x1b[47m          \x1b[10;30H\x1b[97m\x1b[40mnote\x1b[6;40H\x1b[?12l\x1b[?25h\x1b[4 q"
+              "\x1b]12;rgb:0/0/0\a");
     EXPECT_EQ(w.Update(screen, cursor), "");
     screen.WriteCells(6, 40, "1", 0x70);
     cursor.column = 41;
@@ -235,7 +259,74 @@ TEST_F(WriterTest, CursorShapesAndVisibility) {
     CursorState moved = cursor;
     moved.column = 43;
     EXPECT_EQ(w.Update(screen, moved), "   ");  // a short hop is written over
-    EXPECT_EQ(w.ResetSequence(), "\x1b(B\x1b[m\x1b[0 q\x1b[?12l\x1b[?25h");
+    EXPECT_EQ(w.ResetSequence(), "\x1b(B\x1b[m\x1b[0 q\x1b[?12l\x1b[?25h\x1b]112\a");
+}
+
+// screen has no cursor-style code, and its very-visible code alone does not
+// bring a hidden cursor back: the normal-cursor code must come first.
+TEST_F(WriterTest, BlockCursorComesBackVisibleWithoutACursorStyleCode) {
+    for (const char* term : {"screen", "screen-256color", "screen-16color"}) {
+        ScreenWriter w(Caps(term), RenderOptions{ColourMode::k16, true});
+        const std::string cnorm = "\x1b[34h\x1b[?25h", cvvis = "\x1b[34l";
+        CursorState block = cursor;
+        block.start = 0;
+        CursorState hidden = block;
+        hidden.visible = false;
+        EXPECT_TRUE(w.Update(screen, block).ends_with(cnorm + cvvis)) << term;
+        EXPECT_EQ(w.Update(screen, hidden), "\x1b[?25l") << term;
+        EXPECT_EQ(w.Update(screen, block), cnorm + cvvis) << term;
+        EXPECT_EQ(w.Update(screen, block), "") << term;
+        EXPECT_EQ(w.Update(screen, cursor), cnorm) << term;
+        EXPECT_EQ(w.Update(screen, block), cvvis) << term;
+        EXPECT_EQ(w.Update(screen, hidden), "\x1b[?25l") << term;
+        EXPECT_EQ(w.Update(screen, cursor), cnorm) << term;
+        EXPECT_EQ(w.ResetSequence().find("\x1b]"), std::string::npos) << term;  // no cursor colour to put back
+    }
+}
+
+// The cursor takes the colour of the text under it, as on the PC: black on
+// the light grey field, where the terminal's own cursor would vanish.
+TEST_F(WriterTest, CursorTakesTheColourOfTheTextUnderIt) {
+    screen.WriteCells(6, 40, "  ", 0x70);
+    screen.WriteCells(5, 40, "L330", 0x1E);
+    ScreenWriter w = Writer(ColourMode::k256);
+    EXPECT_TRUE(w.Update(screen, cursor).ends_with("\x1b]12;rgb:0/0/0\a"));
+    CursorState next = cursor;
+    next.column = 41;
+    EXPECT_EQ(w.Update(screen, next).find("\x1b]12"), std::string::npos);  // the same colour: not sent again
+    CursorState model = cursor;
+    model.row = 5;
+    EXPECT_TRUE(w.Update(screen, model).ends_with("\x1b]12;rgb:f/f/5\a"));
+    CursorState hidden = model;
+    hidden.visible = false;
+    EXPECT_EQ(w.Update(screen, hidden), "\x1b[?25l");
+    EXPECT_TRUE(w.ResetSequence().ends_with("\x1b]112\a"));
+    // After a redraw (resume, resize) the terminal's colour is unknown again.
+    w.Invalidate();
+    EXPECT_NE(w.Update(screen, model).find("\x1b]12;rgb:f/f/5\a"), std::string::npos);
+    // Without colours the terminal keeps its own cursor colour.
+    ScreenWriter mono = Writer(ColourMode::kMono);
+    const std::string out = mono.Update(screen, cursor) + mono.ResetSequence();
+    EXPECT_EQ(out.find("\x1b]1"), std::string::npos);
+}
+
+TEST_F(WriterTest, LargerTerminalShowsTheScreenCentred) {
+    screen.WriteCells(1, 1, "A", 0x07);
+    screen.WriteCells(25, 79, "Z", 0x07);
+    ScreenWriter w = Writer(ColourMode::k256);
+    w.SetTerminalSize(30, 101);
+    const std::string out = w.Update(screen, cursor);
+    EXPECT_NE(out.find("\x1b[3;11HA"), std::string::npos);
+    EXPECT_NE(out.find("\x1b[27;89HZ"), std::string::npos);
+    EXPECT_TRUE(out.ends_with("\x1b[8;50H\x1b[?12l\x1b[?25h\x1b[4 q\x1b]12;rgb:a/a/a\a"));
+    // A terminal that does not erase in the current colour gets its margins painted black.
+    ScreenWriter plain(Caps("screen-256color"), RenderOptions{ColourMode::k256, true});
+    plain.SetTerminalSize(27, 82);
+    const std::string painted = plain.Update(screen, cursor);
+    EXPECT_NE(painted.find("\x1b[40m"), std::string::npos);
+    EXPECT_NE(painted.find("\x1b[1;1H" + std::string(82, ' ')), std::string::npos);
+    EXPECT_NE(painted.find("\x1b[2;1H \x1b[2;82H "), std::string::npos);
+    EXPECT_NE(painted.find("\x1b[27;1H" + std::string(82, ' ')), std::string::npos);
 }
 
 }  // namespace
