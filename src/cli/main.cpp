@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "cli/links_report.h"
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/sheet.h"
@@ -66,13 +68,29 @@ int RunScreen() {
     }
 }
 
+// Printed text draws as the terminal does: Unicode only in a UTF-8 locale.
+bool AsciiDrawing(const varo::Options& o) {
+    const char* codeset = nl_langinfo(CODESET);
+    return o.ascii || codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0;
+}
+
 int RunSheet(const varo::Options& o) {
-    const varo::SheetResult sheet = varo::RenderSettingsSheet(o.slot, o.tx, o.rx, o.ascii);
+    const varo::SheetResult sheet = varo::RenderSettingsSheet(o.slot, o.tx, o.rx, AsciiDrawing(o));
     if (sheet.exit_code != 0) {
-        std::fprintf(stderr, "varo: %s\n", sheet.refusal.c_str());
+        std::fprintf(stderr, "varo: %s\n", sheet.explained.c_str());
         return sheet.exit_code;
     }
+    for (const std::string& warning : sheet.warnings) std::fprintf(stderr, "varo: %s\n", warning.c_str());
     return PrintText(sheet.text);
+}
+
+int RunLinks(const varo::Options& o) {
+    const varo::LinksReport report = varo::RenderLinksReport(o.slot, o.links, AsciiDrawing(o));
+    if (report.exit_code != 0) {
+        std::fprintf(stderr, "varo: --links: %s\n", report.error.c_str());
+        return report.exit_code;
+    }
+    return PrintText(report.text);
 }
 
 // The same file as input and output would read what it writes, for ever.
@@ -104,7 +122,8 @@ int RunPlanFile(const varo::Options& o) {
     const varo::PlanOutput output{[&out](std::string_view text) { return out.Write(text); },
                                   [](std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); }};
     std::string error;
-    const int code = varo::RunPlan(source, name, *o.format, output, error);
+    const int code = varo::RunPlan(source, name, *o.format, output, error,
+                                   o.check ? varo::PlanMode::kCheck : varo::PlanMode::kCompute);
     if (!from_stdin) close(fd);
     if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
     return Finish(out, code);
@@ -128,6 +147,7 @@ int main(int argc, char** argv) {
         case varo::Options::Mode::kHelp: return PrintText(varo::UsageText());
         case varo::Options::Mode::kVersion: return PrintText(varo::VersionText());
         case varo::Options::Mode::kSheet: return RunSheet(options);
+        case varo::Options::Mode::kLinks: return RunLinks(options);
         case varo::Options::Mode::kPlan: return RunPlanFile(options);
         case varo::Options::Mode::kScreen: break;
     }

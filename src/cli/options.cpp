@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include "app/program.h"
+#include "cli/shown.h"
 #include "radio/catalogue.h"
 #include "radio/channel.h"
 
@@ -12,7 +13,7 @@
 
 namespace varo {
 
-std::string VersionText() { return std::string(kTitle) + " (varo " VARO_VERSION ")\n"; }
+std::string VersionText() { return "varo " VARO_VERSION "\n" + std::string(kTitle) + "\n"; }
 
 std::string UsageText() {
     std::string models;
@@ -40,23 +41,17 @@ std::string UsageText() {
 
 namespace {
 
-// An argument as a message quotes it: cut short, control bytes escaped.
-std::string Quoted(std::string_view arg) {
-    constexpr std::size_t kMostShown = 40;
-    std::string out = "'";
-    for (std::size_t i = 0; i < arg.size() && i < kMostShown; ++i) {
-        const auto b = static_cast<unsigned char>(arg[i]);
-        if (b < 0x20 || b == 0x7F) {
-            constexpr char kHex[] = "0123456789abcdef";
-            out += "\\x";
-            out += kHex[b >> 4];
-            out += kHex[b & 15];
-        } else {
-            out += static_cast<char>(b);
-        }
+std::string Quoted(std::string_view arg) { return "'" + Shown(arg) + "'"; }
+
+// "L310, L330, ... or L335": the names --model takes.
+std::string ModelList() {
+    std::string list;
+    for (int slot = 1; slot <= kOfferedSlots; ++slot) {
+        if (slot > 1) list += slot == kOfferedSlots ? " or " : ", ";
+        const std::string_view name = LoadCatalogue().ModelName(slot);
+        list += name.substr(0, name.find(' '));
     }
-    if (arg.size() > kMostShown) out += "...";
-    return out + "'";
+    return list;
 }
 
 bool IsOption(const option* longs, int code) {
@@ -83,15 +78,17 @@ Options ParseOptions(const std::vector<std::string>& args) {
     std::vector<std::string> copies = args;
     for (std::string& a : copies) argv.push_back(a.data());
     argv.push_back(nullptr);
-    enum { kModel = 1000, kTx, kRx, kAscii, kPlan, kFormat };
+    enum { kModel = 1000, kTx, kRx, kLinks, kAscii, kPlan, kFormat, kCheck };
     const option longs[] = {
         {"help", no_argument, nullptr, 'h'},      {"version", no_argument, nullptr, 'V'},
         {"model", required_argument, nullptr, kModel}, {"tx", required_argument, nullptr, kTx},
-        {"rx", required_argument, nullptr, kRx},  {"ascii", no_argument, nullptr, kAscii},
-        {"plan", required_argument, nullptr, kPlan}, {"format", required_argument, nullptr, kFormat},
+        {"rx", required_argument, nullptr, kRx},  {"links", required_argument, nullptr, kLinks},
+        {"ascii", no_argument, nullptr, kAscii},  {"plan", required_argument, nullptr, kPlan},
+        {"format", required_argument, nullptr, kFormat}, {"check", no_argument, nullptr, kCheck},
         {nullptr, 0, nullptr, 0},
     };
-    bool have_model = false, have_tx = false, have_rx = false, have_plan = false, have_format = false;
+    bool have_model = false, have_tx = false, have_rx = false, have_links = false, have_plan = false,
+         have_format = false, help = false, version = false;
     std::string model;
     optind = 0;  // start afresh on every call
     opterr = 0;
@@ -100,12 +97,14 @@ Options ParseOptions(const std::vector<std::string>& args) {
         // The argument a long option came in; a short one is named by optopt.
         const char* last = optind > 0 && optind <= argc ? argv[static_cast<std::size_t>(optind - 1)] : nullptr;
         switch (c) {
-            case 'h': o.mode = Options::Mode::kHelp; return o;
-            case 'V': o.mode = Options::Mode::kVersion; return o;
+            case 'h': help = true; break;
+            case 'V': version = true; break;
             case kModel: have_model = true, model = optarg; break;
             case kTx: have_tx = true, o.tx = optarg; break;
             case kRx: have_rx = true, o.rx = optarg; break;
+            case kLinks: have_links = true, o.links = optarg; break;
             case kAscii: o.ascii = true; break;
+            case kCheck: o.check = true; break;
             case kPlan: have_plan = true, o.plan = optarg; break;
             case kFormat:
                 have_format = true;
@@ -128,24 +127,30 @@ Options ParseOptions(const std::vector<std::string>& args) {
         o.error = "unexpected argument " + Quoted(args[static_cast<std::size_t>(optind)]);
         return o;
     }
+    if (help || version) {
+        o.mode = help ? Options::Mode::kHelp : Options::Mode::kVersion;
+        return o;
+    }
     if (have_plan) {
-        if (have_model || have_tx || have_rx) o.error = "--plan goes without --model, --tx and --rx";
         o.mode = Options::Mode::kPlan;
+        if (have_model || have_tx || have_rx || have_links) o.error = "--plan goes without --model, --tx, --rx and --links";
+        else if (o.ascii) o.error = "--ascii goes with --model";
         return o;
     }
-    if (have_format) {
-        o.error = "--format goes with --plan";
+    if (have_format || o.check) {
+        o.error = std::string(have_format ? "--format" : "--check") + " goes with --plan";
         return o;
     }
-    if (have_model || have_tx || have_rx) {
-        o.mode = Options::Mode::kSheet;
+    if (have_model || have_tx || have_rx || have_links) {
+        o.mode = have_links ? Options::Mode::kLinks : Options::Mode::kSheet;
         o.slot = FindModel(model);
-        if (!have_model) o.error = "--tx and --rx go with --model";
-        else if (o.slot == 0) o.error = "unknown model " + Quoted(model);
-        else if (o.tx.empty() && o.rx.empty()) o.error = "give --tx, --rx or both";
+        if (!have_model) o.error = have_links ? "--links goes with --model" : "--tx and --rx go with --model";
+        else if (o.slot == 0) o.error = "unknown model " + Quoted(model) + " (the models are " + ModelList() + ")";
+        else if (have_links && (have_tx || have_rx)) o.error = "--links goes without --tx and --rx";
+        else if (!have_links && o.tx.empty() && o.rx.empty()) o.error = "give --tx, --rx or both";
         return o;
     }
-    if (o.ascii) o.error = "--ascii goes with --model or --plan";
+    if (o.ascii) o.error = "--ascii goes with --model";
     return o;
 }
 

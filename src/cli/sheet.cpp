@@ -1,9 +1,13 @@
 #include "cli/sheet.h"
 
 #include "app/program.h"
+#include "cli/shown.h"
 #include "console/cp437.h"
 #include "console/picture_backend.h"
 #include "radio/channel.h"
+#include "radio/frequency.h"
+#include "radio/pair.h"
+#include "radio/readback.h"
 
 namespace varo {
 
@@ -20,9 +24,38 @@ std::string ScreenText(const Screen& screen, bool ascii) {
     return out;
 }
 
+namespace {
+
+std::string ExplainRefusal(const ChannelResult& channel, std::string_view tx, std::string_view rx) {
+    std::string where;
+    if (channel.refused == ChannelPart::kTx || (channel.refused == ChannelPart::kPair && !tx.empty()))
+        where = "transmit " + Shown(tx);
+    if (channel.refused == ChannelPart::kRx || (channel.refused == ChannelPart::kPair && !rx.empty()))
+        where += (where.empty() ? "receive " : ", receive ") + Shown(rx);
+    std::string line = where + ": " + std::string(channel.status);
+    const bool about_bands =
+        channel.status == kTxOutOfRange || channel.status == kRxOutOfRange || channel.status == kNotSameRange;
+    if (about_bands) {
+        const std::string_view name = LoadCatalogue().ModelName(channel.slot);
+        line += " (" + BandsText(channel.group) + " for " + std::string(name.substr(0, name.find(' '))) + ")";
+    }
+    return line;
+}
+
+std::vector<std::string> RasterWarnings(const ChannelResult& channel) {
+    std::vector<std::string> warnings;
+    if (channel.tx != 0) warnings.push_back(RasterWarning(channel.group, "tx", channel.tx));
+    if (channel.rx != 0) warnings.push_back(RasterWarning(channel.group, "rx synthesiser", channel.rx_synth));
+    std::erase(warnings, std::string());
+    return warnings;
+}
+
+}  // namespace
+
 SheetResult RenderSettingsSheet(int slot, std::string_view tx, std::string_view rx, bool ascii) {
     const ChannelResult channel = EvaluateChannel(std::to_string(slot), tx, rx);
-    if (!channel.status.empty()) return {1, {}, std::string(channel.status)};
+    if (!channel.status.empty())
+        return {1, {}, std::string(channel.status), ExplainRefusal(channel, tx, rx), {}};
     PictureBackend picture;
     Console console(picture);
     Program program(console);
@@ -34,7 +67,7 @@ SheetResult RenderSettingsSheet(int slot, std::string_view tx, std::string_view 
     form.RxFreq = channel.rx;
     ShowFieldsAtRest(program, tx, rx);
     DrawSettings(program);
-    return {0, ScreenText(console.screen(), ascii), {}};
+    return {0, ScreenText(console.screen(), ascii), {}, {}, RasterWarnings(channel)};
 }
 
 }  // namespace varo

@@ -3,10 +3,12 @@
 #include <array>
 #include <cstring>
 #include <optional>
+#include <utility>
 
 #include "radio/frequency.h"
 #include "radio/letters.h"
 #include "radio/link_code.h"
+#include "radio/readback.h"
 
 namespace varo {
 namespace {
@@ -23,9 +25,18 @@ std::size_t FindColumn(const CsvRecord& header, std::string_view column) {
     return kNoColumn;
 }
 
-std::optional<PlanColumns> FindColumns(const CsvRecord& header, std::string_view name, std::string& error) {
+std::optional<PlanColumns> FindColumns(const CsvRecord& header, std::string_view name, PlanMode mode,
+                                       std::string& error) {
     PlanColumns c;
     for (std::size_t k = 0; k < kResultCount; ++k) c.result[k] = FindColumn(header, kResultColumns[k]);
+    if (mode == PlanMode::kCheck) {
+        c.recorded_tx = std::exchange(c.result[kTxLinks], kNoColumn);
+        c.recorded_rx = std::exchange(c.result[kRxLinks], kNoColumn);
+        c.written[kTxLinks] = c.written[kRxLinks] = false;
+        c.written[kCheck] = true;
+    } else {
+        c.result[kCheck] = kNoColumn;  // an earlier check's verdict is carried, as any column
+    }
     std::size_t* const index[] = {&c.model, &c.tx, &c.rx};
     for (std::size_t k = 0; k < 3; ++k) {
         *index[k] = FindColumn(header, kRequired[k]);
@@ -93,21 +104,31 @@ void BeginCsv(std::string& out, const CsvRecord& header, const PlanColumns& colu
         AppendCsvField(out, header.Field(i));
     }
     for (std::size_t k = 0; k < kResultCount; ++k) {
-        if (columns.result[k] != kNoColumn) continue;
+        if (!columns.written[k] || columns.result[k] != kNoColumn) continue;
         out += ',';
         out += kResultColumns[k];
     }
     out += '\n';
 }
 
+void AppendWarnings(std::string& out, const PlanRow& p) {
+    if (p.tx_warning.empty() || p.rx_warning.empty()) {
+        AppendCsvField(out, p.tx_warning.empty() ? p.rx_warning : p.tx_warning);
+        return;
+    }
+    AppendCsvField(out, std::string(p.tx_warning) + "; " + std::string(p.rx_warning));
+}
+
 void AppendResult(std::string& out, const PlanRow& p, std::size_t k) {
     const ChannelResult& r = p.result;
     const bool accepted = p.status == kAccepted;
     switch (k) {
-        case 0: if (accepted) AppendLinkLabels(out, r.group, r.tx_links); break;
-        case 1: if (accepted && r.rx != 0) AppendFreq(out, r.rx_synth); break;
-        case 2: if (accepted) AppendLinkLabels(out, r.group, r.rx_links); break;
-        default: AppendCsvField(out, p.status); break;
+        case kTxLinks: if (accepted) AppendLinkLabels(out, r.group, r.tx_links); break;
+        case kRxSynth: if (accepted && r.rx != 0) AppendFreq(out, r.rx_synth); break;
+        case kRxLinks: if (accepted) AppendLinkLabels(out, r.group, r.rx_links); break;
+        case kStatus: AppendCsvField(out, p.status); break;
+        case kWarning: AppendWarnings(out, p); break;
+        default: AppendCsvField(out, p.check); break;
     }
 }
 
@@ -116,10 +137,12 @@ void AppendCsvRow(std::string& out, const PlanRow& p) {
     for (std::size_t i = 0; i < p.header.count; ++i) {
         if (i > 0) out += ',';
         if (const std::size_t k = p.columns.ResultAt(i); k != kNoColumn) AppendResult(out, p, k);
+        else if (i == p.columns.tx && !p.filled_tx.empty()) out += p.filled_tx;
+        else if (i == p.columns.rx && !p.filled_rx.empty()) out += p.filled_rx;
         else AppendInputField(out, row, i);
     }
     for (std::size_t k = 0; k < kResultCount; ++k) {
-        if (p.columns.result[k] != kNoColumn) continue;
+        if (!p.columns.written[k] || p.columns.result[k] != kNoColumn) continue;
         out += ',';
         AppendResult(out, p, k);
     }
@@ -143,7 +166,8 @@ void AppendSheetBlock(std::string& out, const PlanRow& p) {
     out += '\n';
     const ModelCatalogue& catalogue = LoadCatalogue();
     for (std::size_t i = 0; i < row.count; ++i) {
-        const bool own = i == p.columns.model || i == p.columns.tx || i == p.columns.rx || p.columns.IsResult(i);
+        const bool own = i == p.columns.model || i == p.columns.tx || i == p.columns.rx || p.columns.IsResult(i) ||
+                         i == p.columns.recorded_tx || i == p.columns.recorded_rx;
         if (own || row.Field(i).empty() || !row.fields[i].clean) continue;
         out += "  " + FieldLabel(p.header, i) + ": " + std::string(row.Field(i)) + "\n";
     }
@@ -151,17 +175,24 @@ void AppendSheetBlock(std::string& out, const PlanRow& p) {
         out += "  Model     " + std::string(catalogue.ModelName(r.slot)) + "\n";
         out += "            " + std::string(catalogue.ModelNote(r.slot)) + "\n";
     }
+    if (!p.check.empty()) out += "  Check     " + std::string(p.check) + "\n";
     if (p.status != kAccepted) {
         out += '\n';
         return;
     }
+    constexpr std::string_view kIndent = "            ";
+    const auto warning = [&out, kIndent](std::string_view line) {
+        if (!line.empty()) out += std::string(kIndent) + std::string(line) + "\n";
+    };
     if (r.tx != 0) {
         out += "  Transmit  " + FormatFreq(r.tx) + " MHz\n";
-        out += BoardMap(r.group, r.tx_links, "            ");
+        warning(p.tx_warning);
+        out += BoardMap(r.group, r.tx_links, kIndent);
     }
     if (r.rx != 0) {
         out += "  Receive   " + FormatFreq(r.rx) + " MHz, synthesiser " + FormatFreq(r.rx_synth) + " MHz\n";
-        out += BoardMap(r.group, r.rx_links, "            ");
+        warning(p.rx_warning);
+        out += BoardMap(r.group, r.rx_links, kIndent);
     }
     out += '\n';
 }
@@ -214,8 +245,88 @@ std::string BoardMap(int group, LinkMask cut, std::string_view indent) {
     return labels + "\n" + marks + "\n";
 }
 
+namespace {
+
+// A check's own work on a row: the recorded links of each side, and the
+// frequencies a row leaves empty filled in from them.
+class RowCheck {
+public:
+    RowCheck(const PlanColumns& columns) : columns_(columns) {}
+
+    // Before the channel is judged: fills tx or rx in from their links.
+    void Fill(const CsvRecord& row, std::string_view model, std::string_view& tx, std::string_view& rx) {
+        filled_tx_.clear();
+        filled_rx_.clear();
+        const int slot = FindModel(model);
+        if (slot == 0) return;
+        const int group = ModelCatalogue::GroupOfSlot(slot);
+        FillSide(Recorded(row, columns_.recorded_tx), group, 0, tx, filled_tx_);
+        FillSide(Recorded(row, columns_.recorded_rx), group, LoadCatalogue().IfOffset(group), rx, filled_rx_);
+    }
+
+    // After: the verdict, "match" or what differs.
+    void Judge(const CsvRecord& row, const ChannelResult& r, bool accepted) {
+        verdict_.clear();
+        if (r.group == 0) return;
+        bool compared = false;
+        JudgeSide("tx", Recorded(row, columns_.recorded_tx), !filled_tx_.empty(), r.group, 0, accepted ? r.tx : 0,
+                  r.tx_links, compared);
+        JudgeSide("rx", Recorded(row, columns_.recorded_rx), !filled_rx_.empty(), r.group,
+                  LoadCatalogue().IfOffset(r.group), accepted ? r.rx : 0, r.rx_links, compared);
+        if (verdict_.empty()) verdict_ = compared ? "match" : "no links recorded";
+    }
+
+    std::string_view verdict() const { return verdict_; }
+    std::string_view filled_tx() const { return filled_tx_; }
+    std::string_view filled_rx() const { return filled_rx_; }
+
+private:
+    static std::string_view Recorded(const CsvRecord& row, std::size_t column) {
+        return column < row.count && row.fields[column].clean ? row.Field(column) : std::string_view();
+    }
+
+    static void FillSide(std::string_view links, int group, FreqCount offset, std::string_view& freq,
+                         std::string& filled) {
+        if (!freq.empty() || links.empty()) return;
+        const LinksRead read = ParseLinkLabels(group, links);
+        if (!read.error.empty()) return;
+        filled = FormatFreqExact(LinksFrequency(group, read.cut) - offset);
+        freq = filled;
+    }
+
+    void Add(std::string_view part) {
+        if (!verdict_.empty()) verdict_ += "; ";
+        verdict_ += part;
+    }
+
+    void JudgeSide(std::string_view side, std::string_view links, bool filled, int group, FreqCount offset,
+                   FreqCount freq, LinkMask expected, bool& compared) {
+        if (filled) {
+            Add(std::string(side) + " filled in from the links");
+            return;
+        }
+        if (links.empty()) {
+            if (freq != 0) Add("no " + std::string(side) + " links recorded");
+            return;
+        }
+        const LinksRead read = ParseLinkLabels(group, links);
+        if (!read.error.empty()) {
+            Add(std::string(side) + " links: " + read.error);
+            return;
+        }
+        compared = true;
+        if (freq != 0 && read.cut == expected) return;
+        Add(std::string(side) + " links set " + FormatFreqExact(LinksFrequency(group, read.cut) - offset) + " MHz");
+    }
+
+    const PlanColumns& columns_;
+    std::string filled_tx_, filled_rx_, verdict_;
+};
+
+}  // namespace
+
 int RunPlan(ByteSource source, std::string_view name, const PlanWriter& writer, const PlanOutput& output,
-            std::string& error) {
+            std::string& error, PlanMode mode) {
     CsvReader reader(std::move(source));
     CsvRecord header;
     if (!reader.Next(header)) {
@@ -232,8 +343,11 @@ int RunPlan(ByteSource source, std::string_view name, const PlanWriter& writer, 
     }
     // The reader reuses its buffer; the header must outlive it.
     header.KeepOwnCopy();
-    const std::optional<PlanColumns> cols = FindColumns(header, name, error);
+    const std::optional<PlanColumns> cols = FindColumns(header, name, mode, error);
     if (!cols) return 2;
+    const bool check = mode == PlanMode::kCheck;
+    RowCheck row_check(*cols);
+    std::string tx_warning, rx_warning;
 
     std::string buffer;
     writer.begin(buffer, header, *cols);
@@ -244,14 +358,33 @@ int RunPlan(ByteSource source, std::string_view name, const PlanWriter& writer, 
         ++channel;
         ChannelResult result;
         std::string_view status = ReadingProblem(row, header);
+        tx_warning.clear();
+        rx_warning.clear();
+        PlanRow out{channel, header, *cols, row, result, status};
         if (status.empty()) {
-            result = EvaluateChannel(row.Field(cols->model), row.Field(cols->tx), row.Field(cols->rx));
+            std::string_view tx = row.Field(cols->tx), rx = row.Field(cols->rx);
+            if (check) row_check.Fill(row, row.Field(cols->model), tx, rx);
+            result = EvaluateChannel(row.Field(cols->model), tx, rx);
             status = result.status.empty() ? kAccepted : result.status;
+            if (result.status.empty()) {
+                if (result.tx != 0) tx_warning = RasterWarning(result.group, "tx", result.tx);
+                if (result.rx != 0) rx_warning = RasterWarning(result.group, "rx synthesiser", result.rx_synth);
+            }
+            if (check) {
+                row_check.Judge(row, result, result.status.empty());
+                out.check = row_check.verdict();
+                out.filled_tx = row_check.filled_tx();
+                out.filled_rx = row_check.filled_rx();
+            }
         } else if (output.warn) {
             output.warn(Diagnostic(name, row, header, status));
         }
-        refused = refused || status != kAccepted;
-        writer.row(buffer, PlanRow{channel, header, *cols, row, result, status});
+        // A check that finds a board unlike its record fails as a refusal does.
+        refused = refused || status != kAccepted || (check && out.check != "match");
+        out.status = status;
+        out.tx_warning = tx_warning;
+        out.rx_warning = rx_warning;
+        writer.row(buffer, out);
         if (buffer.size() >= kFlushBytes) {
             if (!output.write(buffer)) return kPlanOutputFailed;
             buffer.clear();

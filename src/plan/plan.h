@@ -17,15 +17,26 @@ inline constexpr std::string_view kMoreFields = "more fields than the header";
 
 inline constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
 
-// The result columns the CSV output writes, in this order.
-inline constexpr std::string_view kResultColumns[] = {"tx_links", "rx_synth_mhz", "rx_links", "status"};
+// The result columns the CSV output writes, in this order. A check reads
+// the links columns as what the boards have, and adds the check column.
+inline constexpr std::string_view kResultColumns[] = {"tx_links", "rx_synth_mhz", "rx_links",
+                                                      "status",   "warning",      "check"};
 inline constexpr std::size_t kResultCount = std::size(kResultColumns);
+enum ResultColumn : std::size_t { kTxLinks, kRxSynth, kRxLinks, kStatus, kWarning, kCheck };
+
+enum class PlanMode {
+    kCompute,  // the links worked out from the frequencies
+    kCheck,    // the recorded links compared with the frequencies
+};
 
 // Where the plan's own columns are in its header; result columns it
 // already has (a plan run again over its own output) are rewritten there.
 struct PlanColumns {
     std::size_t model = 0, tx = 0, rx = 0;
-    std::size_t result[kResultCount] = {kNoColumn, kNoColumn, kNoColumn, kNoColumn};
+    std::size_t result[kResultCount] = {kNoColumn, kNoColumn, kNoColumn, kNoColumn, kNoColumn, kNoColumn};
+    bool written[kResultCount] = {true, true, true, true, true, false};
+    // The links the boards have, in a check.
+    std::size_t recorded_tx = kNoColumn, recorded_rx = kNoColumn;
     bool IsResult(std::size_t i) const;
     std::size_t ResultAt(std::size_t i) const;  // which result, or kNoColumn
 };
@@ -38,6 +49,12 @@ struct PlanRow {
     const CsvRecord& record;
     const ChannelResult& result;
     std::string_view status;   // kAccepted or why the row is refused
+    std::string_view tx_warning = {};  // the links set another frequency
+    std::string_view rx_warning = {};
+    std::string_view check = {};       // a check's verdict
+    // A check fills an empty frequency in from its links.
+    std::string_view filled_tx = {};
+    std::string_view filled_rx = {};
 };
 
 // An output format of the plan mode. To add one: a row in the table of
@@ -64,10 +81,11 @@ inline constexpr int kPlanOutputFailed = 2;
 
 // Reads a channel plan (CSV with model, tx and rx columns) and writes one
 // result per channel, in input order. Returns the exit code: 0 all
-// accepted, 1 any refused, 2 when the plan cannot be read (then error holds
+// accepted (and, in a check, every board matching its record), 1 any
+// refused or unlike its record, 2 when the plan cannot be read (then error holds
 // one line naming the file and line) or the output failed (error empty).
 int RunPlan(ByteSource source, std::string_view name, const PlanWriter& writer, const PlanOutput& output,
-            std::string& error);
+            std::string& error, PlanMode mode = PlanMode::kCompute);
 
 // The board map of one frequency: every link position of the group with
 // its label, and under each X (cut), . (keep) or - (no link there).

@@ -39,23 +39,31 @@ ChannelResult EvaluateChannel(std::string_view model, std::string_view tx, std::
     r.slot = FindModel(model);
     if (r.slot == 0) {
         r.status = kUnknownModel;
+        r.refused = ChannelPart::kModel;
         return r;
     }
     r.group = ModelCatalogue::GroupOfSlot(r.slot);
     const FrequencyField tx_field = CheckFrequencyField(tx);
     if (!tx_field.error.empty()) {
         r.status = tx_field.error;
+        r.refused = ChannelPart::kTx;
         return r;
     }
     const FrequencyField rx_field = CheckFrequencyField(rx);
     if (!rx_field.error.empty()) {
         r.status = rx_field.error;
+        r.refused = ChannelPart::kRx;
         return r;
     }
     const FrequencyPair pair{r.group, tx_field.value, rx_field.value, FindBand(r.group, tx_field.value),
                              FindBand(r.group, rx_field.value)};
     r.status = JudgeFrequencyPair(pair);
-    if (!r.status.empty()) return r;
+    if (!r.status.empty()) {
+        r.refused = r.status == kTxOutOfRange ? ChannelPart::kTx
+                    : r.status == kRxOutOfRange ? ChannelPart::kRx
+                                                : ChannelPart::kPair;
+        return r;
+    }
     r.tx = pair.tx;
     r.rx = pair.rx;
     r.tx_links = LinkPositions(r.group, r.tx);

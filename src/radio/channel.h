@@ -13,10 +13,14 @@ inline constexpr std::string_view kUnknownModel = "unknown model";
 // its name in any case ("l330", "Helnix"); 0 when it names none.
 int FindModel(std::string_view name);
 
+// Which part of a channel a refusal is about.
+enum class ChannelPart { kNone, kModel, kTx, kRx, kPair };
+
 // One channel judged as the form judges it, in the form's order: the
 // model, the transmit text, the receive text, then the pair.
 struct ChannelResult {
     std::string_view status;  // empty when the channel is accepted
+    ChannelPart refused = ChannelPart::kNone;
     int slot = 0;
     int group = 0;
     FreqCount tx = 0;

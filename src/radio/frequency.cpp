@@ -83,6 +83,17 @@ std::string RangeText(int group) {
     return text + " (inclusive)";
 }
 
+std::string BandsText(int group) {
+    const ModelCatalogue& catalogue = LoadCatalogue();
+    std::string text;
+    for (int i = 1; i <= catalogue.RangeCount(group); ++i) {
+        if (i > 1) text += " or ";
+        const BandRange range = catalogue.Range(group, i);
+        text += FormatFreq(range.lower) + " MHz to " + FormatFreq(range.upper) + " MHz";
+    }
+    return text;
+}
+
 FrequencyField CheckFrequencyField(std::string_view text) {
     const FreqText parsed = ParseFrequencyText(text);
     if (parsed.foreign) return {kInvalidFrequency, 0};

@@ -33,6 +33,8 @@ int FindBand(int group, FreqCount freq);
 
 // "frequency is from ... MHz to ... MHz (inclusive)" for the group.
 std::string RangeText(int group);
+// The group's bands in short: "136 MHz to 174 MHz", joined by " or ".
+std::string BandsText(int group);
 
 struct FrequencyField {
     std::string_view error;  // empty when the text is a frequency (or empty)

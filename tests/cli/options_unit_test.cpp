@@ -42,6 +42,15 @@ TEST(Options, TableOfCommandLines) {
         {{"varo", "--frob=1"}, M::kScreen, "unknown option '--frob'"},
         {{"varo", "--model", "a\x1b[2Jb"}, M::kSheet, "unknown model 'a\\x1b[2Jb'"},
         {{"varo", "stray"}, M::kScreen, "unexpected argument 'stray'"},
+        {{"varo", "--version", "extra"}, M::kScreen, "unexpected argument 'extra'"},
+        {{"varo", "--help", "--bogus"}, M::kScreen, "unknown option '--bogus'"},
+        {{"varo", "--model", "2", "--links", "N9 A1"}, M::kLinks, ""},
+        {{"varo", "--model", "2", "--links", "N9", "--ascii"}, M::kLinks, ""},
+        {{"varo", "--links", "N9"}, M::kLinks, "--links goes with --model"},
+        {{"varo", "--model", "2", "--links", "N9", "--tx", "171"}, M::kLinks, "--links goes without --tx and --rx"},
+        {{"varo", "--plan", "-", "--check"}, M::kPlan, ""},
+        {{"varo", "--check"}, M::kScreen, "--check goes with --plan"},
+        {{"varo", "--plan", "-", "--ascii"}, M::kPlan, "--ascii goes with --model"},
     };
     for (const OptionCase& k : cases) {
         const Options o = ParseOptions(k.args);
@@ -56,7 +65,8 @@ TEST(Options, TableOfCommandLines) {
     EXPECT_EQ(echoed, "unexpected argument '" + std::string(40, 'x') + "...'");
     EXPECT_NE(UsageText().find("Helnix    VHF"), std::string::npos);
     EXPECT_NE(UsageText().find("Exit codes"), std::string::npos);
-    EXPECT_EQ(VersionText(), "Varo/Helnix V4.0 (varo 4.0.0)\n");
+    EXPECT_EQ(VersionText(), "varo 4.0.0\nVaro/Helnix V4.0\n");
+    EXPECT_TRUE(ParseOptions({"varo", "--plan", "-", "--check"}).check);
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ struct Result {
 };
 
 // Runs the built binary with pipes for its three standard streams.
-Result RunVaro(const std::vector<std::string>& args, const std::string& input = "") {
+Result RunVaro(const std::vector<std::string>& args, const std::string& input = "", const char* locale = "C.UTF-8") {
     int in[2], out[2], err[2];
     if (pipe(in) != 0 || pipe(out) != 0 || pipe(err) != 0) return {};
     const pid_t pid = fork();
@@ -29,7 +29,7 @@ Result RunVaro(const std::vector<std::string>& args, const std::string& input = 
         std::vector<char*> argv{const_cast<char*>(VARO_BINARY)};
         for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        setenv("LANG", "C.UTF-8", 1);
+        setenv("LC_ALL", locale, 1);
         execv(VARO_BINARY, argv.data());
         _exit(127);
     }
@@ -73,25 +73,77 @@ TEST(CommandLine, SheetOfTheTypicalRun) {
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 25);
 }
 
+// Printed drawings follow the locale as the terminal does; --ascii forces ASCII.
+TEST(CommandLine, SheetAndReadBackFollowTheLocale) {
+    const std::vector<std::string> sheet = {"--model", "L330", "--tx", "171.4875"};
+    const std::vector<std::string> links = {"--model", "L330", "--links", "N9 N7 N5 N3 N2 N0 A5 A2 A1"};
+    struct Case { std::vector<std::string> args; const char* locale; bool unicode; };
+    const Case cases[] = {
+        {sheet, "C.UTF-8", true}, {sheet, "C", false}, {sheet, "POSIX", false},
+        {links, "C.UTF-8", true}, {links, "C", false},
+    };
+    for (const Case& k : cases) {
+        for (bool ascii : {false, true}) {
+            std::vector<std::string> args = k.args;
+            if (ascii) args.push_back("--ascii");
+            const Result r = RunVaro(args, "", k.locale);
+            EXPECT_EQ(r.code, 0) << k.locale;
+            const bool any_unicode = std::any_of(r.out.begin(), r.out.end(), [](char c) { return c & 0x80; });
+            EXPECT_EQ(any_unicode, k.unicode && !ascii) << args[3] << " " << k.locale << " ascii " << ascii;
+        }
+    }
+}
+
+TEST(CommandLine, ReadBackOfABoard) {
+    const Result r = RunVaro({"--model", "l330", "--links", "a1,A2 n9 N7 N5 N3 N2 N0 A5"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(r.out.find("Links cut     N9 N7 N5 N3 N2 N0 A5 A2 A1\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Synthesiser   171.4875 MHz\n"
+                         "Transmit      171.4875 MHz, in the band 136 MHz to 174 MHz\n"
+                         "Receive       192.8875 MHz, out of the band 136 MHz to 174 MHz\n"),
+              std::string::npos)
+        << r.out;
+    const Result pads = RunVaro({"--model", "L315", "--links", "N8 N4 N3"});
+    EXPECT_NE(pads.out.find("Pads open     N8 N4 N3\n"), std::string::npos) << pads.out;
+    EXPECT_NE(pads.out.find("Transmit      70 MHz, in the band 70 MHz to 88 MHz\n"), std::string::npos) << pads.out;
+    const Result refused = RunVaro({"--model", "L310", "--links", "N9 N8"});
+    EXPECT_EQ(refused.code, 2);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "varo: --links: 'N9' has no link on this board; the links of this board are "
+                           "N8 N7 N6 N5 N4 N3 N2 N1 N0 A5 A4 A3 A2 A1 A0\n");
+}
+
 TEST(CommandLine, PlanOfTheTypicalChannel) {
     const Result r = RunVaro({"--plan", "-"}, "model,tx,rx\nL330,171.4875,166.6875\n");
     EXPECT_EQ(r.code, 0);
     EXPECT_EQ(r.out,
-              "model,tx,rx,tx_links,rx_synth_mhz,rx_links,status\n"
-              "L330,171.4875,166.6875,N9 N7 N5 N3 N2 N0 A5 A2 A1,145.2875,N9 N6 N2 N0 A2 A1,ok\n");
+              "model,tx,rx,tx_links,rx_synth_mhz,rx_links,status,warning\n"
+              "L330,171.4875,166.6875,N9 N7 N5 N3 N2 N0 A5 A2 A1,145.2875,N9 N6 N2 N0 A2 A1,ok,\n");
 }
 
 TEST(CommandLine, ExitCodesAndMessages) {
     struct Case { std::vector<std::string> args; std::string input; int code; const char* out; const char* err; };
     const Case cases[] = {
         {{"--help"}, "", 0, "usage: varo", ""},
-        {{"--version"}, "", 0, "Varo/Helnix V4.0", ""},
-        {{"--model", "l330", "--tx", "200"}, "", 1, "", "varo: The transmit frequency is out of range\n"},
-        {{"--model", "x", "--tx", "170"}, "", 2, "", "unknown model 'x'"},
+        {{"--version"}, "", 0, "varo 4.0.0\nVaro/Helnix V4.0\n", ""},
+        {{"--version", "extra"}, "", 2, "", "varo: unexpected argument 'extra'; try 'varo --help'\n"},
+        {{"--model", "l330", "--tx", "200"}, "", 1, "",
+         "varo: transmit 200: The transmit frequency is out of range (136 MHz to 174 MHz for L330)\n"},
+        {{"--model", "l330", "--tx", "171", "--rx", "17x"}, "", 1, "", "varo: receive 17x: Invalid frequency\n"},
+        {{"--model", "L370", "--tx", "410", "--rx", "480"}, "", 1, "",
+         "varo: transmit 410, receive 480: The frequencies must both in the same range "
+         "(400 MHz to 470 MHz or 450 MHz to 520 MHz for L370)\n"},
+        {{"--model", "l330", "--tx", "171.4870"}, "", 0, "171.4870  Khz",
+         "varo: tx 171.4870 MHz is off the 6.25 kHz raster: the links set 171.48125 MHz\n"},
+        {{"--model", "x", "--tx", "170"}, "", 2, "",
+         "varo: unknown model 'x' (the models are L310, L330, L370, Helnix, L315 or L335); try 'varo --help'\n"},
+        {{"--model", "L330", "--links", "N9 N9"}, "", 2, "", "varo: --links: 'N9' is given twice; the links of this board are N9 N8"},
+        {{"--plan", "-", "--check"}, "model,tx,rx,tx_links\nL330,171.4875,,N9\n", 1, ",tx links set 128 MHz\n", ""},
         {{"--model", "1"}, "", 2, "", "give --tx, --rx or both"},
         {{"--plan", "/no/such/plan.csv"}, "", 2, "", "varo: /no/such/plan.csv: No such file or directory\n"},
         {{"--plan", "-"}, "a,b\n1,2\n", 2, "", "varo: standard input:1: the header has no 'model' column"},
-        {{"--plan", "-"}, "model,tx,rx\nL310,70,\nL310,90,\n", 1, "L310,90,,,,,The transmit frequency is out of range\n", ""},
+        {{"--plan", "-"}, "model,tx,rx\nL310,70,\nL310,90,\n", 1, "L310,90,,,,,The transmit frequency is out of range,\n", ""},
         {{"--plan", "-", "--format", "sheet"}, "model,tx,rx\n5,80,\n", 0, "  Model     L315      Low Band\n", ""},
         {{"--bogus"}, "", 2, "", "varo: unknown option '--bogus'; try 'varo --help'\n"},
     };

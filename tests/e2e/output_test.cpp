@@ -55,7 +55,7 @@ TEST(FailedOutput, AReaderThatLeftStopsThePlanAtOnce) {
     // With SIGPIPE ignored the write fails with EPIPE instead of killing.
     const Shell run = RunShell(std::string(kPlan) +
                                "trap \"\" PIPE; { $VARO --plan p.csv; echo \"exit $?\" >&2; } 2>err | head -1; cat err");
-    EXPECT_EQ(run.text, "model,tx,rx,tx_links,rx_synth_mhz,rx_links,status\n"
+    EXPECT_EQ(run.text, "model,tx,rx,tx_links,rx_synth_mhz,rx_links,status,warning\n"
                         "varo: standard output: Broken pipe\nexit 2\n");
 }
 

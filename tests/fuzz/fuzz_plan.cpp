@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -141,7 +142,7 @@ void CheckPlan(std::string_view plan, std::size_t step, std::string_view format)
             const std::size_t colon = out.find(": ", at);
             const std::string label = out.substr(at + 3, colon == std::string::npos ? 0 : colon - at - 3);
             if (colon == std::string::npos || label.find('\n') != std::string::npos) continue;
-            if (label.starts_with("field ")) continue;
+            if (label.starts_with("field ") || label.starts_with(' ')) continue;  // a deeper line: a warning, a map
             bool named = false;
             for (const std::string& name : in_header.fields) named = named || name == label;
             Expect(named, "a sheet label that is not a column of the header");
@@ -154,11 +155,14 @@ void CheckPlan(std::string_view plan, std::size_t step, std::string_view format)
     const std::vector<PlainRecord> output = PlainRead(out);
     Expect(output.size() == input.size(), "a channel lost or added");
     const PlainRecord& out_header = output.front();
-    Expect(out_header.fields.size() >= in_header.fields.size() && out_header.fields.size() <= in_header.fields.size() + 4,
+    // Without a check the check column is an input column like any other.
+    constexpr std::size_t kComputed = varo::kResultCount - 1;
+    Expect(out_header.fields.size() >= in_header.fields.size() &&
+               out_header.fields.size() <= in_header.fields.size() + kComputed,
            "header without the result columns");
     // The input's columns that the results overwrite: the first of each result name.
     std::vector<bool> rewritten(in_header.fields.size());
-    for (std::string_view result : varo::kResultColumns) {
+    for (std::string_view result : std::span(varo::kResultColumns).first(kComputed)) {
         for (std::size_t f = 0; f < in_header.fields.size(); ++f) {
             if (varo::SameLetters(in_header.fields[f], result)) {
                 rewritten[f] = true;

@@ -97,11 +97,11 @@ struct PlanRun {
     std::vector<std::string> warnings;
 };
 
-PlanRun Plan(const std::string& text, std::string_view format = "csv") {
+PlanRun Plan(const std::string& text, std::string_view format = "csv", PlanMode mode = PlanMode::kCompute) {
     PlanRun run;
     const PlanOutput output{[&](std::string_view s) { run.out += s; return true; },
                             [&](std::string_view line) { run.warnings.emplace_back(line); }};
-    run.code = RunPlan(FromText(text), "plan.csv", *FindPlanWriter(format), output, run.error);
+    run.code = RunPlan(FromText(text), "plan.csv", *FindPlanWriter(format), output, run.error, mode);
     return run;
 }
 
@@ -109,8 +109,8 @@ TEST(Plan, TheTypicalChannel) {
     const PlanRun run = Plan("model,tx,rx\nL330,171.4875,166.6875\n");
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.out,
-              "model,tx,rx,tx_links,rx_synth_mhz,rx_links,status\n"
-              "L330,171.4875,166.6875,N9 N7 N5 N3 N2 N0 A5 A2 A1,145.2875,N9 N6 N2 N0 A2 A1,ok\n");
+              "model,tx,rx,tx_links,rx_synth_mhz,rx_links,status,warning\n"
+              "L330,171.4875,166.6875,N9 N7 N5 N3 N2 N0 A5 A2 A1,145.2875,N9 N6 N2 N0 A2 A1,ok,\n");
 }
 
 TEST(Plan, StatusesAndTheirPrecedence) {
@@ -140,8 +140,7 @@ TEST(Plan, StatusesAndTheirPrecedence) {
     };
     for (const Case& k : cases) {
         const PlanRun run = Plan(std::string("model,tx,rx\n") + k.row + "\n");
-        const std::string last = run.out.substr(run.out.rfind(',') + 1);
-        EXPECT_EQ(last, std::string(k.status) + "\n") << k.row;
+        EXPECT_TRUE(run.out.ends_with("," + std::string(k.status) + ",\n")) << k.row << ": " << run.out;
         EXPECT_EQ(run.code, std::string(k.status) == "ok" ? 0 : 1) << k.row;
     }
 }
@@ -150,9 +149,9 @@ TEST(Plan, ColumnsInAnyOrderCarriedThroughAndShortRowsPadded) {
     const PlanRun run = Plan("Name, RX ,tx,MODEL\n\"Depot, north\",166.6875,171.4875,L330\nshort\n");
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.out,
-              "Name,RX,tx,MODEL,tx_links,rx_synth_mhz,rx_links,status\n"
-              "\"Depot, north\",166.6875,171.4875,L330,N9 N7 N5 N3 N2 N0 A5 A2 A1,145.2875,N9 N6 N2 N0 A2 A1,ok\n"
-              "short,,,,,,,unknown model\n");
+              "Name,RX,tx,MODEL,tx_links,rx_synth_mhz,rx_links,status,warning\n"
+              "\"Depot, north\",166.6875,171.4875,L330,N9 N7 N5 N3 N2 N0 A5 A2 A1,145.2875,N9 N6 N2 N0 A2 A1,ok,\n"
+              "short,,,,,,,unknown model,\n");
 }
 
 TEST(Plan, EveryRowGivesOneRowInOrderAndJunkIsRefused) {
@@ -160,11 +159,73 @@ TEST(Plan, EveryRowGivesOneRowInOrderAndJunkIsRefused) {
                              ",\nL310,88,\n");
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.out,
-              "model,tx,rx,tx_links,rx_synth_mhz,rx_links,status\n"
-              "\xEF\xBB\xBFL310,70,,,,,unknown model\n"
-              ",1,2,,,,invalid text\n"
-              "L310,,,,,,line too long\n"
-              "L310,88,,N8 N6 N5,,,ok\n");
+              "model,tx,rx,tx_links,rx_synth_mhz,rx_links,status,warning\n"
+              "\xEF\xBB\xBFL310,70,,,,,unknown model,\n"
+              ",1,2,,,,invalid text,\n"
+              "L310,,,,,,line too long,\n"
+              "L310,88,,N8 N6 N5,,,ok,\n");
+}
+
+TEST(Plan, LinksThatDoNotMakeTheFrequencyAreWarnedOf) {
+    const PlanRun run = Plan("model,tx,rx\nL330,171.4870,171.4870\nL330,171.4875,\nL370,462.4876,\n");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_EQ(run.out,
+              "model,tx,rx,tx_links,rx_synth_mhz,rx_links,status,warning\n"
+              "L330,171.4870,171.4870,N9 N7 N5 N3 N2 N0 A5 A2 A0,150.087,N9 N6 N4 N3 A3 A2 A0,ok,"
+              "tx 171.4870 MHz is off the 6.25 kHz raster: the links set 171.48125 MHz; "
+              "rx synthesiser 150.0870 MHz is off the 6.25 kHz raster: the links set 150.08125 MHz\n"
+              "L330,171.4875,,N9 N7 N5 N3 N2 N0 A5 A2 A1,,,ok,\n"
+              "L370,462.4876,,N9 N6 N1 A2 A1 A0,,,ok,"
+              "tx 462.4876 MHz is off the 12.5 kHz raster: the links set 462.4875 MHz\n");
+    const PlanRun sheet = Plan("model,tx,rx\nL330,171.4870,\n", "sheet");
+    EXPECT_NE(sheet.out.find("  Transmit  171.487 MHz\n"
+                             "            tx 171.4870 MHz is off the 6.25 kHz raster: the links set 171.48125 MHz\n"
+                             "            N9 N8"),
+              std::string::npos);
+}
+
+// A check reads the links columns as what the boards have.
+TEST(Plan, CheckComparesTheRecordedLinks) {
+    struct Case { const char* row; const char* out; int code; };
+    const Case cases[] = {
+        {"L330,171.4875,166.6875,N9 N7 N5 N3 N2 N0 A5 A2 A1,n9 n6 n2 n0 a2 a1",
+         "L330,171.4875,166.6875,N9 N7 N5 N3 N2 N0 A5 A2 A1,n9 n6 n2 n0 a2 a1,145.2875,ok,,match", 0},
+        {"L330,171.4875,,\"N9,N7,N5,N3,N2,N0,A5,A1\",",
+         "L330,171.4875,,\"N9,N7,N5,N3,N2,N0,A5,A1\",,,ok,,tx links set 171.4625 MHz", 1},
+        {"L330,171.4875,166.6875,N9 N7 N5 N3 N2 N0 A5 A2 A1,N9",
+         "L330,171.4875,166.6875,N9 N7 N5 N3 N2 N0 A5 A2 A1,N9,145.2875,ok,,rx links set 149.4 MHz", 1},
+        {"L330,,,N9 N7 N5 N3 N2 N0 A5 A2 A1,N9 N6 N2 N0 A2 A1",
+         "L330,171.4875,166.6875,N9 N7 N5 N3 N2 N0 A5 A2 A1,N9 N6 N2 N0 A2 A1,145.2875,ok,,"
+         "tx filled in from the links; rx filled in from the links", 1},
+        {"L330,,,N9 N7 N5 N3 N2 N0 A5 A2 A0,",
+         "L330,171.48125,,N9 N7 N5 N3 N2 N0 A5 A2 A0,,,Too many decimal places,,tx filled in from the links", 1},
+        {"L330,171.4875,,,", "L330,171.4875,,,,,ok,,no tx links recorded", 1},
+        {"L330,200,,N9,", "L330,200,,N9,,,The transmit frequency is out of range,,tx links set 128 MHz", 1},
+        {"L330,171.4875,,X9,", "L330,171.4875,,X9,,,ok,,tx links: 'X9' is not a link of this board; "
+                               "the links of this board are N9 N8 N7 N6 N5 N4 N3 N2 N1 N0 A5 A4 A3 A2 A1 A0", 1},
+        {"L310,70,,N9,", "L310,70,,N9,,,ok,,tx links: 'N9' has no link on this board; "
+                          "the links of this board are N8 N7 N6 N5 N4 N3 N2 N1 N0 A5 A4 A3 A2 A1 A0", 1},
+        {"helnix,175,,E D B A 8 6 5,", "helnix,175,,E D B A 8 6 5,,,ok,,match", 0},
+        {"L999,175,,N9,", "L999,175,,N9,,,unknown model,,", 1},
+    };
+    const std::string header = "model,tx,rx,tx_links,rx_links\n";
+    for (const Case& k : cases) {
+        const PlanRun run = Plan(header + k.row + "\n", "csv", PlanMode::kCheck);
+        EXPECT_EQ(run.out, "model,tx,rx,tx_links,rx_links,rx_synth_mhz,status,warning,check\n" + std::string(k.out) + "\n")
+            << k.row;
+        EXPECT_EQ(run.code, k.code) << k.row;
+    }
+    // A check of a plan without links columns says there is nothing to compare.
+    EXPECT_EQ(Plan("model,tx,rx\nL330,171.4875,\n", "csv", PlanMode::kCheck).out,
+              "model,tx,rx,rx_synth_mhz,status,warning,check\nL330,171.4875,,,ok,,no tx links recorded\n");
+}
+
+TEST(Plan, ACheckOfItsOwnOutputMatchesEveryRow) {
+    const PlanRun computed = Plan("model,tx,rx\nL330,171.4875,166.6875\nL370,462.4875,441\nhelnix,175,\n");
+    const PlanRun checked = Plan(computed.out, "csv", PlanMode::kCheck);
+    EXPECT_EQ(checked.code, 0);
+    for (std::size_t at = checked.out.find('\n'); at + 1 < checked.out.size(); at = checked.out.find('\n', at + 1))
+        EXPECT_EQ(checked.out.substr(checked.out.rfind(',', checked.out.find('\n', at + 1)) + 1, 6), "match\n");
 }
 
 TEST(Plan, UnreadablePlansNameFileAndLine) {
@@ -210,25 +271,25 @@ TEST(BoardMap, EveryGroup) {
 TEST(Plan, RowsThatCannotBeReadWholeKeepTheirFieldsAndAreNamedOnStderr) {
     struct Case { const char* name; std::string text; std::string out; std::vector<std::string> warnings; };
     const std::string header = "model,tx,rx,n\n";
-    const std::string result_header = "model,tx,rx,n,tx_links,rx_synth_mhz,rx_links,status\n";
+    const std::string result_header = "model,tx,rx,n,tx_links,rx_synth_mhz,rx_links,status,warning\n";
     const Case cases[] = {
         {"a quote open at the end of the input",
          header + "L330,171.4875,166.6875,\"open\nL330,171.4875,166.6875,b\nL310,71,75.5,c\n",
-         result_header + "L330,171.4875,166.6875,\"open\nL330,171.4875,166.6875,b\nL310,71,75.5,c\n\",,,,unterminated quote\n",
+         result_header + "L330,171.4875,166.6875,\"open\nL330,171.4875,166.6875,b\nL310,71,75.5,c\n\",,,,unterminated quote,\n",
          {"varo: plan.csv:2: unterminated quote (it opens on this line and runs to the end of the input)"}},
         {"more fields than the header",
          "model,tx,rx,contact\nL330,171.4875,166.6875,Smith, John\n",
-         "model,tx,rx,contact,tx_links,rx_synth_mhz,rx_links,status\n"
-         "L330,171.4875,166.6875,Smith,,,,more fields than the header,John\n",
+         "model,tx,rx,contact,tx_links,rx_synth_mhz,rx_links,status,warning\n"
+         "L330,171.4875,166.6875,Smith,,,,more fields than the header,,John\n",
          {"varo: plan.csv:2: more fields than the header"}},
         {"empty fields past the header are no loss",
-         header + "L310,70,,a,,\n", result_header + "L310,70,,a,N8 N4 N3,,,ok,,\n", {}},
+         header + "L310,70,,a,,\n", result_header + "L310,70,,a,N8 N4 N3,,,ok,,,\n", {}},
         {"invalid text in one field",
          "model,tx,rx,radio,unit\nL330,171.4875,,\xFF\xFE,van 7\n",
-         "model,tx,rx,radio,unit,tx_links,rx_synth_mhz,rx_links,status\nL330,171.4875,,,van 7,,,,invalid text\n",
+         "model,tx,rx,radio,unit,tx_links,rx_synth_mhz,rx_links,status,warning\nL330,171.4875,,,van 7,,,,invalid text,\n",
          {"varo: plan.csv:2: invalid text in column 'radio'"}},
         {"a line too long keeps the fields before the limit",
-         header + "L310,70,," + std::string(70000, 'x') + "\n", result_header + "L310,70,,,,,,line too long\n",
+         header + "L310,70,," + std::string(70000, 'x') + "\n", result_header + "L310,70,,,,,,line too long,\n",
          {"varo: plan.csv:2: line too long (over 64 KiB)"}},
     };
     for (const Case& k : cases) {
@@ -262,7 +323,7 @@ TEST(Plan, RunningAgainOverItsOwnOutputChangesNothing) {
     EXPECT_EQ(twice.out, once.out);
     // Result columns anywhere in the header are rewritten where they stand.
     const PlanRun moved = Plan("STATUS,model,tx,rx\nold,L310,70,\n");
-    EXPECT_EQ(moved.out, "STATUS,model,tx,rx,tx_links,rx_synth_mhz,rx_links\nok,L310,70,,N8 N4 N3,,\n");
+    EXPECT_EQ(moved.out, "STATUS,model,tx,rx,tx_links,rx_synth_mhz,rx_links,warning\nok,L310,70,,N8 N4 N3,,,\n");
 }
 
 TEST(CsvReader, OneLimitOnEveryPathAndTheRightLineNumbers) {
