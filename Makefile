@@ -10,7 +10,9 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all run test build deps test-deps bench fuzz package clean
+PREFIX ?= /usr/local
+
+.PHONY: all run test build deps test-deps bench fuzz install package clean
 
 all: build
 
@@ -21,8 +23,9 @@ test-deps:
 	@./scripts/install-deps --test
 
 build: deps
-	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF
-	cmake --build $(BUILD_DIR) --target varo -j $(JOBS)
+	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DVARO_BENCH=OFF \
+	  -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
 	./$(BUILD_DIR)/varo
@@ -58,9 +61,15 @@ fuzz:
 	    -artifact_prefix=tests/fuzz/crashes/$$target/ $(FUZZ_DIR)/corpus-$$target tests/fuzz/corpus/$$target || exit 1; \
 	done
 
-# A Debian package of the program and its man page, in $(BUILD_DIR).
+# The program, its man page, completion and sample plan under PREFIX
+# (/usr/local); DESTDIR stages it elsewhere, as packagers do.
+install: build
+	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# A Debian package of all that (prefix /usr), in $(BUILD_DIR).
 package: build
-	cd $(BUILD_DIR) && cpack -G DEB
+	@./scripts/install-deps --package
+	cd $(BUILD_DIR) && cpack -G DEB -D CPACK_PACKAGING_INSTALL_PREFIX=/usr
 
 clean:
 	rm -rf $(BUILD_DIR) $(TEST_DIR) $(ASAN_DIR) $(FUZZ_DIR)

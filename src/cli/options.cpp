@@ -6,6 +6,7 @@
 #include "cli/shown.h"
 #include "radio/catalogue.h"
 #include "radio/channel.h"
+#include "radio/frequency.h"
 
 #ifndef VARO_VERSION
 #error "the build passes the project's version as VARO_VERSION"
@@ -18,25 +19,44 @@ std::string VersionText() { return "varo " VARO_VERSION "\n" + std::string(kTitl
 std::string UsageText() {
     std::string models;
     for (int slot = 1; slot <= kOfferedSlots; ++slot) {
-        const std::string_view name = LoadCatalogue().ModelName(slot);
-        models += "  " + std::to_string(slot) + "  " + std::string(name) + "\n";
+        std::string line = "  " + std::to_string(slot) + "  " + std::string(LoadCatalogue().ModelName(slot));
+        line.resize(28, ' ');
+        models += line + BandsText(ModelCatalogue::GroupOfSlot(slot)) + "\n";
     }
-    return "usage: varo                         the full-screen program\n"
+    return "usage: varo                                      the full-screen program\n"
            "       varo --model MODEL --tx MHZ [--rx MHZ] [--ascii]\n"
-           "       varo --model MODEL --rx MHZ [--ascii]\n"
-           "                                    print the settings sheet\n"
-           "       varo --plan FILE [--format " + PlanWriterNames("|") + "] [--ascii]\n"
-           "                                    work out a channel plan (FILE - for standard input)\n"
-           "       varo --help | --version\n"
+           "       varo --model MODEL --rx MHZ [--ascii]     print the settings screen\n"
+           "       varo --model MODEL --links LABELS [--ascii]\n"
+           "                                                 read a board back\n"
+           "       varo --plan FILE [--format " + PlanWriterNames("|") + "] [--check]\n"
+           "                                                 work out or check a channel plan\n"
+           "       varo -h | --help | -V | --version\n"
            "\n"
-           "MODEL is a slot number or the first word of the model name, in any case:\n" +
+           "Options:\n"
+           "  --model MODEL     the radio model: its number or the first word of its name\n"
+           "  --tx MHZ          the transmit frequency\n"
+           "  --rx MHZ          the receive frequency\n"
+           "  --links LABELS    a board's cut links or open pads, e.g. \"N9 N7 A1\"\n"
+           "  --ascii           draw with ASCII (the default outside a UTF-8 locale)\n"
+           "  --plan FILE       a channel plan in CSV; - for standard input\n"
+           "  --format FORMAT   csv (the default), or sheet: a block and board map a channel\n"
+           "  --check           read the plan's tx_links and rx_links as what the boards have\n"
+           "  -h, --help        print this help\n"
+           "  -V, --version     print the version\n"
+           "\n"
+           "Models, any case:\n" +
            models +
            "\n"
            "A plan is CSV with a header naming at least the columns model, tx and rx;\n"
-           "the CSV output adds tx_links, rx_synth_mhz, rx_links and status.\n"
+           "the output adds tx_links, rx_synth_mhz, rx_links, status and warning,\n"
+           "and with --check the column check.\n"
            "\n"
-           "Exit codes: 0 done (every channel accepted), 1 a frequency or channel refused,\n"
-           "2 a usage error or a plan that cannot be read; 130 and 128+N after a signal.\n";
+           "Exit codes: 0 done (every channel accepted and every board as recorded);\n"
+           "1 a frequency or channel refused, a board unlike its record, or the terminal\n"
+           "gone; 2 a usage error, a plan that cannot be read or no usable terminal;\n"
+           "130 and 128+N after Ctrl-C or signal N.\n"
+           "\n"
+           "Environment: TERM, NO_COLOR, ESCDELAY, LANG and LC_ALL; see man varo.\n";
 }
 
 namespace {

@@ -114,6 +114,23 @@ TEST(CommandLine, ReadBackOfABoard) {
                            "N8 N7 N6 N5 N4 N3 N2 N1 N0 A5 A4 A3 A2 A1 A0\n");
 }
 
+// The sample plan the README and the man page use says what they say of it.
+TEST(CommandLine, TheSamplePlanComputedAndChecked) {
+    const std::string plan = std::string(VARO_SOURCE_DIR) + "/examples/fleet.csv";
+    const Result computed = RunVaro({"--plan", plan});
+    EXPECT_EQ(computed.code, 1);  // the old Low Band radio's 90 MHz
+    EXPECT_NE(computed.out.find("\nold,hill,L310,90,,,,,The transmit frequency is out of range,\n"), std::string::npos);
+    const Result checked = RunVaro({"--plan", plan, "--check"});
+    EXPECT_EQ(checked.code, 1);
+    EXPECT_NE(checked.out.find("\nvan 7,depot,L330,171.4875,166.6875,N9 N7 N5 N3 N2 N0 A5 A2 A1,N9 N6 N2 N0 A2 A1,"
+                               "145.2875,ok,,match\n"),
+              std::string::npos)
+        << checked.out;
+    EXPECT_NE(checked.out.find(",ok,,tx links set 171.4625 MHz\n"), std::string::npos);
+    EXPECT_NE(checked.out.find("\nspare,depot,Helnix,175,170,"), std::string::npos);
+    EXPECT_NE(checked.out.find("the links set 171.48125 MHz,no tx links recorded\n"), std::string::npos);
+}
+
 TEST(CommandLine, PlanOfTheTypicalChannel) {
     const Result r = RunVaro({"--plan", "-"}, "model,tx,rx\nL330,171.4875,166.6875\n");
     EXPECT_EQ(r.code, 0);

@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "cli/options.h"
+#include "radio/catalogue.h"
+#include "radio/frequency.h"
+
+namespace varo {
+namespace {
+
+std::string ReadSource(const std::string& relative) {
+    std::ifstream in(std::string(VARO_SOURCE_DIR) + "/" + relative);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_FALSE(text.str().empty()) << relative;
+    return text.str();
+}
+
+std::set<std::string> Matches(const std::string& text, const std::string& pattern) {
+    std::set<std::string> found;
+    const std::regex re(pattern);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), re); it != std::sregex_iterator(); ++it)
+        found.insert((*it)[1]);
+    return found;
+}
+
+// --help, the man page and the README name the same options, so they
+// cannot drift apart. A key name such as Ctrl-C is not an option.
+TEST(Help, HelpManPageAndReadmeNameTheSameOptions) {
+    const std::set<std::string> help = Matches(UsageText(), R"((?:^|[^A-Za-z-])(--[a-z]+|-[a-zA-Z])\b)");
+    // The man page writes each hyphen as \-.
+    std::set<std::string> man;
+    for (const std::string& o : Matches(ReadSource("varo.1.in"), R"((?:^|[^A-Za-z\\-])((?:\\-){1,2}[a-zA-Z][a-z]*)\b)")) {
+        std::string plain;
+        for (char c : o)
+            if (c != '\\') plain += c;
+        if (plain.size() == 2 || plain.starts_with("--")) man.insert(plain);
+    }
+    EXPECT_EQ(help, man);
+    EXPECT_TRUE(help.count("--links") && help.count("--check") && help.count("-V"));
+    const std::string readme = ReadSource("README.md");
+    for (const std::string& option : help) {
+        if (option.starts_with("--")) {
+            EXPECT_NE(readme.find(option), std::string::npos) << option;
+        }
+    }
+}
+
+TEST(Help, TheManPageListsEveryModelWithItsBands) {
+    const std::string man = ReadSource("varo.1.in");
+    for (int slot = 1; slot <= kOfferedSlots; ++slot) {
+        std::string name(LoadCatalogue().ModelName(slot));
+        name = std::regex_replace(name, std::regex(" +"), " ");
+        const std::string row = std::to_string(slot) + "\t" + name + "\t" + BandsText(ModelCatalogue::GroupOfSlot(slot));
+        EXPECT_NE(man.find(row), std::string::npos) << row;
+        EXPECT_NE(UsageText().find(BandsText(ModelCatalogue::GroupOfSlot(slot))), std::string::npos) << slot;
+    }
+}
+
+TEST(Help, ExitCodesAndEnvironmentInEveryPlace) {
+    const std::string man = ReadSource("varo.1.in"), readme = ReadSource("README.md"), help = UsageText();
+    for (const char* name : {"TERM", "NO_COLOR", "ESCDELAY", "LC_ALL"}) {
+        EXPECT_NE(help.find(name), std::string::npos) << name;
+        EXPECT_NE(man.find(name), std::string::npos) << name;
+        EXPECT_NE(readme.find(name), std::string::npos) << name;
+    }
+    for (const char* code : {"130", "128"}) {
+        EXPECT_NE(help.find(code), std::string::npos) << code;
+        EXPECT_NE(man.find(code), std::string::npos) << code;
+        EXPECT_NE(readme.find(code), std::string::npos) << code;
+    }
+}
+
+}  // namespace
+}  // namespace varo
