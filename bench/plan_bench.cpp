@@ -1,7 +1,10 @@
-// Times `varo --plan` on a generated plan of a million channels beside an
-// awk script that does the same greedy link walk, checks that both give the
-// same links, and prints rows per second and peak memory of each.
+// Times `varo --plan` on a generated plan of a million channels beside the
+// cheapest pass that splits the same fields (`cut -d, -f1,2,3`, paired run
+// by run), `wc -l`, and an awk script that does the same greedy link walk;
+// checks that varo and awk give the same links, and times `--check` over
+// varo's own output.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,10 +28,19 @@ struct Timed {
     int status = -1;
 };
 
-Timed RunTo(const std::vector<std::string>& argv, const std::string& in, const std::string& out) {
+// one_core: the child may use the first CPU only, to show the work of a
+// single core beside the wall time on all of them.
+Timed RunTo(const std::vector<std::string>& argv, const std::string& in, const std::string& out,
+            bool one_core = false) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t pid = fork();
     if (pid == 0) {
+        if (one_core) {
+            cpu_set_t cpus;
+            CPU_ZERO(&cpus);
+            CPU_SET(0, &cpus);
+            sched_setaffinity(0, sizeof cpus, &cpus);
+        }
         const int in_fd = open(in.c_str(), O_RDONLY);
         const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(in_fd, 0);
@@ -90,6 +102,12 @@ std::vector<std::string> LinkColumns(const std::string& path, bool from_varo) {
     return links;
 }
 
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,12 +115,14 @@ int main(int argc, char** argv) {
     std::string awk_script = "bench/plan_links.awk";
     long rows = 1000000;
     int repeat = 5;
+    int pairs = 11;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string opt = argv[i];
         if (opt == "--varo") varo = argv[i + 1];
         else if (opt == "--awk") awk_script = argv[i + 1];
         else if (opt == "--rows") rows = std::atol(argv[i + 1]);
         else if (opt == "--repeat") repeat = std::max(1, std::atoi(argv[i + 1]));
+        else if (opt == "--pairs") pairs = std::max(1, std::atoi(argv[i + 1]));
     }
     char dir_template[] = "/tmp/varo-plan-XXXXXX";
     const std::string dir = mkdtemp(dir_template);
@@ -122,23 +142,58 @@ int main(int argc, char** argv) {
     };
     // Timed into /dev/null, so the figures are the reading, the walk and the
     // formatting, not the disk; then once into files to compare the links.
-    const Timed v = best(repeat, {varo, "--plan", "-"}, plan, "/dev/null");
+    // varo and cut one after the other, pair by pair, so that whatever else
+    // the machine does falls on both alike; the ratio of each pair counts.
+    std::vector<double> ratios, varo_times, cut_times, wc_times;
+    Timed v, c, w;
+    for (int i = 0; i < pairs; ++i) {
+        const Timed vi = RunTo({varo, "--plan", "-"}, plan, "/dev/null");
+        const Timed ci = RunTo({"cut", "-d,", "-f1,2,3"}, plan, "/dev/null");
+        const Timed wi = RunTo({"wc", "-l"}, plan, "/dev/null");
+        if (i == 0 || vi.seconds < v.seconds) v = vi;
+        if (i == 0 || ci.seconds < c.seconds) c = ci;
+        if (i == 0 || wi.seconds < w.seconds) w = wi;
+        ratios.push_back(vi.seconds / ci.seconds);
+        varo_times.push_back(vi.seconds);
+        cut_times.push_back(ci.seconds);
+        wc_times.push_back(wi.seconds);
+    }
+    Timed one = RunTo({varo, "--plan", "-"}, plan, "/dev/null", true);
+    for (int i = 1; i < repeat; ++i) {
+        const Timed t = RunTo({varo, "--plan", "-"}, plan, "/dev/null", true);
+        if (t.seconds < one.seconds) one = t;
+    }
     const Timed a = best(2, {"awk", "-f", awk_script}, plan, "/dev/null");
     RunTo({varo, "--plan", "-"}, plan, varo_out);
     RunTo({"awk", "-f", awk_script}, plan, awk_out);
+    // A check reads the links back from a plan that has them: varo's own output.
+    // (Timed before the comparison below fills this process's memory, which a
+    // child's peak would count until it runs the program.)
+    const Timed k = best(repeat, {varo, "--plan", "-", "--check"}, varo_out, "/dev/null");
     const bool same = LinkColumns(varo_out, true) == LinkColumns(awk_out, false);
 
-    std::printf("plan: %ld rows, %.1f MB; best of %d runs of varo, 2 of awk\n", rows, megabytes, repeat);
-    std::printf("%-14s %9s %9s %14s %10s %6s\n", "program", "wall s", "cpu s", "rows/s", "RSS KiB", "exit");
-    std::printf("%-14s %9.3f %9.3f %14.0f %10ld %6d\n", "varo --plan", v.seconds, v.cpu_seconds,
-                static_cast<double>(rows) / v.seconds, v.max_rss_kb, v.status);
-    std::printf("%-14s %9.3f %9.3f %14.0f %10ld %6d\n", "awk", a.seconds, a.cpu_seconds,
-                static_cast<double>(rows) / a.seconds, a.max_rss_kb, a.status);
+    std::printf("plan: %ld rows, %.1f MB; %d pairs of varo and cut, best of %d runs on one core and of --check, "
+                "2 of awk\n",
+                rows, megabytes, pairs, repeat);
+    std::printf("%-22s %9s %9s %9s %14s %10s %6s\n", "program", "best s", "median s", "cpu s", "rows/s", "RSS KiB",
+                "exit");
+    auto row = [rows](const char* name, const Timed& t, double median) {
+        std::printf("%-22s %9.3f %9.3f %9.3f %14.0f %10ld %6d\n", name, t.seconds, median, t.cpu_seconds,
+                    static_cast<double>(rows) / t.seconds, t.max_rss_kb, t.status);
+    };
+    row("varo --plan", v, Median(varo_times));
+    row("cut -d, -f1,2,3", c, Median(cut_times));
+    row("wc -l", w, Median(wc_times));
+    row("varo --plan, one core", one, one.seconds);
+    row("varo --plan --check", k, k.seconds);
+    row("awk", a, a.seconds);
+    std::printf("varo / cut, paired: median %.2f, min %.2f, max %.2f\n", Median(ratios),
+                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
     std::printf("varo is %.1f times the awk script's rate; links %s\n", a.seconds / v.seconds,
                 same ? "identical" : "DIFFER");
     std::remove(plan.c_str());
     std::remove(varo_out.c_str());
     std::remove(awk_out.c_str());
     rmdir(dir.c_str());
-    return same && v.status == 0 ? 0 : 1;
+    return same && v.status == 0 && k.status <= 1 ? 0 : 1;
 }

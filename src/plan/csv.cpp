@@ -1,5 +1,6 @@
 #include "plan/csv.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -264,7 +265,7 @@ void CsvRecord::KeepOwnCopy() {
     for (std::size_t i = 0; i < count; ++i) fields[i].text = storage[i];
 }
 
-void AppendCsvField(std::string& out, std::string_view field) {
+char* WriteCsvField(char* out, std::string_view field) {
     bool needs_quotes = !field.empty() && (field.front() == ' ' || field.back() == ' ' || field.front() == '\t' ||
                                            field.back() == '\t');
     for (std::size_t i = 0; i < field.size() && !needs_quotes; ++i) {
@@ -272,16 +273,20 @@ void AppendCsvField(std::string& out, std::string_view field) {
         // Only a comma, a quote or a line end (all below 0x2D) need quotes.
         needs_quotes = c < 0x2D && (c == ',' || c == '"' || c == '\r' || c == '\n');
     }
-    if (!needs_quotes) {
-        out += field;
-        return;
-    }
-    out += '"';
+    if (!needs_quotes) return std::copy(field.begin(), field.end(), out);
+    *out++ = '"';
     for (char ch : field) {
-        if (ch == '"') out += '"';
-        out += ch;
+        if (ch == '"') *out++ = '"';
+        *out++ = ch;
     }
-    out += '"';
+    *out++ = '"';
+    return out;
+}
+
+void AppendCsvField(std::string& out, std::string_view field) {
+    const std::size_t at = out.size();
+    out.resize(at + CsvFieldBound(field));
+    out.resize(static_cast<std::size_t>(WriteCsvField(out.data() + at, field) - out.data()));
 }
 
 bool IsCleanText(std::string_view text) {

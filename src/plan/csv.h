@@ -44,10 +44,22 @@ struct CsvRecord {
 class CsvReader {
 public:
     explicit CsvReader(ByteSource source) : source_(std::move(source)) {}
+    // A reader of a part of an input: its first line's number, and no
+    // byte-order mark looked for (only an input's start can have one).
+    CsvReader(ByteSource source, long first_line) : source_(std::move(source)), at_start_(false), line_(first_line) {}
     // The next record; false at the end of the input.
     bool Next(CsvRecord& record);
     bool failed() const { return failed_; }
     int failure() const { return failure_; }  // errno of the failed read
+
+    // Where the reader stands between records, for whoever reads on: the
+    // bytes taken from the source and not yet read, whether the source has
+    // ended, whether the last record ended with a CR whose LF may follow,
+    // and the number of the next line.
+    std::string_view Unread() const { return {buffer_.data() + pos_, end_ - pos_}; }
+    bool ended() const { return eof_; }
+    bool after_cr() const { return after_cr_; }
+    long line() const { return line_; }
 
 private:
     enum class State { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted, kAfterQuoted };
@@ -91,6 +103,9 @@ private:
 
 // The field as CSV writes it: quoted (quotes doubled) only where needed.
 void AppendCsvField(std::string& out, std::string_view field);
+// The same written at out, which has room for CsvFieldBound bytes; returns the end.
+char* WriteCsvField(char* out, std::string_view field);
+constexpr std::size_t CsvFieldBound(std::string_view field) { return 2 * field.size() + 2; }
 
 // Well-formed UTF-8 with no control bytes but tab and line ends.
 bool IsCleanText(std::string_view text);

@@ -1,8 +1,16 @@
 #include "plan/plan.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
+#include <deque>
+#include <functional>
+#include <future>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include "radio/frequency.h"
@@ -37,6 +45,9 @@ std::optional<PlanColumns> FindColumns(const CsvRecord& header, std::string_view
     } else {
         c.result[kCheck] = kNoColumn;  // an earlier check's verdict is carried, as any column
     }
+    c.result_of.assign(header.count, kNoColumn);
+    for (std::size_t k = kResultCount; k-- > 0;)
+        if (c.result[k] != kNoColumn) c.result_of[c.result[k]] = k;
     std::size_t* const index[] = {&c.model, &c.tx, &c.rx};
     for (std::size_t k = 0; k < 3; ++k) {
         *index[k] = FindColumn(header, kRequired[k]);
@@ -91,13 +102,6 @@ std::string Diagnostic(std::string_view name, const CsvRecord& row, const CsvRec
     return line;
 }
 
-// A field as the output carries it: unchanged, or empty where it is not text.
-void AppendInputField(std::string& out, const CsvRecord& row, std::size_t i) {
-    if (i >= row.count || !row.fields[i].clean) return;
-    if (row.MayNeedQuotes(i)) AppendCsvField(out, row.Field(i));
-    else out += row.Field(i);
-}
-
 void BeginCsv(std::string& out, const CsvRecord& header, const PlanColumns& columns) {
     for (std::size_t i = 0; i < header.count; ++i) {
         if (i > 0) out += ',';
@@ -111,47 +115,67 @@ void BeginCsv(std::string& out, const CsvRecord& header, const PlanColumns& colu
     out += '\n';
 }
 
-void AppendWarnings(std::string& out, const PlanRow& p) {
-    if (p.tx_warning.empty() || p.rx_warning.empty()) {
-        AppendCsvField(out, p.tx_warning.empty() ? p.rx_warning : p.tx_warning);
-        return;
-    }
-    AppendCsvField(out, std::string(p.tx_warning) + "; " + std::string(p.rx_warning));
+// The most a row can take: every field quoted with its quotes doubled,
+// and every result at its longest.
+std::size_t RowBound(const PlanRow& p) {
+    std::size_t n = p.header.count + p.record.count + kResultCount + 8;
+    for (std::size_t i = 0; i < p.record.count; ++i) n += CsvFieldBound(p.record.fields[i].text);
+    for (std::string_view text : {p.status, p.tx_warning, p.rx_warning, p.check, p.filled_tx, p.filled_rx})
+        n += CsvFieldBound(text);
+    return n + 2 * kMaxLabelWords + kMaxFreqText;
 }
 
-void AppendResult(std::string& out, const PlanRow& p, std::size_t k) {
+char* WriteWarnings(char* out, const PlanRow& p) {
+    if (p.tx_warning.empty() || p.rx_warning.empty())
+        return WriteCsvField(out, p.tx_warning.empty() ? p.rx_warning : p.tx_warning);
+    return WriteCsvField(out, std::string(p.tx_warning) + "; " + std::string(p.rx_warning));
+}
+
+char* WriteResult(char* out, const PlanRow& p, std::size_t k) {
     const ChannelResult& r = p.result;
     const bool accepted = p.status == kAccepted;
     switch (k) {
-        case kTxLinks: if (accepted) AppendLinkLabels(out, r.group, r.tx_links); break;
-        case kRxSynth: if (accepted && r.rx != 0) AppendFreq(out, r.rx_synth); break;
-        case kRxLinks: if (accepted) AppendLinkLabels(out, r.group, r.rx_links); break;
-        case kStatus: AppendCsvField(out, p.status); break;
-        case kWarning: AppendWarnings(out, p); break;
-        default: AppendCsvField(out, p.check); break;
+        case kTxLinks: return accepted ? WriteLinkWords(out, r.group, r.tx_links) : out;
+        case kRxSynth: return accepted && r.rx != 0 ? WriteFreq(out, r.rx_synth) : out;
+        case kRxLinks: return accepted ? WriteLinkWords(out, r.group, r.rx_links) : out;
+        case kStatus: return WriteCsvField(out, p.status);
+        case kWarning: return WriteWarnings(out, p);
+        default: return WriteCsvField(out, p.check);
     }
 }
 
+// A field as the output carries it: unchanged, or empty where it is not text.
+char* WriteInputField(char* out, const CsvRecord& row, std::size_t i) {
+    if (i >= row.count || !row.fields[i].clean) return out;
+    const std::string_view text = row.fields[i].text;
+    return row.fields[i].quoted ? WriteCsvField(out, text) : std::copy(text.begin(), text.end(), out);
+}
+
+// The row is put together in place, in room made for its longest form.
 void AppendCsvRow(std::string& out, const PlanRow& p) {
     const CsvRecord& row = p.record;
+    const std::size_t at = out.size();
+    out.resize(at + RowBound(p));
+    char* o = out.data() + at;
     for (std::size_t i = 0; i < p.header.count; ++i) {
-        if (i > 0) out += ',';
-        if (const std::size_t k = p.columns.ResultAt(i); k != kNoColumn) AppendResult(out, p, k);
-        else if (i == p.columns.tx && !p.filled_tx.empty()) out += p.filled_tx;
-        else if (i == p.columns.rx && !p.filled_rx.empty()) out += p.filled_rx;
-        else AppendInputField(out, row, i);
+        if (i > 0) *o++ = ',';
+        if (const std::size_t k = p.columns.ResultAt(i); k != kNoColumn) o = WriteResult(o, p, k);
+        else if (i == p.columns.tx && !p.filled_tx.empty()) o = std::copy(p.filled_tx.begin(), p.filled_tx.end(), o);
+        else if (i == p.columns.rx && !p.filled_rx.empty()) o = std::copy(p.filled_rx.begin(), p.filled_rx.end(), o);
+        else o = WriteInputField(o, row, i);
     }
     for (std::size_t k = 0; k < kResultCount; ++k) {
         if (!p.columns.written[k] || p.columns.result[k] != kNoColumn) continue;
-        out += ',';
-        AppendResult(out, p, k);
+        *o++ = ',';
+        o = WriteResult(o, p, k);
     }
     // Fields past the header's are kept, after the results.
     for (std::size_t i = p.header.count; i < row.count; ++i) {
-        out += ',';
-        AppendInputField(out, row, i);
+        *o++ = ',';
+        o = WriteInputField(o, row, i);
     }
-    out += '\n';
+    *o++ = '\n';
+    out.resize(static_cast<std::size_t>(o - out.data()));
 }
 
 void BeginSheet(std::string& out, const CsvRecord&, const PlanColumns&) {
@@ -198,19 +222,12 @@ void AppendSheetBlock(std::string& out, const PlanRow& p) {
 }
 
 constexpr PlanWriter kWriters[] = {
-    {"csv", BeginCsv, AppendCsvRow},      // the plan's columns with the result columns
-    {"sheet", BeginSheet, AppendSheetBlock},  // a board map of every channel, for paper
+    {"csv", BeginCsv, AppendCsvRow, false},         // the plan's columns with the result columns
+    // The sheet numbers its channels, which only a reading in order knows.
+    {"sheet", BeginSheet, AppendSheetBlock, true},  // a board map of every channel, for paper
 };
 
 }  // namespace
-
-bool PlanColumns::IsResult(std::size_t i) const { return ResultAt(i) != kNoColumn; }
-
-std::size_t PlanColumns::ResultAt(std::size_t i) const {
-    for (std::size_t k = 0; k < kResultCount; ++k)
-        if (result[k] == i) return k;
-    return kNoColumn;
-}
 
 const PlanWriter* FindPlanWriter(std::string_view name) {
     for (const PlanWriter& writer : kWriters)
@@ -246,6 +263,28 @@ std::string BoardMap(int group, LinkMask cut, std::string_view indent) {
 }
 
 namespace {
+
+// Plans name a few models over and over, each written one way: the names
+// seen, byte for byte, with the slot each names.
+class ModelCache {
+public:
+    int Find(std::string_view name) {
+        for (std::size_t i = 0; i < used_; ++i)
+            if (names_[i] == name) return slots_[i];
+        const int slot = FindModel(name);
+        if (used_ < names_.size() && name.size() <= kLongestKept) {
+            names_[used_] = std::string(name);
+            slots_[used_++] = slot;
+        }
+        return slot;
+    }
+
+private:
+    static constexpr std::size_t kLongestKept = 32;
+    std::array<std::string, 16> names_;
+    std::array<int, 16> slots_{};
+    std::size_t used_ = 0;
+};
 
 // A check's own work on a row: the recorded links of each side, and the
 // frequencies a row leaves empty filled in from them.
@@ -325,9 +364,279 @@ private:
 
 }  // namespace
 
+namespace {
+
+// What a run over the plan's rows needs to know, the same for every part.
+struct PlanContext {
+    std::string_view name;
+    const CsvRecord& header;
+    const PlanColumns& columns;
+    const PlanWriter& writer;
+    PlanMode mode;
+};
+
+// The rows of one reader turned into output, one at a time.
+class RowRunner {
+public:
+    explicit RowRunner(const PlanContext& context) : c_(context), check_(context.columns) {}
+
+    // Every record the reader has, appended to out. flush (when set) takes
+    // out once it is large and says whether the output went; warn takes the
+    // diagnostic of each row that could not be read whole.
+    bool Run(CsvReader& reader, std::string& out, const std::function<bool(std::string&)>& flush,
+             const std::function<void(std::string)>& warn) {
+        while (reader.Next(row_)) {
+            Row(out, warn);
+            if (flush && out.size() >= kFlushBytes && !flush(out)) return false;
+        }
+        return true;
+    }
+
+    bool refused() const { return refused_; }
+    long last_line() const { return last_line_; }
+    long channels() const { return channel_; }
+    void CountChannelsFrom(long channel) { channel_ = channel; }
+
+private:
+    void Row(std::string& out, const std::function<void(std::string)>& warn) {
+        const bool check = c_.mode == PlanMode::kCheck;
+        ++channel_;
+        last_line_ = row_.line;
+        ChannelResult result;
+        std::string_view status = ReadingProblem(row_, c_.header);
+        tx_warning_.clear();
+        rx_warning_.clear();
+        PlanRow line{channel_, c_.header, c_.columns, row_, result, status};
+        if (status.empty()) {
+            std::string_view tx = row_.Field(c_.columns.tx), rx = row_.Field(c_.columns.rx);
+            if (check) check_.Fill(row_, row_.Field(c_.columns.model), tx, rx);
+            result = EvaluateChannel(models_.Find(row_.Field(c_.columns.model)), tx, rx);
+            status = result.status.empty() ? kAccepted : result.status;
+            if (result.status.empty()) {
+                if (!result.tx_exact) tx_warning_ = RasterWarning(result.group, "tx", result.tx);
+                if (!result.rx_exact) rx_warning_ = RasterWarning(result.group, "rx synthesiser", result.rx_synth);
+            }
+            if (check) {
+                check_.Judge(row_, result, result.status.empty());
+                line.check = check_.verdict();
+                line.filled_tx = check_.filled_tx();
+                line.filled_rx = check_.filled_rx();
+            }
+        } else if (warn) {
+            warn(Diagnostic(c_.name, row_, c_.header, status));
+        }
+        // A check that finds a board unlike its record fails as a refusal does.
+        refused_ = refused_ || status != kAccepted || (check && line.check != "match");
+        line.status = status;
+        line.tx_warning = tx_warning_;
+        line.rx_warning = rx_warning_;
+        c_.writer.row(out, line);
+    }
+
+    const PlanContext& c_;
+    RowCheck check_;
+    ModelCache models_;
+    CsvRecord row_;
+    std::string tx_warning_, rx_warning_;
+    long channel_ = 0;
+    long last_line_ = 0;
+    bool refused_ = false;
+};
+
+// Large plans are cut into parts of whole lines and the parts worked out
+// at once, on every core; their output goes out in the input's order.
+constexpr std::size_t kPartBytes = 128 * 1024;
+
+struct PartResult {
+    std::string out;
+    std::vector<std::string> diagnostics;
+    bool refused = false;
+    long last_line = 0;
+};
+
+PartResult RunPart(const PlanContext& context, std::string bytes, long first_line) {
+    std::size_t at = 0;
+    CsvReader reader(
+        [&bytes, &at](char* buffer, std::size_t size) -> long {
+            const std::size_t n = std::min(size, bytes.size() - at);
+            std::memcpy(buffer, bytes.data() + at, n);
+            at += n;
+            return static_cast<long>(n);
+        },
+        first_line);
+    PartResult part;
+    RowRunner runner(context);
+    part.out.reserve(bytes.size() * 3);  // a plan's output is about three times its input
+    runner.Run(reader, part.out, {}, [&part](std::string line) { part.diagnostics.push_back(std::move(line)); });
+    part.refused = runner.refused();
+    part.last_line = runner.last_line();
+    return part;
+}
+
+// The cores this process may run on (taskset and cpusets count).
+unsigned UsableCores() {
+    cpu_set_t cpus;
+    CPU_ZERO(&cpus);
+    if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return std::max(1u, std::thread::hardware_concurrency());
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&cpus)));
+}
+
+// Whether a part can be read on its own: no quotes, whose fields may hold
+// line ends, and no CR but as the first half of a CRLF.
+bool StandsAlone(std::string_view part) {
+    if (part.find('"') != std::string_view::npos) return false;
+    for (std::size_t cr = part.find('\r'); cr != std::string_view::npos; cr = part.find('\r', cr + 1))
+        if (cr + 1 >= part.size() || part[cr + 1] != '\n') return false;
+    return true;
+}
+
+class PartsRun {
+public:
+    PartsRun(const PlanContext& context, const PlanOutput& output, ByteSource& source, std::string head)
+        : c_(context), output_(output), source_(source), head_(std::move(head)) {
+        // Enough parts in flight to keep the cores busy while the oldest is
+        // written; few enough that memory stays a few megabytes.
+        most_in_flight_ = std::min(UsableCores(), 8u) + 2;
+    }
+
+    // Runs the rest of the plan after the reader's header; the exit code,
+    // or -1 when the output failed.
+    int Run(CsvReader& header_reader, std::string& error) {
+        std::string pending(header_reader.Unread());
+        long line = header_reader.line();
+        bool ended = header_reader.ended(), failed = header_reader.failed();
+        int failure = header_reader.failure();
+        if (header_reader.after_cr()) {
+            if (pending.empty() && !ended) ReadMore(pending, ended, failed, failure);
+            if (!pending.empty() && pending.front() == '\n') pending.erase(0, 1);
+        }
+        bool alone = true;
+        while (alone) {
+            while (!ended && pending.size() < kPartBytes) ReadMore(pending, ended, failed, failure);
+            if (pending.empty()) break;
+            std::size_t cut = pending.size();
+            if (!ended) {
+                const std::size_t newline = pending.rfind('\n');
+                if (newline == std::string::npos) {
+                    // A line longer than a part: the reader, with its limit, takes it.
+                    alone = false;
+                    break;
+                }
+                cut = newline + 1;
+            }
+            const std::string_view part(pending.data(), cut);
+            if (!StandsAlone(part)) {
+                alone = false;
+                break;
+            }
+            const long lines = static_cast<long>(std::count(part.begin(), part.end(), '\n'));
+            in_flight_.push_back(std::async(std::launch::async, RunPart, std::cref(c_), std::string(part), line));
+            line += lines;
+            pending.erase(0, cut);
+            if (in_flight_.size() >= most_in_flight_ && !WriteOldest()) return Abandon();
+        }
+        while (!in_flight_.empty())
+            if (!WriteOldest()) return Abandon();
+        if (!alone && !RunTheRestInOrder(pending, line, ended)) return -1;
+        if (!alone && reader_failed_) {
+            failed = true;
+            failure = reader_failure_;
+        }
+        if (!head_.empty() && !output_.write(head_)) return -1;
+        if (failed) {
+            error = Where(c_.name, last_line_) + ": reading failed: " + std::strerror(failure);
+            return 2;
+        }
+        return refused_ ? 1 : 0;
+    }
+
+    void SetLastLine(long line) { last_line_ = line; }
+
+private:
+    void ReadMore(std::string& pending, bool& ended, bool& failed, int& failure) {
+        const std::size_t at = pending.size();
+        pending.resize(at + kPartBytes);
+        long n;
+        do n = source_(pending.data() + at, kPartBytes);
+        while (n < 0 && errno == EINTR);
+        pending.resize(at + static_cast<std::size_t>(std::max(n, 0L)));
+        if (n <= 0) {
+            ended = true;
+            failed = n < 0;
+            if (failed) failure = errno;
+        }
+    }
+
+    bool WriteOldest() {
+        PartResult part = in_flight_.front().get();
+        in_flight_.pop_front();
+        if (output_.warn)
+            for (const std::string& line : part.diagnostics) output_.warn(line);
+        refused_ = refused_ || part.refused;
+        if (part.last_line != 0) last_line_ = part.last_line;
+        if (!head_.empty()) {
+            part.out.insert(0, head_);
+            head_.clear();
+        }
+        return part.out.empty() || output_.write(part.out);
+    }
+
+    int Abandon() {
+        for (auto& part : in_flight_) part.wait();
+        return -1;
+    }
+
+    // Past a part that cannot stand alone, one reader takes the rest in
+    // order: what was read already, then the source.
+    bool RunTheRestInOrder(const std::string& pending, long line, bool ended) {
+        std::size_t at = 0;
+        CsvReader reader(
+            [&](char* buffer, std::size_t size) -> long {
+                if (at < pending.size()) {
+                    const std::size_t n = std::min(size, pending.size() - at);
+                    std::memcpy(buffer, pending.data() + at, n);
+                    at += n;
+                    return static_cast<long>(n);
+                }
+                return ended ? 0 : source_(buffer, size);
+            },
+            line);
+        RowRunner runner(c_);
+        std::string out = std::move(head_);
+        head_.clear();
+        const auto flush = [this](std::string& text) {
+            const bool written = output_.write(text);
+            text.clear();
+            return written;
+        };
+        const auto warn = [this](std::string text) {
+            if (output_.warn) output_.warn(text);
+        };
+        if (!runner.Run(reader, out, flush, warn) || !output_.write(out)) return false;
+        refused_ = refused_ || runner.refused();
+        if (runner.last_line() != 0) last_line_ = runner.last_line();
+        reader_failed_ = reader.failed();
+        reader_failure_ = reader.failure();
+        return true;
+    }
+
+    const PlanContext& c_;
+    const PlanOutput& output_;
+    ByteSource& source_;
+    std::string head_;  // the header's output, written with the first part
+    std::deque<std::future<PartResult>> in_flight_;
+    std::size_t most_in_flight_ = 2;
+    bool refused_ = false;
+    long last_line_ = 0;
+    bool reader_failed_ = false;
+    int reader_failure_ = 0;
+};
+
+}  // namespace
+
 int RunPlan(ByteSource source, std::string_view name, const PlanWriter& writer, const PlanOutput& output,
-            std::string& error, PlanMode mode) {
-    CsvReader reader(std::move(source));
+            std::string& error, PlanMode mode, PlanReading reading) {
+    CsvReader reader([&source](char* buffer, std::size_t size) { return source(buffer, size); });
     CsvRecord header;
     if (!reader.Next(header)) {
         error = "varo: " + std::string(name) +
@@ -345,57 +654,32 @@ int RunPlan(ByteSource source, std::string_view name, const PlanWriter& writer, 
     header.KeepOwnCopy();
     const std::optional<PlanColumns> cols = FindColumns(header, name, mode, error);
     if (!cols) return 2;
-    const bool check = mode == PlanMode::kCheck;
-    RowCheck row_check(*cols);
-    std::string tx_warning, rx_warning;
+    const PlanContext context{name, header, *cols, writer, mode};
 
-    std::string buffer;
-    writer.begin(buffer, header, *cols);
-    CsvRecord row;
-    long channel = 0;
-    bool refused = false;
-    while (reader.Next(row)) {
-        ++channel;
-        ChannelResult result;
-        std::string_view status = ReadingProblem(row, header);
-        tx_warning.clear();
-        rx_warning.clear();
-        PlanRow out{channel, header, *cols, row, result, status};
-        if (status.empty()) {
-            std::string_view tx = row.Field(cols->tx), rx = row.Field(cols->rx);
-            if (check) row_check.Fill(row, row.Field(cols->model), tx, rx);
-            result = EvaluateChannel(row.Field(cols->model), tx, rx);
-            status = result.status.empty() ? kAccepted : result.status;
-            if (result.status.empty()) {
-                if (result.tx != 0) tx_warning = RasterWarning(result.group, "tx", result.tx);
-                if (result.rx != 0) rx_warning = RasterWarning(result.group, "rx synthesiser", result.rx_synth);
-            }
-            if (check) {
-                row_check.Judge(row, result, result.status.empty());
-                out.check = row_check.verdict();
-                out.filled_tx = row_check.filled_tx();
-                out.filled_rx = row_check.filled_rx();
-            }
-        } else if (output.warn) {
-            output.warn(Diagnostic(name, row, header, status));
-        }
-        // A check that finds a board unlike its record fails as a refusal does.
-        refused = refused || status != kAccepted || (check && out.check != "match");
-        out.status = status;
-        out.tx_warning = tx_warning;
-        out.rx_warning = rx_warning;
-        writer.row(buffer, out);
-        if (buffer.size() >= kFlushBytes) {
-            if (!output.write(buffer)) return kPlanOutputFailed;
-            buffer.clear();
-        }
+    std::string head;
+    writer.begin(head, header, *cols);
+    if (!writer.in_order && reading == PlanReading::kInParts && UsableCores() > 1) {
+        PartsRun parts(context, output, source, std::move(head));
+        parts.SetLastLine(header.line);
+        const int code = parts.Run(reader, error);
+        return code < 0 ? kPlanOutputFailed : code;
     }
-    if (!output.write(buffer)) return kPlanOutputFailed;
+    RowRunner runner(context);
+    const auto flush = [&output](std::string& text) {
+        const bool written = output.write(text);
+        text.clear();
+        return written;
+    };
+    const auto warn = [&output](std::string text) {
+        if (output.warn) output.warn(text);
+    };
+    if (!runner.Run(reader, head, flush, warn) || !output.write(head)) return kPlanOutputFailed;
     if (reader.failed()) {
-        error = Where(name, row.line) + ": reading failed: " + std::strerror(reader.failure());
+        error = Where(name, runner.last_line() != 0 ? runner.last_line() : header.line) +
+                ": reading failed: " + std::strerror(reader.failure());
         return 2;
     }
-    return refused ? 1 : 0;
+    return runner.refused() ? 1 : 0;
 }
 
 }  // namespace varo

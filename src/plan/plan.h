@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plan/csv.h"
 #include "radio/channel.h"
@@ -37,8 +38,9 @@ struct PlanColumns {
     bool written[kResultCount] = {true, true, true, true, true, false};
     // The links the boards have, in a check.
     std::size_t recorded_tx = kNoColumn, recorded_rx = kNoColumn;
-    bool IsResult(std::size_t i) const;
-    std::size_t ResultAt(std::size_t i) const;  // which result, or kNoColumn
+    std::vector<std::size_t> result_of;  // for each column of the header: its result, or kNoColumn
+    bool IsResult(std::size_t i) const { return ResultAt(i) != kNoColumn; }
+    std::size_t ResultAt(std::size_t i) const { return i < result_of.size() ? result_of[i] : kNoColumn; }
 };
 
 // One channel of a plan with its verdict, for a writer.
@@ -63,6 +65,9 @@ struct PlanWriter {
     std::string_view name;
     void (*begin)(std::string& out, const CsvRecord& header, const PlanColumns& columns);
     void (*row)(std::string& out, const PlanRow& row);
+    // Whether its rows must be made one after another (it counts them);
+    // otherwise parts of a large plan are made at once.
+    bool in_order;
 };
 
 // The writer of that name, or nullptr.
@@ -84,8 +89,13 @@ inline constexpr int kPlanOutputFailed = 2;
 // accepted (and, in a check, every board matching its record), 1 any
 // refused or unlike its record, 2 when the plan cannot be read (then error holds
 // one line naming the file and line) or the output failed (error empty).
+//
+// A large plan is read in parts of whole lines that are worked out at once
+// on every core, as long as each part can be read on its own; the output is
+// the same byte for byte as a reading in order, which kInOrder asks for.
+enum class PlanReading { kInParts, kInOrder };
 int RunPlan(ByteSource source, std::string_view name, const PlanWriter& writer, const PlanOutput& output,
-            std::string& error, PlanMode mode = PlanMode::kCompute);
+            std::string& error, PlanMode mode = PlanMode::kCompute, PlanReading reading = PlanReading::kInParts);
 
 // The board map of one frequency: every link position of the group with
 // its label, and under each X (cut), . (keep) or - (no link there).

@@ -35,8 +35,12 @@ int FindModel(std::string_view name) {
 }
 
 ChannelResult EvaluateChannel(std::string_view model, std::string_view tx, std::string_view rx) {
+    return EvaluateChannel(FindModel(model), tx, rx);
+}
+
+ChannelResult EvaluateChannel(int slot, std::string_view tx, std::string_view rx) {
     ChannelResult r;
-    r.slot = FindModel(model);
+    r.slot = slot >= 1 && slot <= kOfferedSlots ? slot : 0;
     if (r.slot == 0) {
         r.status = kUnknownModel;
         r.refused = ChannelPart::kModel;
@@ -66,10 +70,10 @@ ChannelResult EvaluateChannel(std::string_view model, std::string_view tx, std::
     }
     r.tx = pair.tx;
     r.rx = pair.rx;
-    r.tx_links = LinkPositions(r.group, r.tx);
+    if (r.tx != 0) r.tx_links = LinkPositions(r.group, r.tx, r.tx_exact);
     if (r.rx != 0) {
         r.rx_synth = ReceiveSynthFreq(r.group, r.rx);
-        r.rx_links = LinkPositions(r.group, r.rx_synth);
+        r.rx_links = LinkPositions(r.group, r.rx_synth, r.rx_exact);
     }
     return r;
 }

@@ -28,7 +28,12 @@ struct ChannelResult {
     LinkMask tx_links = 0;
     LinkMask rx_links = 0;
     FreqCount rx_synth = 0;  // the receive synthesiser's frequency, when rx is set
+    // Whether the links set the frequency exactly, or it lies off their raster.
+    bool tx_exact = true;
+    bool rx_exact = true;
 };
 ChannelResult EvaluateChannel(std::string_view model, std::string_view tx, std::string_view rx);
+// The same for a model already found (0: none).
+ChannelResult EvaluateChannel(int slot, std::string_view tx, std::string_view rx);
 
 }  // namespace varo

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 
 
 namespace varo {
@@ -37,7 +39,59 @@ void AppendFreq(std::string& out, FreqCount value, int places) {
     out.append(text, length);
 }
 
+char* WriteFreq(char* out, FreqCount value) {
+    // Whole non-negative counts, all a plan ever has, without the general path.
+    if (!(value >= 0 && value < 1e15) || value != std::floor(value)) {
+        std::string text;
+        AppendFreq(text, value);
+        return std::copy(text.begin(), text.end(), out);
+    }
+    auto count = static_cast<std::uint64_t>(value);
+    const std::uint64_t whole = count / 10000;
+    unsigned decimals = static_cast<unsigned>(count % 10000);
+    char digits[20];
+    int n = 0;
+    for (std::uint64_t w = whole; w != 0; w /= 10) digits[n++] = static_cast<char>('0' + w % 10);
+    while (n > 0) *out++ = digits[--n];
+    if (decimals == 0) return out;
+    int places = 4;
+    while (decimals % 10 == 0) decimals /= 10, --places;
+    *out++ = '.';
+    for (int i = places - 1; i >= 0; --i) {
+        out[i] = static_cast<char>('0' + decimals % 10);
+        decimals /= 10;
+    }
+    return out + places;
+}
+
+namespace {
+
+// A field's worth of text: whole numbers all the way, exact as the doubles
+// of the general path are for values this small.
+std::optional<FreqText> ParseShortFrequencyText(std::string_view text) {
+    std::uint64_t value = 0;
+    int point = -1;
+    for (int i = 0; i < static_cast<int>(text.size()); ++i) {
+        const char ch = text[static_cast<std::size_t>(i)];
+        if (ch >= '0' && ch <= '9') {
+            if (point < 0 || i - point <= 4) value = value * 10 + static_cast<unsigned>(ch - '0');
+        } else if (ch == '.' && point < 0) {
+            point = i;
+        } else {
+            return std::nullopt;  // a second point, or a foreign character: the general path says which
+        }
+    }
+    const int decimals = point < 0 ? 0 : static_cast<int>(text.size()) - point - 1;
+    if (decimals > 4) return FreqText{kTooManyDecimals, 0, false};
+    for (int i = decimals; i < 4; ++i) value *= 10;
+    return FreqText{{}, static_cast<FreqCount>(value), false};
+}
+
+}  // namespace
+
 FreqText ParseFrequencyText(std::string_view text) {
+    if (text.size() <= static_cast<std::size_t>(kFreqFieldLength))
+        if (const std::optional<FreqText> parsed = ParseShortFrequencyText(text)) return *parsed;
     // The digits before the point, then exactly four after it.
     FreqCount value = 0;
     std::size_t point = std::string_view::npos;

@@ -19,6 +19,10 @@ inline constexpr std::string_view kNoMatchingBand = "The frequency does not matc
 // decimal zeros (500 gives ".05").
 std::string FormatFreq(FreqCount value, int places = 4);
 void AppendFreq(std::string& out, FreqCount value, int places = 4);
+// The same with four places, written at out; returns the end. Takes at
+// most kMaxFreqText bytes.
+inline constexpr std::size_t kMaxFreqText = 48;
+char* WriteFreq(char* out, FreqCount value);
 
 struct FreqText {
     std::string_view error;  // empty when the text has a frequency's form

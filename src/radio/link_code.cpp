@@ -4,6 +4,8 @@
 #include <bit>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <memory>
 
 
 namespace varo {
@@ -59,10 +61,17 @@ const Runs& WeightRuns() {
 }  // namespace
 
 LinkMask LinkPositions(int group, FreqCount freq) {
+    bool exact = false;
+    return LinkPositions(group, freq, exact);
+}
+
+LinkMask LinkPositions(int group, FreqCount freq, bool& exact) {
+    exact = false;
     if (group < 1 || group > kGroups || !(freq > 0)) return 0;
     const Runs& table = WeightRuns();
     // A fraction of a half unit changes no comparison with whole half units.
-    std::int64_t rest = static_cast<std::int64_t>(std::floor(std::min(freq, 1e15) * 2));
+    const double halves = std::floor(std::min(freq, 1e15) * 2);
+    std::int64_t rest = static_cast<std::int64_t>(halves);
     // Bit 15 - i stands for position index i, so a run's digits go in as
     // they are, most significant first; one reversal at the end.
     unsigned reversed = 0;
@@ -78,7 +87,59 @@ LinkMask LinkPositions(int group, FreqCount freq) {
         rest -= digits * run.base;
         reversed |= static_cast<unsigned>(digits) << (kLinkPositions - run.first - run.count);
     }
+    exact = rest == 0 && halves == freq * 2;
     return Reverse16(static_cast<std::uint16_t>(reversed));
+}
+
+namespace {
+
+// A group's labels as words, ready made for every set of positions 1 to 10
+// (the N row) and 11 to 16 (the A row), so a plan's row takes two copies.
+struct LabelText {
+    std::array<char, 32> text{};  // ten labels and their blanks, copied whole
+    std::uint8_t length = 0;
+};
+struct WordTables {
+    std::array<std::array<LabelText, 1 << 10>, kGroups + 1> first{};
+    std::array<std::array<LabelText, 1 << 6>, kGroups + 1> second{};
+};
+
+LabelText MakeLabelText(int group, LinkMask positions) {
+    const std::string words = LinkLabels(group, positions);
+    LabelText t;
+    std::copy(words.begin(), words.end(), t.text.begin());
+    t.length = static_cast<std::uint8_t>(words.size());
+    return t;
+}
+
+const WordTables& Words() {
+    static const std::unique_ptr<const WordTables> tables = [] {
+        auto t = std::make_unique<WordTables>();
+        for (int group = 1; group <= kGroups; ++group) {
+            const auto g = static_cast<std::size_t>(group);
+            for (unsigned bits = 0; bits < (1u << 10); ++bits)
+                t->first[g][bits] = MakeLabelText(group, static_cast<LinkMask>(bits));
+            for (unsigned bits = 0; bits < (1u << 6); ++bits)
+                t->second[g][bits] = MakeLabelText(group, static_cast<LinkMask>(bits << 10));
+        }
+        return t;
+    }();
+    return *tables;
+}
+
+}  // namespace
+
+char* WriteLinkWords(char* out, int group, LinkMask positions) {
+    if (group < 1 || group > kGroups || positions == 0) return out;
+    const WordTables& tables = Words();
+    const LabelText& first = tables.first[static_cast<std::size_t>(group)][positions & 0x3FF];
+    const LabelText& second = tables.second[static_cast<std::size_t>(group)][positions >> 10];
+    // Whole blocks of fixed size copy faster than their exact lengths.
+    std::memcpy(out, first.text.data(), first.text.size());
+    out += first.length;
+    if (first.length != 0 && second.length != 0) *out++ = ' ';
+    std::memcpy(out, second.text.data(), second.text.size());
+    return out + second.length;
 }
 
 void AppendLinkLabels(std::string& out, int group, LinkMask positions, LabelForm form) {

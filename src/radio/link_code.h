@@ -14,6 +14,8 @@ using LinkMask = std::uint16_t;
 // The greedy walk from the largest weight down: a position is taken
 // whenever its weight still fits what remains.
 LinkMask LinkPositions(int group, FreqCount freq);
+// The same, and whether the positions taken add up to freq exactly.
+LinkMask LinkPositions(int group, FreqCount freq, bool& exact);
 
 // Labels of the positions in a mask, in position order: as words with one
 // blank between them ("E D B", "N9 N7"), or as the settings screen's
@@ -21,6 +23,11 @@ LinkMask LinkPositions(int group, FreqCount freq);
 enum class LabelForm { kWords, kPieces };
 void AppendLinkLabels(std::string& out, int group, LinkMask positions, LabelForm form = LabelForm::kWords);
 std::string LinkLabels(int group, LinkMask positions, LabelForm form = LabelForm::kWords);
+
+// The words form written at out, for output that is put together in place;
+// returns the end. out must have room for kMaxLabelWords bytes.
+inline constexpr std::size_t kMaxLabelWords = 64;
+char* WriteLinkWords(char* out, int group, LinkMask positions);
 
 // The label of a position, without trailing blank ("N9", "F").
 std::string_view PositionLabel(int group, int position);

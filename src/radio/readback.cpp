@@ -12,16 +12,30 @@ char Upper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a'
 
 bool IsSeparator(char ch) { return ch == ' ' || ch == ',' || ch == '\t'; }
 
-// The position (1 to 16) a label names in the group, or 0.
+// A label as two bytes in one number, a one-letter label with a blank.
+constexpr unsigned LabelCode(char first, char second) {
+    return static_cast<unsigned>(static_cast<unsigned char>(first)) << 8 | static_cast<unsigned char>(second);
+}
+
+// The position (1 to 16) a label names in the group, or 0. A check reads
+// two labels a row, so each group's labels are looked up as numbers.
 int PositionOfLabel(int group, std::string_view label) {
-    if (label.empty() || label.size() > 2) return 0;
-    for (int position = 1; position <= kLinkPositions; ++position) {
-        const std::string_view own = PositionLabel(group, position);
-        if (own.size() != label.size()) continue;
-        bool same = true;
-        for (std::size_t i = 0; i < own.size(); ++i) same = same && Upper(label[i]) == own[i];
-        if (same) return position;
-    }
+    if (label.empty() || label.size() > 2 || group < 1 || group > kGroups) return 0;
+    static const auto codes = [] {
+        std::array<std::array<unsigned, kLinkPositions>, kGroups + 1> table{};
+        for (int g = 1; g <= kGroups; ++g) {
+            for (int position = 1; position <= kLinkPositions; ++position) {
+                const std::string_view own = PositionLabel(g, position);
+                table[static_cast<std::size_t>(g)][static_cast<std::size_t>(position - 1)] =
+                    LabelCode(own[0], own.size() > 1 ? own[1] : ' ');
+            }
+        }
+        return table;
+    }();
+    const unsigned code = LabelCode(Upper(label[0]), label.size() > 1 ? Upper(label[1]) : ' ');
+    const auto& own = codes[static_cast<std::size_t>(group)];
+    for (std::size_t i = 0; i < own.size(); ++i)
+        if (own[i] == code) return static_cast<int>(i) + 1;
     return 0;
 }
 

@@ -288,9 +288,8 @@ TEST(Size, ResizeRedrawsFromTheCellsCentredAndKeepsTheField) {
     EXPECT_EQ(s.CursorColumn(), 10 + 42);
     s.Send("5");
     ASSERT_TRUE(s.WaitFor([&] { return at.Text(s, 6, 40, 3) == "175"; }));
-    s.Resize(25, 80);
-    ASSERT_TRUE(s.WaitForText(6, "175"));
-    EXPECT_EQ(s.CursorColumn(), 43);
+    s.Resize(25, 80);  // the old picture may stand a moment: wait for the new one
+    EXPECT_TRUE(s.WaitFor([&] { return Text(s, 6, 40, 3) == "175" && s.CursorColumn() == 43; }));
 }
 
 TEST(Size, StartedOnALargerTerminalTheScreenIsCentredAndTypingStaysCheap) {

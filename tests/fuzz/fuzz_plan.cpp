@@ -128,6 +128,13 @@ void CheckPlan(std::string_view plan, std::size_t step, std::string_view format)
     std::string out, error;
     const int code = varo::RunPlan(Pieces(plan, step), "fuzz.csv", *varo::FindPlanWriter(format),
                                    varo::PlanOutput{[&out](std::string_view s) { out += s; return true; }, {}}, error);
+    // Read in parts or in order, the same.
+    std::string in_order, in_order_error;
+    const int in_order_code = varo::RunPlan(
+        Pieces(plan, step), "fuzz.csv", *varo::FindPlanWriter(format),
+        varo::PlanOutput{[&in_order](std::string_view s) { in_order += s; return true; }, {}}, in_order_error,
+        varo::PlanMode::kCompute, varo::PlanReading::kInOrder);
+    Expect(code == in_order_code && out == in_order && error == in_order_error, "parts and order differ");
     Expect(code >= 0 && code <= 2, "exit code out of range");
     Expect((code == 2) == !error.empty(), "an error without exit code 2, or the other way round");
     if (code == 2) return;

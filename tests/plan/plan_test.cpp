@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -226,6 +228,105 @@ TEST(Plan, ACheckOfItsOwnOutputMatchesEveryRow) {
     EXPECT_EQ(checked.code, 0);
     for (std::size_t at = checked.out.find('\n'); at + 1 < checked.out.size(); at = checked.out.find('\n', at + 1))
         EXPECT_EQ(checked.out.substr(checked.out.rfind(',', checked.out.find('\n', at + 1)) + 1, 6), "match\n");
+}
+
+std::string ReadGolden(const std::string& name) {
+    std::ifstream in(std::string(VARO_SOURCE_DIR) + "/tests/plan/golden/" + name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_FALSE(text.str().empty()) << name;
+    return text.str();
+}
+
+// Plans of every model, on and off the raster, refused and quoted, with the
+// output the plan path gave before it was made fast: it must not change.
+TEST(Plan, OutputOfTheGoldenPlansStaysByteForByte) {
+    struct Case { const char* input; const char* format; PlanMode mode; const char* output; };
+    const Case cases[] = {
+        {"plan.csv", "csv", PlanMode::kCompute, "computed.csv"},
+        {"computed.csv", "csv", PlanMode::kCheck, "checked.csv"},
+        {"sheet-plan.csv", "sheet", PlanMode::kCompute, "sheet.txt"},
+    };
+    for (const Case& k : cases) {
+        const std::string input = ReadGolden(k.input), want = ReadGolden(k.output);
+        for (std::size_t step : {std::size_t{1} << 16, std::size_t{7}}) {
+            std::string out, error;
+            const PlanOutput output{[&](std::string_view s) { out += s; return true; }, {}};
+            EXPECT_EQ(RunPlan(FromText(input, step), "plan.csv", *FindPlanWriter(k.format), output, error, k.mode), 1);
+            EXPECT_TRUE(out == want) << k.input << " in pieces of " << step << ": differs from " << k.output;
+        }
+    }
+}
+
+std::string Repeat(const std::string& text, int times) {
+    std::string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+struct Reading {
+    int code;
+    std::string out, error;
+    std::vector<std::string> warnings;
+    friend bool operator==(const Reading&, const Reading&) = default;
+};
+
+Reading ReadPlan(const std::string& text, std::size_t step, PlanMode mode, PlanReading reading) {
+    Reading r;
+    const PlanOutput output{[&](std::string_view s) { r.out += s; return true; },
+                            [&](std::string_view line) { r.warnings.emplace_back(line); }};
+    r.code = RunPlan(FromText(text, step), "plan.csv", *FindPlanWriter("csv"), output, r.error, mode, reading);
+    return r;
+}
+
+// Large plans are read in parts at once; whatever the parts meet (quotes
+// that hold line ends, CRLF, a lone CR, a line longer than a part, bytes
+// that look like a byte-order mark, rows that cannot be read whole) the
+// output, the diagnostics and their line numbers are those of a reading
+// in order.
+TEST(Plan, ReadingInPartsGivesWhatReadingInOrderGives) {
+    const std::string rows = ReadGolden("plan.csv").substr(ReadGolden("plan.csv").find('\n') + 1);
+    std::string plain;  // the golden rows without their quoted notes
+    for (std::size_t at = 0; at < rows.size();) {
+        const std::size_t end = rows.find('\n', at);
+        const std::string line = rows.substr(at, end - at);
+        at = end + 1;
+        if (line.find('"') == std::string::npos) plain += line + "\n";
+    }
+    std::string many;
+    for (int i = 0; i < 40; ++i) many += plain;  // about a megabyte: several parts
+    std::string crlf;
+    for (char c : many) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    const std::string header = "unit,model,tx,rx,note\n";
+    const std::string bad = "b,L330,\xFF,2,\n";  // a diagnostic that names its line
+    struct Case { const char* name; std::string text; };
+    const Case cases[] = {
+        {"plain parts", header + many},
+        {"crlf", "unit,model,tx,rx,note\r\n" + crlf},
+        {"no final line end", header + many.substr(0, many.size() - 1)},
+        {"a quoted line break late", header + many + "q,L330,171.4875,,\"two\nlines\"\n" + many},
+        {"a lone cr late", header + many + "c,L330,171.4875,,x\rd,L330,166,,y\n" + many + bad + many + bad},
+        {"quoted line breaks across a part's end", header + many + "q,L330,171.4875,,\"" + Repeat("ab\n", 60000) +
+                                                        "\"\n" + many},
+        {"a line longer than a part", header + many + "l,L330,171.4875,," + std::string(200000, 'x') + "\n" + many},
+        {"rows that cannot be read whole", header + many + "b,\xFF\xFE,1,2,\n" + many + "e,L330,1,2,3,4\n" + many},
+        {"byte-order marks in rows", header + many + "\xEF\xBB\xBFL330,171.4875,,\n" + many},
+        {"only the header", header},
+        {"a header ending in a lone cr", "unit,model,tx,rx,note\r" + many + bad},
+        {"a quoted header ending in crlf", "\"unit\",model,tx,rx,note\r\n" + many + bad},
+    };
+    for (const Case& k : cases) {
+        for (PlanMode mode : {PlanMode::kCompute, PlanMode::kCheck}) {
+            const Reading in_order = ReadPlan(k.text, 1 << 16, mode, PlanReading::kInOrder);
+            for (std::size_t step : {std::size_t{1} << 16, std::size_t{4093}}) {
+                const Reading in_parts = ReadPlan(k.text, step, mode, PlanReading::kInParts);
+                EXPECT_TRUE(in_parts == in_order) << k.name << ", pieces of " << step << ": " << in_parts.code << " "
+                                                  << in_order.code << " " << in_parts.warnings.size() << " "
+                                                  << in_order.warnings.size() << " " << in_parts.out.size() << " "
+                                                  << in_order.out.size();
+            }
+        }
+    }
 }
 
 TEST(Plan, UnreadablePlansNameFileAndLine) {

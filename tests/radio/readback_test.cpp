@@ -87,8 +87,10 @@ TEST(ReadBack, EveryFrequencyOfEveryBandBothWays) {
             }
             // Every frequency the field can hold: 100 Hz apart.
             for (FreqCount f = range.lower; f <= range.upper; f += 1) {
-                const FreqCount set = LinksFrequency(group, LinkPositions(group, f));
+                bool exact = false;
+                const FreqCount set = LinksFrequency(group, LinkPositions(group, f, exact));
                 ASSERT_EQ(OnRaster(group, f), set == f) << group << " " << f;
+                ASSERT_EQ(exact, set == f) << group << " " << f;
                 if (set == f) continue;
                 const std::string warning = RasterWarning(group, "tx", f);
                 ASSERT_TRUE(warning.ends_with("the links set " + FormatFreqExact(set) + " MHz")) << warning;
