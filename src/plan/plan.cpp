@@ -10,6 +10,7 @@
 #include <functional>
 #include <future>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -530,7 +531,12 @@ public:
                 break;
             }
             const long lines = static_cast<long>(std::count(part.begin(), part.end(), '\n'));
-            in_flight_.push_back(std::async(std::launch::async, RunPart, std::cref(c_), std::string(part), line));
+            try {
+                in_flight_.push_back(std::async(std::launch::async, RunPart, std::cref(c_), std::string(part), line));
+            } catch (const std::system_error&) {
+                alone = false;  // no thread to be had (a process limit): the rest in order, here
+                break;
+            }
             line += lines;
             pending.erase(0, cut);
             if (in_flight_.size() >= most_in_flight_ && !WriteOldest()) return Abandon();
