@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -124,8 +125,8 @@ int main(int argc, char** argv) {
         else if (opt == "--repeat") repeat = std::max(1, std::atoi(argv[i + 1]));
         else if (opt == "--pairs") pairs = std::max(1, std::atoi(argv[i + 1]));
     }
-    char dir_template[] = "/tmp/varo-plan-XXXXXX";
-    const std::string dir = mkdtemp(dir_template);
+    std::string dir_template = (std::filesystem::temp_directory_path() / "varo-plan-XXXXXX").string();
+    const std::string dir = mkdtemp(dir_template.data());
     const std::string plan = dir + "/plan.csv", varo_out = dir + "/varo.csv", awk_out = dir + "/awk.csv";
     WritePlan(plan, rows);
     std::ifstream size_probe(plan, std::ios::ate);

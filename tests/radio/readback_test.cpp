@@ -26,7 +26,7 @@ TEST(ReadBack, TheWorkedExamplesComeBack) {
         EXPECT_EQ(LinkLabels(k.group, read.cut), k.labels);
         EXPECT_EQ(LinkPositions(k.group, k.synth), read.cut) << k.labels;
     }
-    // The specification's receive example: the synthesiser less the offset.
+    // Read as the receive side: the synthesiser less the offset.
     EXPECT_EQ(FormatFreqExact(LinksFrequency(2, ParseLinkLabels(2, "N9 N7 N5 N3 N2 N0 A5 A2 A1").cut) -
                               LoadCatalogue().IfOffset(2)),
               "192.8875");
