@@ -531,8 +531,10 @@ public:
                 break;
             }
             const long lines = static_cast<long>(std::count(part.begin(), part.end(), '\n'));
+            // The last part with none before it (a small plan) needs no thread of its own.
+            const auto launch = ended && in_flight_.empty() ? std::launch::deferred : std::launch::async;
             try {
-                in_flight_.push_back(std::async(std::launch::async, RunPart, std::cref(c_), std::string(part), line));
+                in_flight_.push_back(std::async(launch, RunPart, std::cref(c_), std::string(part), line));
             } catch (const std::system_error&) {
                 alone = false;  // no thread to be had (a process limit): the rest in order, here
                 break;

@@ -104,12 +104,22 @@ struct WordTables {
     std::array<std::array<LabelText, 1 << 6>, kGroups + 1> second{};
 };
 
-LabelText MakeLabelText(int group, LinkMask positions) {
-    const std::string words = LinkLabels(group, positions);
-    LabelText t;
-    std::copy(words.begin(), words.end(), t.text.begin());
-    t.length = static_cast<std::uint8_t>(words.size());
-    return t;
+// Each entry is the label of its lowest position, a blank, and the entry
+// without that position: one short copy each, so the tables cost little
+// even for a plan of one row.
+template <std::size_t N>
+void FillLabelTable(std::array<LabelText, N>& table, int group, int first_position) {
+    for (std::size_t bits = 1; bits < N; ++bits) {
+        const int lowest = std::countr_zero(bits);
+        const std::string_view label = PositionLabel(group, first_position + lowest);
+        const LabelText& rest = table[bits & (bits - 1)];
+        LabelText& t = table[bits];
+        std::copy(label.begin(), label.end(), t.text.begin());
+        std::size_t n = label.size();
+        if (rest.length != 0) t.text[n++] = ' ';
+        std::copy_n(rest.text.begin(), rest.length, t.text.begin() + static_cast<std::ptrdiff_t>(n));
+        t.length = static_cast<std::uint8_t>(n + rest.length);
+    }
 }
 
 const WordTables& Words() {
@@ -117,10 +127,8 @@ const WordTables& Words() {
         auto t = std::make_unique<WordTables>();
         for (int group = 1; group <= kGroups; ++group) {
             const auto g = static_cast<std::size_t>(group);
-            for (unsigned bits = 0; bits < (1u << 10); ++bits)
-                t->first[g][bits] = MakeLabelText(group, static_cast<LinkMask>(bits));
-            for (unsigned bits = 0; bits < (1u << 6); ++bits)
-                t->second[g][bits] = MakeLabelText(group, static_cast<LinkMask>(bits << 10));
+            FillLabelTable(t->first[g], group, 1);
+            FillLabelTable(t->second[g], group, 11);
         }
         return t;
     }();
