@@ -39,7 +39,7 @@ std::string UsageText() {
            "  --links LABELS    a board's cut links or open pads, e.g. \"N9 N7 A1\"\n"
            "  --ascii           draw with ASCII (the default outside a UTF-8 locale)\n"
            "  --plan FILE       a channel plan in CSV; - for standard input\n"
-           "  --format FORMAT   csv (the default), or sheet: a block and board map a channel\n"
+           "  --format FORMAT   csv (the default), or sheet: each channel with its board map\n"
            "  --check           read the plan's tx_links and rx_links as what the boards have\n"
            "  -h, --help        print this help\n"
            "  -V, --version     print the version\n"
