@@ -2,6 +2,7 @@
 
 #include "plan/plan.h"
 #include "radio/catalogue.h"
+#include "radio/channel.h"
 #include "radio/frequency.h"
 #include "radio/readback.h"
 
@@ -33,7 +34,7 @@ LinksReport RenderLinksReport(int slot, std::string_view labels, bool ascii) {
     const FreqCount synth = LinksFrequency(group, read.cut);
     const FreqCount offset = catalogue.IfOffset(group);
 
-    const std::string title = std::string(name.substr(0, name.find(' '))) + ": what the " +
+    const std::string title = std::string(ModelDesignator(slot)) + ": what the " +
                               (pads ? "open pads" : "cut links") + " set";
     std::string text = title + "\n";
     for (std::size_t i = 0; i < title.size(); ++i) text += ascii ? "-" : "\u2500";

@@ -68,8 +68,7 @@ std::string ModelList() {
     std::string list;
     for (int slot = 1; slot <= kOfferedSlots; ++slot) {
         if (slot > 1) list += slot == kOfferedSlots ? " or " : ", ";
-        const std::string_view name = LoadCatalogue().ModelName(slot);
-        list += name.substr(0, name.find(' '));
+        list += ModelDesignator(slot);
     }
     return list;
 }

@@ -36,18 +36,16 @@ std::string ExplainRefusal(const ChannelResult& channel, std::string_view tx, st
     const bool about_bands =
         channel.status == kTxOutOfRange || channel.status == kRxOutOfRange || channel.status == kNotSameRange;
     if (about_bands) {
-        const std::string_view name = LoadCatalogue().ModelName(channel.slot);
-        line += " (" + BandsText(channel.group) + " for " + std::string(name.substr(0, name.find(' '))) + ")";
+        line += " (" + BandsText(channel.group) + " for " + std::string(ModelDesignator(channel.slot)) + ")";
     }
     return line;
 }
 
-std::vector<std::string> RasterWarnings(const ChannelResult& channel) {
-    std::vector<std::string> warnings;
-    if (channel.tx != 0) warnings.push_back(RasterWarning(channel.group, "tx", channel.tx));
-    if (channel.rx != 0) warnings.push_back(RasterWarning(channel.group, "rx synthesiser", channel.rx_synth));
-    std::erase(warnings, std::string());
-    return warnings;
+std::vector<std::string> WarningLines(const ChannelResult& channel) {
+    ChannelWarnings found = RasterWarnings(channel);
+    std::vector<std::string> lines{std::move(found.tx), std::move(found.rx)};
+    std::erase(lines, std::string());
+    return lines;
 }
 
 }  // namespace
@@ -67,7 +65,7 @@ SheetResult RenderSettingsSheet(int slot, std::string_view tx, std::string_view 
     form.RxFreq = channel.rx;
     ShowFieldsAtRest(program, tx, rx);
     DrawSettings(program);
-    return {0, ScreenText(console.screen(), ascii), {}, {}, RasterWarnings(channel)};
+    return {0, ScreenText(console.screen(), ascii), {}, {}, WarningLines(channel)};
 }
 
 }  // namespace varo

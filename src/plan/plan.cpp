@@ -405,18 +405,15 @@ private:
         last_line_ = row_.line;
         ChannelResult result;
         std::string_view status = ReadingProblem(row_, c_.header);
-        tx_warning_.clear();
-        rx_warning_.clear();
+        warnings_.tx.clear();
+        warnings_.rx.clear();
         PlanRow line{channel_, c_.header, c_.columns, row_, result, status};
         if (status.empty()) {
             std::string_view tx = row_.Field(c_.columns.tx), rx = row_.Field(c_.columns.rx);
             if (check) check_.Fill(row_, row_.Field(c_.columns.model), tx, rx);
             result = EvaluateChannel(models_.Find(row_.Field(c_.columns.model)), tx, rx);
             status = result.status.empty() ? kAccepted : result.status;
-            if (result.status.empty()) {
-                if (!result.tx_exact) tx_warning_ = RasterWarning(result.group, "tx", result.tx);
-                if (!result.rx_exact) rx_warning_ = RasterWarning(result.group, "rx synthesiser", result.rx_synth);
-            }
+            if (result.status.empty()) warnings_ = RasterWarnings(result);
             if (check) {
                 check_.Judge(row_, result, result.status.empty());
                 line.check = check_.verdict();
@@ -429,8 +426,8 @@ private:
         // A check that finds a board unlike its record fails as a refusal does.
         refused_ = refused_ || status != kAccepted || (check && line.check != "match");
         line.status = status;
-        line.tx_warning = tx_warning_;
-        line.rx_warning = rx_warning_;
+        line.tx_warning = warnings_.tx;
+        line.rx_warning = warnings_.rx;
         c_.writer.row(out, line);
     }
 
@@ -438,7 +435,7 @@ private:
     RowCheck check_;
     ModelCache models_;
     CsvRecord row_;
-    std::string tx_warning_, rx_warning_;
+    ChannelWarnings warnings_;
     long channel_ = 0;
     long last_line_ = 0;
     bool refused_ = false;

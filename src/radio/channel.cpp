@@ -19,18 +19,17 @@ int SlotNumber(std::string_view text) {
     return n >= 1 && n <= kOfferedSlots ? n : 0;
 }
 
-// The first word of a model's name.
-std::string_view Designator(int slot) {
+}  // namespace
+
+std::string_view ModelDesignator(int slot) {
     const std::string_view full = LoadCatalogue().ModelName(slot);
     return full.substr(0, full.find(' '));
 }
 
-}  // namespace
-
 int FindModel(std::string_view name) {
     if (const int slot = SlotNumber(name)) return slot;
     for (int slot = 1; slot <= kOfferedSlots; ++slot)
-        if (!name.empty() && SameLetters(Designator(slot), name)) return slot;
+        if (!name.empty() && SameLetters(ModelDesignator(slot), name)) return slot;
     return 0;
 }
 

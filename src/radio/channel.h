@@ -13,6 +13,9 @@ inline constexpr std::string_view kUnknownModel = "unknown model";
 // its name in any case ("l330", "Helnix"); 0 when it names none.
 int FindModel(std::string_view name);
 
+// The first word of a slot's model name, the word that names it ("L330").
+std::string_view ModelDesignator(int slot);
+
 // Which part of a channel a refusal is about.
 enum class ChannelPart { kNone, kModel, kTx, kRx, kPair };
 

@@ -1,20 +1,19 @@
 #include "radio/readback.h"
 
 #include <array>
-#include <cmath>
 
 #include "radio/frequency.h"
+#include "radio/letters.h"
 
 namespace varo {
 namespace {
 
-char Upper(char ch) { return ch >= 'a' && ch <= 'z' ? static_cast<char>(ch - 'a' + 'A') : ch; }
-
 bool IsSeparator(char ch) { return ch == ' ' || ch == ',' || ch == '\t'; }
 
-// A label as two bytes in one number, a one-letter label with a blank.
+// A label as two bytes in one number, in any case; a one-letter label with a blank.
 constexpr unsigned LabelCode(char first, char second) {
-    return static_cast<unsigned>(static_cast<unsigned char>(first)) << 8 | static_cast<unsigned char>(second);
+    return static_cast<unsigned>(static_cast<unsigned char>(LowerLetter(first))) << 8 |
+           static_cast<unsigned char>(LowerLetter(second));
 }
 
 // The position (1 to 16) a label names in the group, or 0. A check reads
@@ -32,7 +31,7 @@ int PositionOfLabel(int group, std::string_view label) {
         }
         return table;
     }();
-    const unsigned code = LabelCode(Upper(label[0]), label.size() > 1 ? Upper(label[1]) : ' ');
+    const unsigned code = LabelCode(label[0], label.size() > 1 ? label[1] : ' ');
     const auto& own = codes[static_cast<std::size_t>(group)];
     for (std::size_t i = 0; i < own.size(); ++i)
         if (own[i] == code) return static_cast<int>(i) + 1;
@@ -55,38 +54,21 @@ FreqCount LinksFrequency(int group, LinkMask cut) {
 
 namespace {
 
-struct GroupSteps {
-    FreqCount raster = 0;  // the smallest weight
-    FreqCount reach = 0;   // all the weights together
-};
-
-const GroupSteps& StepsOf(int group) {
-    static const auto table = [] {
-        std::array<GroupSteps, kGroups + 1> steps{};
-        for (int g = 1; g <= kGroups; ++g) {
-            GroupSteps& s = steps[static_cast<std::size_t>(g)];
-            for (int position = 1; position <= kLinkPositions; ++position) {
-                const FreqCount weight = LoadCatalogue().LinkWeights(g, position);
-                s.reach += weight;
-                if (weight > 0 && (s.raster == 0 || weight < s.raster)) s.raster = weight;
-            }
-        }
-        return steps;
-    }();
-    return table[group >= 1 && group <= kGroups ? static_cast<std::size_t>(group) : 0];
-}
-
 }  // namespace
 
-FreqCount Raster(int group) { return StepsOf(group).raster; }
+FreqCount Raster(int group) {
+    FreqCount finest = 0;
+    for (int position = 1; position <= kLinkPositions; ++position) {
+        const FreqCount weight = LoadCatalogue().LinkWeights(group, position);
+        if (weight > 0 && (finest == 0 || weight < finest)) finest = weight;
+    }
+    return finest;
+}
 
 bool OnRaster(int group, FreqCount freq) {
-    const GroupSteps& steps = StepsOf(group);
-    if (steps.raster == 0 || freq < 0 || freq > steps.reach) return false;
-    // Weights and frequencies are whole half units: a true quotient that is
-    // whole comes out whole, any other is at least 1/125 away from one.
-    const double count = freq / steps.raster;
-    return count == std::floor(count);
+    bool exact = false;
+    LinkPositions(group, freq, exact);
+    return exact;
 }
 
 std::string GroupLabels(int group) {
@@ -138,10 +120,18 @@ std::string FormatFreqFixed(FreqCount value) {
 std::string FormatFreqExact(FreqCount value) { return FormatFreq(value * 10, 5); }
 
 std::string RasterWarning(int group, std::string_view what, FreqCount freq) {
-    if (OnRaster(group, freq)) return {};
-    const FreqCount set = LinksFrequency(group, LinkPositions(group, freq));
+    bool exact = false;
+    const LinkMask links = LinkPositions(group, freq, exact);
+    if (exact) return {};
     return std::string(what) + " " + FormatFreqFixed(freq) + " MHz is off the " + FormatFreq(Raster(group) * 10, 2) +
-           " kHz raster: the links set " + FormatFreqExact(set) + " MHz";
+           " kHz raster: the links set " + FormatFreqExact(LinksFrequency(group, links)) + " MHz";
+}
+
+ChannelWarnings RasterWarnings(const ChannelResult& channel) {
+    ChannelWarnings warnings;
+    if (!channel.tx_exact) warnings.tx = RasterWarning(channel.group, "tx", channel.tx);
+    if (!channel.rx_exact) warnings.rx = RasterWarning(channel.group, "rx synthesiser", channel.rx_synth);
+    return warnings;
 }
 
 }  // namespace varo

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "radio/catalogue.h"
+#include "radio/channel.h"
 #include "radio/link_code.h"
 
 namespace varo {
@@ -34,13 +35,19 @@ std::string GroupLabels(int group);
 std::string FormatFreqFixed(FreqCount value);
 std::string FormatFreqExact(FreqCount value);
 
-// Whether the greedy walk's links set freq exactly: a whole number of
-// raster steps within what all the links together reach.
+// Whether the greedy walk's links set freq exactly.
 bool OnRaster(int group, FreqCount freq);
 
 // Empty when the greedy walk's links set freq exactly; otherwise the line
 // that says so: "tx 171.4870 MHz is off the 6.25 kHz raster: the links set
 // 171.48125 MHz". what names the frequency ("tx", "rx synthesiser").
 std::string RasterWarning(int group, std::string_view what, FreqCount freq);
+
+// Those lines for an accepted channel's transmit frequency and receive
+// synthesiser, each empty when its links are exact.
+struct ChannelWarnings {
+    std::string tx, rx;
+};
+ChannelWarnings RasterWarnings(const ChannelResult& channel);
 
 }  // namespace varo
