@@ -294,10 +294,9 @@ public:
     RowCheck(const PlanColumns& columns) : columns_(columns) {}
 
     // Before the channel is judged: fills tx or rx in from their links.
-    void Fill(const CsvRecord& row, std::string_view model, std::string_view& tx, std::string_view& rx) {
+    void Fill(const CsvRecord& row, int slot, std::string_view& tx, std::string_view& rx) {
         filled_tx_.clear();
         filled_rx_.clear();
-        const int slot = FindModel(model);
         if (slot == 0) return;
         const int group = ModelCatalogue::GroupOfSlot(slot);
         FillSide(Recorded(row, columns_.recorded_tx), group, 0, tx, filled_tx_);
@@ -363,10 +362,6 @@ private:
     std::string filled_tx_, filled_rx_, verdict_;
 };
 
-}  // namespace
-
-namespace {
-
 // What a run over the plan's rows needs to know, the same for every part.
 struct PlanContext {
     std::string_view name;
@@ -395,8 +390,6 @@ public:
 
     bool refused() const { return refused_; }
     long last_line() const { return last_line_; }
-    long channels() const { return channel_; }
-    void CountChannelsFrom(long channel) { channel_ = channel; }
 
 private:
     void Row(std::string& out, const std::function<void(std::string)>& warn) {
@@ -410,8 +403,9 @@ private:
         PlanRow line{channel_, c_.header, c_.columns, row_, result, status};
         if (status.empty()) {
             std::string_view tx = row_.Field(c_.columns.tx), rx = row_.Field(c_.columns.rx);
-            if (check) check_.Fill(row_, row_.Field(c_.columns.model), tx, rx);
-            result = EvaluateChannel(models_.Find(row_.Field(c_.columns.model)), tx, rx);
+            const int slot = models_.Find(row_.Field(c_.columns.model));
+            if (check) check_.Fill(row_, slot, tx, rx);
+            result = EvaluateChannel(slot, tx, rx);
             status = result.status.empty() ? kAccepted : result.status;
             if (result.status.empty()) warnings_ = RasterWarnings(result);
             if (check) {
@@ -452,16 +446,35 @@ struct PartResult {
     long last_line = 0;
 };
 
-PartResult RunPart(const PlanContext& context, std::string bytes, long first_line) {
-    std::size_t at = 0;
-    CsvReader reader(
-        [&bytes, &at](char* buffer, std::size_t size) -> long {
+// Bytes already read, then (when given) the source they came from.
+ByteSource BytesThen(std::string_view bytes, ByteSource rest = {}) {
+    return [bytes, rest = std::move(rest), at = std::size_t{0}](char* buffer, std::size_t size) mutable -> long {
+        if (at < bytes.size()) {
             const std::size_t n = std::min(size, bytes.size() - at);
             std::memcpy(buffer, bytes.data() + at, n);
             at += n;
             return static_cast<long>(n);
-        },
-        first_line);
+        }
+        return rest ? rest(buffer, size) : 0;
+    };
+}
+
+// The rows of a reader in order, into the output as they come: whether the
+// output took them all.
+bool RunInOrder(RowRunner& runner, CsvReader& reader, const PlanOutput& output, std::string out) {
+    const auto flush = [&output](std::string& text) {
+        const bool written = output.write(text);
+        text.clear();
+        return written;
+    };
+    const auto warn = [&output](std::string text) {
+        if (output.warn) output.warn(text);
+    };
+    return runner.Run(reader, out, flush, warn) && output.write(out);
+}
+
+PartResult RunPart(const PlanContext& context, std::string bytes, long first_line) {
+    CsvReader reader(BytesThen(bytes), first_line);
     PartResult part;
     RowRunner runner(context);
     part.out.reserve(bytes.size() * 3);  // a plan's output is about three times its input
@@ -491,7 +504,7 @@ bool StandsAlone(std::string_view part) {
 class PartsRun {
 public:
     PartsRun(const PlanContext& context, const PlanOutput& output, ByteSource& source, std::string head)
-        : c_(context), output_(output), source_(source), head_(std::move(head)) {
+        : c_(context), output_(output), source_(source), head_(std::move(head)), last_line_(context.header.line) {
         // Enough parts in flight to keep the cores busy while the oldest is
         // written; few enough that memory stays a few megabytes.
         most_in_flight_ = std::min(UsableCores(), 8u) + 2;
@@ -555,8 +568,6 @@ public:
         return refused_ ? 1 : 0;
     }
 
-    void SetLastLine(long line) { last_line_ = line; }
-
 private:
     void ReadMore(std::string& pending, bool& ended, bool& failed, int& failure) {
         const std::size_t at = pending.size();
@@ -594,30 +605,9 @@ private:
     // Past a part that cannot stand alone, one reader takes the rest in
     // order: what was read already, then the source.
     bool RunTheRestInOrder(const std::string& pending, long line, bool ended) {
-        std::size_t at = 0;
-        CsvReader reader(
-            [&](char* buffer, std::size_t size) -> long {
-                if (at < pending.size()) {
-                    const std::size_t n = std::min(size, pending.size() - at);
-                    std::memcpy(buffer, pending.data() + at, n);
-                    at += n;
-                    return static_cast<long>(n);
-                }
-                return ended ? 0 : source_(buffer, size);
-            },
-            line);
+        CsvReader reader(BytesThen(pending, ended ? ByteSource() : ByteSource(std::ref(source_))), line);
         RowRunner runner(c_);
-        std::string out = std::move(head_);
-        head_.clear();
-        const auto flush = [this](std::string& text) {
-            const bool written = output_.write(text);
-            text.clear();
-            return written;
-        };
-        const auto warn = [this](std::string text) {
-            if (output_.warn) output_.warn(text);
-        };
-        if (!runner.Run(reader, out, flush, warn) || !output_.write(out)) return false;
+        if (!RunInOrder(runner, reader, output_, std::exchange(head_, {}))) return false;
         refused_ = refused_ || runner.refused();
         if (runner.last_line() != 0) last_line_ = runner.last_line();
         reader_failed_ = reader.failed();
@@ -665,20 +655,11 @@ int RunPlan(ByteSource source, std::string_view name, const PlanWriter& writer, 
     writer.begin(head, header, *cols);
     if (!writer.in_order && reading == PlanReading::kInParts && UsableCores() > 1) {
         PartsRun parts(context, output, source, std::move(head));
-        parts.SetLastLine(header.line);
         const int code = parts.Run(reader, error);
         return code < 0 ? kPlanOutputFailed : code;
     }
     RowRunner runner(context);
-    const auto flush = [&output](std::string& text) {
-        const bool written = output.write(text);
-        text.clear();
-        return written;
-    };
-    const auto warn = [&output](std::string text) {
-        if (output.warn) output.warn(text);
-    };
-    if (!runner.Run(reader, head, flush, warn) || !output.write(head)) return kPlanOutputFailed;
+    if (!RunInOrder(runner, reader, output, std::move(head))) return kPlanOutputFailed;
     if (reader.failed()) {
         error = Where(name, runner.last_line() != 0 ? runner.last_line() : header.line) +
                 ": reading failed: " + std::strerror(reader.failure());
