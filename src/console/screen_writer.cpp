@@ -48,8 +48,10 @@ void ScreenWriter::SetTerminalSize(int rows, int columns) {
     Invalidate();
 }
 
-bool ScreenWriter::AtTerminalCorner(int row, int column) const {
-    return top_ + row == terminal_rows_ && left_ + column == terminal_columns_;
+// Without the newline glitch, writing the terminal's last cell scrolls it.
+bool ScreenWriter::WritingScrolls(int terminal_row, int terminal_column) const {
+    return caps_.wraps_at_margin && !caps_.defers_wrap && terminal_row == terminal_rows_ &&
+           terminal_column == terminal_columns_;
 }
 
 ScreenWriter::Style ScreenWriter::StyleOf(std::uint8_t attr) const {
@@ -236,12 +238,10 @@ void ScreenWriter::ClearTerminal(std::string& out) {
 // Without back-colour erase a clear leaves the terminal's own paper; the
 // part of a larger terminal around the screen is painted black by hand.
 void ScreenWriter::PaintMargins(std::string& out) {
-    if (options_.colours == ColourMode::kMono || (top_ == 0 && left_ == 0 && terminal_rows_ == kRows &&
-                                                   terminal_columns_ == kColumns))
-        return;
+    if (options_.colours == ColourMode::kMono || (terminal_rows_ == kRows && terminal_columns_ == kColumns)) return;
     SetStyle(out, StyleOf(0x07));
     const auto blanks = [&](int row, int from, int to) {
-        if (caps_.wraps_at_margin && !caps_.defers_wrap && row == terminal_rows_ && to == terminal_columns_) --to;
+        if (WritingScrolls(row, to)) --to;
         if (to < from) return;
         out += ExpandCap(caps_.cup, row - 1, from - 1);
         out.append(static_cast<std::size_t>(to - from + 1), ' ');
@@ -266,8 +266,7 @@ std::string ScreenWriter::Update(const Screen& screen, const CursorState& cursor
             const Cell& cell = screen.At(r, c);
             Cell& old = shown_[static_cast<std::size_t>((r - 1) * kColumns + (c - 1))];
             if (!all_unknown_ && SameLook(old, cell)) continue;
-            // Without the newline glitch the last cell would scroll the screen.
-            if (AtTerminalCorner(r, c) && caps_.wraps_at_margin && !caps_.defers_wrap) continue;
+            if (WritingScrolls(top_ + r, left_ + c)) continue;
             MoveTo(out, r, c, screen);
             PutCell(out, cell);
             old = cell;

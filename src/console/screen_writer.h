@@ -58,7 +58,7 @@ private:
     void ShowCursor(std::string& out, Shape shape);
     void SetCursorColour(std::string& out, const Cell& under);
     void PaintMargins(std::string& out);
-    bool AtTerminalCorner(int row, int column) const;
+    bool WritingScrolls(int terminal_row, int terminal_column) const;
     std::string Glyph(std::uint8_t ch, bool* line_drawing) const;
 
     TermCaps caps_;

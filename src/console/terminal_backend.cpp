@@ -232,10 +232,7 @@ int TerminalBackend::WaitTimeout() const {
     const Clock::time_point now = Clock::now();
     std::optional<Clock::time_point> until;
     if (bells_ > 0) until = next_bell_;
-    if (decoder_.Pending()) {
-        const Clock::time_point lone_esc = last_input_ + milliseconds(options_.escape_delay_ms);
-        until = until ? std::min(*until, lone_esc) : lone_esc;
-    }
+    if (decoder_.Pending()) until = until ? std::min(*until, LoneEscDeadline()) : LoneEscDeadline();
     if (!until) return -1;
     if (*until <= now) return 0;
     // Rounded up, so the wait never ends just before its time and spins.
@@ -294,8 +291,7 @@ KeyCode TerminalBackend::WaitKey(const Screen& screen, const CursorState& cursor
     for (;;) {
         Present();
         std::optional<KeyCode> key = decoder_.Next();
-        if (!key && decoder_.Pending() && Clock::now() - last_input_ >= std::chrono::milliseconds(options_.escape_delay_ms))
-            key = decoder_.Flush();
+        if (!key && decoder_.Pending() && Clock::now() >= LoneEscDeadline()) key = decoder_.Flush();
         if (!key) {
             ReadInput(WaitTimeout());
             continue;
@@ -319,5 +315,10 @@ KeyCode TerminalBackend::PollKey() {
         Redraw();  // drawn at the next wait
     }
 }
+
+TerminalBackend::Clock::time_point TerminalBackend::LoneEscDeadline() const {
+    return last_input_ + std::chrono::milliseconds(options_.escape_delay_ms);
+}
+
 
 }  // namespace varo

@@ -57,6 +57,9 @@ private:
     void RingDueBell(std::string& out);
     // How long the next wait for input may block: -1 for ever.
     int WaitTimeout() const;
+    using Clock = std::chrono::steady_clock;
+    // When held bytes that may start a sequence count as a lone Esc.
+    Clock::time_point LoneEscDeadline() const;
     void HandleSignals();
     void Suspend();
     void Redraw();
@@ -72,7 +75,6 @@ private:
     bool raw_ = false;
     int rows_ = kRows;
     int columns_ = kColumns;
-    using Clock = std::chrono::steady_clock;
     int bells_ = 0;
     Clock::time_point next_bell_{};
     Clock::time_point last_input_{};
