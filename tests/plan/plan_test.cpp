@@ -41,6 +41,15 @@ std::vector<std::vector<std::string>> ReadAll(const std::string& text, std::size
 
 using Rows = std::vector<std::vector<std::string>>;
 
+// The line each record starts on.
+std::vector<long> LinesOf(const std::string& text) {
+    CsvReader reader(FromText(text));
+    CsvRecord r;
+    std::vector<long> lines;
+    while (reader.Next(r)) lines.push_back(r.line);
+    return lines;
+}
+
 TEST(CsvReader, EdgeCases) {
     struct Case { const char* name; std::string text; Rows want; };
     const Case cases[] = {
@@ -73,11 +82,7 @@ TEST(CsvReader, OverlongRecordIsRefusedAndTheRunGoesOn) {
 }
 
 TEST(CsvReader, LineNumbersCountPhysicalLines) {
-    CsvReader reader(FromText("a\n\n\"b\nc\"\r\nd\n"));
-    CsvRecord r;
-    std::vector<long> lines;
-    while (reader.Next(r)) lines.push_back(r.line);
-    EXPECT_EQ(lines, (std::vector<long>{1, 3, 5}));
+    EXPECT_EQ(LinesOf("a\n\n\"b\nc\"\r\nd\n"), (std::vector<long>{1, 3, 5}));
 }
 
 TEST(CsvWriter, QuotesOnlyWhereNeeded) {
@@ -97,13 +102,16 @@ struct PlanRun {
     std::string out;
     std::string error;
     std::vector<std::string> warnings;
+    friend bool operator==(const PlanRun&, const PlanRun&) = default;
 };
 
-PlanRun Plan(const std::string& text, std::string_view format = "csv", PlanMode mode = PlanMode::kCompute) {
+// A plan run from text handed over in pieces of step bytes.
+PlanRun Plan(const std::string& text, std::string_view format = "csv", PlanMode mode = PlanMode::kCompute,
+             std::size_t step = 1 << 16, PlanReading reading = PlanReading::kInParts) {
     PlanRun run;
     const PlanOutput output{[&](std::string_view s) { run.out += s; return true; },
                             [&](std::string_view line) { run.warnings.emplace_back(line); }};
-    run.code = RunPlan(FromText(text), "plan.csv", *FindPlanWriter(format), output, run.error, mode);
+    run.code = RunPlan(FromText(text, step), "plan.csv", *FindPlanWriter(format), output, run.error, mode, reading);
     return run;
 }
 
@@ -250,10 +258,9 @@ TEST(Plan, OutputOfTheGoldenPlansStaysByteForByte) {
     for (const Case& k : cases) {
         const std::string input = ReadGolden(k.input), want = ReadGolden(k.output);
         for (std::size_t step : {std::size_t{1} << 16, std::size_t{7}}) {
-            std::string out, error;
-            const PlanOutput output{[&](std::string_view s) { out += s; return true; }, {}};
-            EXPECT_EQ(RunPlan(FromText(input, step), "plan.csv", *FindPlanWriter(k.format), output, error, k.mode), 1);
-            EXPECT_TRUE(out == want) << k.input << " in pieces of " << step << ": differs from " << k.output;
+            const PlanRun run = Plan(input, k.format, k.mode, step);
+            EXPECT_EQ(run.code, 1);
+            EXPECT_TRUE(run.out == want) << k.input << " in pieces of " << step << ": differs from " << k.output;
         }
     }
 }
@@ -262,21 +269,6 @@ std::string Repeat(const std::string& text, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += text;
     return out;
-}
-
-struct Reading {
-    int code;
-    std::string out, error;
-    std::vector<std::string> warnings;
-    friend bool operator==(const Reading&, const Reading&) = default;
-};
-
-Reading ReadPlan(const std::string& text, std::size_t step, PlanMode mode, PlanReading reading) {
-    Reading r;
-    const PlanOutput output{[&](std::string_view s) { r.out += s; return true; },
-                            [&](std::string_view line) { r.warnings.emplace_back(line); }};
-    r.code = RunPlan(FromText(text, step), "plan.csv", *FindPlanWriter("csv"), output, r.error, mode, reading);
-    return r;
 }
 
 // Large plans are read in parts at once; whatever the parts meet (quotes
@@ -317,9 +309,9 @@ TEST(Plan, ReadingInPartsGivesWhatReadingInOrderGives) {
     };
     for (const Case& k : cases) {
         for (PlanMode mode : {PlanMode::kCompute, PlanMode::kCheck}) {
-            const Reading in_order = ReadPlan(k.text, 1 << 16, mode, PlanReading::kInOrder);
+            const PlanRun in_order = Plan(k.text, "csv", mode, 1 << 16, PlanReading::kInOrder);
             for (std::size_t step : {std::size_t{1} << 16, std::size_t{4093}}) {
-                const Reading in_parts = ReadPlan(k.text, step, mode, PlanReading::kInParts);
+                const PlanRun in_parts = Plan(k.text, "csv", mode, step);
                 EXPECT_TRUE(in_parts == in_order) << k.name << ", pieces of " << step << ": " << in_parts.code << " "
                                                   << in_order.code << " " << in_parts.warnings.size() << " "
                                                   << in_order.warnings.size() << " " << in_parts.out.size() << " "
@@ -395,10 +387,7 @@ TEST(Plan, RowsThatCannotBeReadWholeKeepTheirFieldsAndAreNamedOnStderr) {
     };
     for (const Case& k : cases) {
         for (std::size_t step : {std::size_t{1} << 16, std::size_t{7}}) {
-            PlanRun run;
-            const PlanOutput output{[&](std::string_view s) { run.out += s; return true; },
-                                    [&](std::string_view line) { run.warnings.emplace_back(line); }};
-            run.code = RunPlan(FromText(k.text, step), "plan.csv", *FindPlanWriter("csv"), output, run.error);
+            const PlanRun run = Plan(k.text, "csv", PlanMode::kCompute, step);
             EXPECT_EQ(run.out, k.out) << k.name;
             EXPECT_EQ(run.warnings, k.warnings) << k.name;
             EXPECT_EQ(run.code, k.warnings.empty() ? 0 : 1) << k.name;
@@ -436,11 +425,7 @@ TEST(CsvReader, OneLimitOnEveryPathAndTheRightLineNumbers) {
     const std::string quoted = "\"" + std::string(kMaxRecordBytes, '"') + "\"";  // half the bytes once unquoted
     EXPECT_EQ(ReadAll("h\n" + quoted + "\nz\n"), (Rows{{"h"}, {"<too long>"}, {"z"}}));
 
-    CsvReader reader(FromText("model,tx,rx\rL330,171.4875,166.6875\n\nL330,1,1\n"));
-    CsvRecord r;
-    std::vector<long> lines;
-    while (reader.Next(r)) lines.push_back(r.line);
-    EXPECT_EQ(lines, (std::vector<long>{1, 2, 4}));
+    EXPECT_EQ(LinesOf("model,tx,rx\rL330,171.4875,166.6875\n\nL330,1,1\n"), (std::vector<long>{1, 2, 4}));
 }
 
 TEST(Plan, AHeaderOverTheLimitIsCalledTooLong) {
