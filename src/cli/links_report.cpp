@@ -30,7 +30,7 @@ LinksReport RenderLinksReport(int slot, std::string_view labels, bool ascii) {
     const LinksRead read = ParseLinkLabels(group, labels);
     if (!read.error.empty()) return {2, {}, read.error};
     const std::string_view name = catalogue.ModelName(slot);
-    const bool pads = catalogue.ModelNote(slot).find("pads") != std::string_view::npos;
+    const bool pads = catalogue.HasOpenPads(slot);
     const FreqCount synth = LinksFrequency(group, read.cut);
     const FreqCount offset = catalogue.IfOffset(group);
 

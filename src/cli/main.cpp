@@ -1,5 +1,4 @@
 #include <fcntl.h>
-#include <langinfo.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,10 +68,7 @@ int RunScreen() {
 }
 
 // Printed text draws as the terminal does: Unicode only in a UTF-8 locale.
-bool AsciiDrawing(const varo::Options& o) {
-    const char* codeset = nl_langinfo(CODESET);
-    return o.ascii || codeset == nullptr || std::strcmp(codeset, "UTF-8") != 0;
-}
+bool AsciiDrawing(const varo::Options& o) { return o.ascii || !varo::LocaleIsUtf8(); }
 
 int RunSheet(const varo::Options& o) {
     const varo::SheetResult sheet = varo::RenderSettingsSheet(o.slot, o.tx, o.rx, AsciiDrawing(o));

@@ -107,9 +107,13 @@ TerminalOptions OptionsFromEnvironment() {
     options.escape_delay_ms = ParseDelay(std::getenv("ESCDELAY"), options.escape_delay_ms);
     const char* no_colour = std::getenv("NO_COLOR");
     options.no_colour = no_colour != nullptr && *no_colour != '\0';
-    const char* codeset = nl_langinfo(CODESET);
-    options.utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    options.utf8 = LocaleIsUtf8();
     return options;
+}
+
+bool LocaleIsUtf8() {
+    const char* codeset = nl_langinfo(CODESET);
+    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
 }
 
 TerminalBackend::TerminalBackend(int in_fd, int out_fd, TermCaps caps, TerminalOptions options)

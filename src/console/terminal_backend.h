@@ -26,6 +26,8 @@ struct TerminalOptions {
 };
 // Reads the environment and locale: ESCDELAY, NO_COLOR, the codeset.
 TerminalOptions OptionsFromEnvironment();
+// Whether the locale's codeset is UTF-8.
+bool LocaleIsUtf8();
 
 // The real terminal: raw mode, the alternate screen, keys, bell, resize,
 // suspend and signals. The destructor (and every fatal signal) puts the

@@ -68,6 +68,8 @@ const RadioGroup& ModelCatalogue::Group(int group) const {
     return kGroupTable[group >= 1 && group <= kGroups ? static_cast<std::size_t>(group) : 0];
 }
 
+bool ModelCatalogue::HasOpenPads(int slot) const { return Slot(slot).ModelNote == kOpenPads; }
+
 BandRange ModelCatalogue::Range(int group, int i) const {
     const RadioGroup& g = Group(group);
     return i >= 1 && i <= g.RangeCount ? g.Ranges[static_cast<std::size_t>(i - 1)] : BandRange{0, 0};

@@ -36,6 +36,8 @@ class ModelCatalogue {
 public:
     std::string_view ModelName(int slot) const { return Slot(slot).ModelName; }
     std::string_view ModelNote(int slot) const { return Slot(slot).ModelNote; }
+    // Whether the slot's board has solder pads to open rather than diode links to cut.
+    bool HasOpenPads(int slot) const;
     int RangeCount(int group) const { return Group(group).RangeCount; }
     BandRange Range(int group, int i) const;
     FreqCount IfOffset(int group) const { return Group(group).IfOffset; }
