@@ -1,7 +1,3 @@
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
@@ -15,7 +11,8 @@
 #include "cli/options.h"
 #include "cli/output.h"
 #include "cli/sheet.h"
-#include "console/terminal_backend.h"
+#include "cli/platform.h"
+#include "console/open_backend.h"
 #include "plan/plan.h"
 
 namespace {
@@ -31,36 +28,66 @@ int Finish(varo::CheckedOutput& out, int code) {
 }
 
 int PrintText(std::string_view text) {
-    varo::CheckedOutput out(STDOUT_FILENO);
+    varo::CheckedOutput out(varo::platform::kStandardOutput);
     out.Write(text);
     return Finish(out, 0);
 }
 
+int ParseDelay(const char* text, int fallback) {
+    if (text == nullptr || *text == '\0') return fallback;
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    return (*end == '\0' && value >= 0 && value <= 10000) ? static_cast<int>(value) : fallback;
+}
+
+std::vector<std::string> TooSmallLines(int rows, int columns) {
+    return {
+        "varo needs a terminal of at least 80 x 25.",
+        "This one is " + std::to_string(columns) + " x " + std::to_string(rows) + ": please enlarge it.",
+        "Ctrl-C leaves varo.",
+    };
+}
+
+// ESCDELAY and NO_COLOR as curses programs read them; Unicode as the locale says.
+varo::BackendSettings SettingsFromEnvironment() {
+    varo::BackendSettings settings;
+    settings.escape_delay_ms = ParseDelay(std::getenv("ESCDELAY"), settings.escape_delay_ms);
+    const char* no_colour = std::getenv("NO_COLOR");
+    settings.no_colour = no_colour != nullptr && *no_colour != '\0';
+    settings.utf8 = varo::platform::OutputTakesUtf8();
+    settings.too_small = TooSmallLines;
+    return settings;
+}
+
+std::string RefusalText(const varo::OpenedBackend& opened) {
+    const std::string& type = opened.display_type;
+    switch (opened.refusal) {
+        case varo::BackendRefusal::kNone: break;
+        case varo::BackendRefusal::kNotInteractive:
+            return "varo: standard input and output must be a terminal; run it in a terminal window or over ssh -t";
+        case varo::BackendRefusal::kNoDisplayType:
+            return "varo: TERM is not set; set it to your terminal's type, e.g. TERM=xterm-256color";
+        case varo::BackendRefusal::kUnknownDisplayType:
+            return "varo: TERM=" + type + " is not a terminal type known here (" + opened.detail +
+                   "); try TERM=xterm-256color";
+        case varo::BackendRefusal::kCannotPlaceCursor:
+            return "varo: TERM=" + type +
+                   " cannot place the cursor; varo needs a full-screen terminal, e.g. TERM=xterm-256color";
+        case varo::BackendRefusal::kFailed: return "varo: the console cannot be used: " + opened.detail;
+    }
+    return {};
+}
+
 int RunScreen() {
-    const char* term = std::getenv("TERM");
-    if (const std::string why = varo::CheckTerminal(STDIN_FILENO, STDOUT_FILENO, term); !why.empty()) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        return 2;
-    }
-    std::string why;
-    const auto caps = varo::LoadTermCaps(term, &why);
-    if (!caps) {
-        std::fprintf(stderr, "varo: TERM=%s is not a terminal type known here (%s); try TERM=xterm-256color\n", term,
-                     why.c_str());
-        return 2;
-    }
-    if (std::string(term) == "dumb" || !caps->CanAddressCursor()) {
-        std::fprintf(stderr,
-                     "varo: TERM=%s cannot place the cursor; varo needs a full-screen terminal, e.g. "
-                     "TERM=xterm-256color\n",
-                     term);
-        return 2;
-    }
     try {
-        varo::TerminalBackend backend(STDIN_FILENO, STDOUT_FILENO, *caps, varo::OptionsFromEnvironment());
-        varo::Console console(backend);
+        varo::OpenedBackend opened = varo::OpenBackend(SettingsFromEnvironment());
+        if (!opened.backend) {
+            std::fprintf(stderr, "%s\n", RefusalText(opened).c_str());
+            return 2;
+        }
+        varo::Console console(*opened.backend);
         const int code = varo::RunProgram(console);
-        backend.Finish();
+        opened.backend->Finish();
         return code;
     } catch (const varo::SessionEnd& end) {
         return end.exit_code;
@@ -68,7 +95,7 @@ int RunScreen() {
 }
 
 // Printed text draws as the terminal does: Unicode only in a UTF-8 locale.
-bool AsciiDrawing(const varo::Options& o) { return o.ascii || !varo::LocaleIsUtf8(); }
+bool AsciiDrawing(const varo::Options& o) { return o.ascii || !varo::platform::OutputTakesUtf8(); }
 
 int RunSheet(const varo::Options& o) {
     const varo::SheetResult sheet = varo::RenderSettingsSheet(o.slot, o.tx, o.rx, AsciiDrawing(o));
@@ -89,38 +116,27 @@ int RunLinks(const varo::Options& o) {
     return PrintText(report.text);
 }
 
-// The same file as input and output would read what it writes, for ever.
-bool SameFile(int a, int b) {
-    struct stat sa {}, sb {};
-    return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISREG(sa.st_mode) && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
 int RunPlanFile(const varo::Options& o) {
     const bool from_stdin = o.plan == "-";
-    const int fd = from_stdin ? STDIN_FILENO : open(o.plan.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = from_stdin ? varo::platform::kStandardInput : varo::platform::OpenForReading(o.plan);
     if (fd < 0) {
         std::fprintf(stderr, "varo: %s: %s\n", o.plan.c_str(), std::strerror(errno));
         return 2;
     }
     const std::string name = from_stdin ? "standard input" : o.plan;
-    if (SameFile(fd, STDOUT_FILENO)) {
+    // The same file as input and output would read what it writes, for ever.
+    if (varo::platform::SameFile(fd, varo::platform::kStandardOutput)) {
         std::fprintf(stderr, "varo: %s: it is also the output; write the results to another file\n", name.c_str());
         return 2;
     }
-    auto source = [fd](char* buffer, std::size_t size) -> long {
-        for (;;) {
-            const ssize_t n = read(fd, buffer, size);
-            if (n >= 0 || errno != EINTR) return n;
-        }
-    };
-    varo::CheckedOutput out(STDOUT_FILENO);
+    auto source = [fd](char* buffer, std::size_t size) { return varo::platform::ReadSome(fd, buffer, size); };
+    varo::CheckedOutput out(varo::platform::kStandardOutput);
     const varo::PlanOutput output{[&out](std::string_view text) { return out.Write(text); },
                                   [](std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); }};
     std::string error;
     const int code = varo::RunPlan(source, name, *o.format, output, error,
                                    o.check ? varo::PlanMode::kCheck : varo::PlanMode::kCompute);
-    if (!from_stdin) close(fd);
+    if (!from_stdin) varo::platform::CloseFile(fd);
     if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
     return Finish(out, code);
 }
@@ -134,10 +150,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "varo: %s; try 'varo --help'\n", options.error.c_str());
         return 2;
     }
-    // A closed standard output would be taken by the next file opened.
-    if (options.mode != varo::Options::Mode::kScreen && fcntl(STDOUT_FILENO, F_GETFD) < 0) {
-        std::fprintf(stderr, "varo: standard output: %s\n", std::strerror(errno));
-        return 2;
+    if (options.mode != varo::Options::Mode::kScreen) {
+        if (const int problem = varo::platform::StandardOutputProblem(); problem != 0) {
+            std::fprintf(stderr, "varo: standard output: %s\n", std::strerror(problem));
+            return 2;
+        }
     }
     switch (options.mode) {
         case varo::Options::Mode::kHelp: return PrintText(varo::UsageText());

@@ -22,7 +22,8 @@ struct SessionEnd {
     int exit_code;
 };
 
-// Connects the console to the world: the terminal, or a test script.
+// Connects the console to the world: a terminal, the Windows console, or
+// a test script.
 class Backend {
 public:
     virtual ~Backend() = default;
@@ -30,9 +31,13 @@ public:
     virtual KeyCode WaitKey(const Screen& screen, const CursorState& cursor) = 0;
     // A key that is already waiting, or "" at once.
     virtual KeyCode PollKey() = 0;
-    virtual void Bell() = 0;
+    // A tone of the PC speaker: frequency in Hz, length in clock ticks of
+    // 1/18.2 s. It follows the tone before it and never holds up the caller.
+    virtual void Tone(int frequency_hz, int ticks) = 0;
     // The display's normal cursor shape before the program changes it.
     virtual CursorState InitialCursor() const { return {}; }
+    // The program's own way out: the display as the user had it, blank.
+    virtual void Finish() {}
 };
 
 }  // namespace varo

@@ -82,7 +82,7 @@ void Console::SetFunctionKey(int n, std::string_view text) {
     presets_[n] = std::string(text.substr(0, kPresetLength));
 }
 
-void Console::Tone(int /*frequency*/, int /*ticks*/) { backend_.Bell(); }
+void Console::Tone(int frequency, int ticks) { backend_.Tone(frequency, ticks); }
 
 void Console::BlankRegion(int top, int left, int bottom, int right, std::uint8_t attr) {
     screen_.Fill(top, left, bottom, right, Cell{' ', attr});

@@ -14,7 +14,7 @@ public:
         throw std::logic_error("a picture has no keyboard to wait for");
     }
     KeyCode PollKey() override { return {}; }
-    void Bell() override {}
+    void Tone(int, int) override {}
 };
 
 }  // namespace varo

@@ -27,7 +27,7 @@ public:
 
     KeyCode WaitKey(const Screen& screen, const CursorState& cursor) override;
     KeyCode PollKey() override;
-    void Bell() override { ++bells_; }
+    void Tone(int, int) override { ++bells_; }
     CursorState InitialCursor() const override { return initial_; }
 
     // Called before each key is handed over, with the screen as presented.

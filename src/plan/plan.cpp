@@ -1,7 +1,5 @@
 #include "plan/plan.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -14,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "plan/cores.h"
 #include "radio/frequency.h"
 #include "radio/letters.h"
 #include "radio/link_code.h"
@@ -482,14 +481,6 @@ PartResult RunPart(const PlanContext& context, std::string bytes, long first_lin
     part.refused = runner.refused();
     part.last_line = runner.last_line();
     return part;
-}
-
-// The cores this process may run on (taskset and cpusets count).
-unsigned UsableCores() {
-    cpu_set_t cpus;
-    CPU_ZERO(&cpus);
-    if (sched_getaffinity(0, sizeof cpus, &cpus) != 0) return std::max(1u, std::thread::hardware_concurrency());
-    return static_cast<unsigned>(std::max(1, CPU_COUNT(&cpus)));
 }
 
 // Whether a part can be read on its own: no quotes, whose fields may hold

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "console/cp437.h"
-#include "console/key_decoder.h"
-#include "console/screen_writer.h"
-#include "console/term_caps.h"
+#include "terminal/key_decoder.h"
+#include "terminal/screen_writer.h"
+#include "terminal/term_caps.h"
 
 namespace varo {
 namespace {

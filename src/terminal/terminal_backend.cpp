@@ -1,7 +1,6 @@
-#include "console/terminal_backend.h"
+#include "terminal/terminal_backend.h"
 
 #include <fcntl.h>
-#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -85,41 +84,12 @@ constexpr auto kBellSpacing = std::chrono::milliseconds(55);
 // Ctrl-L: draw the whole screen again, as full-screen terminal programs do.
 constexpr char kRedrawKey = '\x0c';
 
-int ParseDelay(const char* text, int fallback) {
-    if (text == nullptr || *text == '\0') return fallback;
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    return (*end == '\0' && value >= 0 && value <= 10000) ? static_cast<int>(value) : fallback;
-}
-
 }  // namespace
 
-std::string CheckTerminal(int in_fd, int out_fd, const char* term) {
-    if (!isatty(in_fd) || !isatty(out_fd))
-        return "varo: standard input and output must be a terminal; run it in a terminal window or over ssh -t";
-    if (term == nullptr || *term == '\0')
-        return "varo: TERM is not set; set it to your terminal's type, e.g. TERM=xterm-256color";
-    return {};
-}
-
-TerminalOptions OptionsFromEnvironment() {
-    TerminalOptions options;
-    options.escape_delay_ms = ParseDelay(std::getenv("ESCDELAY"), options.escape_delay_ms);
-    const char* no_colour = std::getenv("NO_COLOR");
-    options.no_colour = no_colour != nullptr && *no_colour != '\0';
-    options.utf8 = LocaleIsUtf8();
-    return options;
-}
-
-bool LocaleIsUtf8() {
-    const char* codeset = nl_langinfo(CODESET);
-    return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-}
-
-TerminalBackend::TerminalBackend(int in_fd, int out_fd, TermCaps caps, TerminalOptions options)
-    : in_fd_(in_fd), out_fd_(out_fd), options_(options),
-      writer_(caps, RenderOptions{ChooseColourMode(caps, options.no_colour), options.utf8}),
-      decoder_(caps.keys, options.utf8) {
+TerminalBackend::TerminalBackend(int in_fd, int out_fd, TermCaps caps, BackendSettings settings)
+    : in_fd_(in_fd), out_fd_(out_fd), settings_(std::move(settings)),
+      writer_(caps, RenderOptions{ChooseColourMode(caps, settings_.no_colour), settings_.utf8}),
+      decoder_(caps.keys, settings_.utf8) {
     if (tcgetattr(in_fd_, &saved_) != 0) throw SessionEnd{2};
     if (pipe2(g_emergency.signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) throw SessionEnd{2};
     g_emergency.in_fd = in_fd_;
@@ -213,7 +183,7 @@ void TerminalBackend::Present() {
     if (screen_ == nullptr) return;
     std::string out;
     if (!FitsScreen()) {
-        if (!too_small_shown_) out = writer_.TooSmall(rows_, columns_);
+        if (!too_small_shown_) out = writer_.TooSmall(rows_, columns_, TooSmallLines());
         too_small_shown_ = true;
     } else {
         out = writer_.Update(*screen_, cursor_);
@@ -320,8 +290,12 @@ KeyCode TerminalBackend::PollKey() {
     }
 }
 
+std::vector<std::string> TerminalBackend::TooSmallLines() const {
+    return settings_.too_small ? settings_.too_small(rows_, columns_) : std::vector<std::string>{};
+}
+
 TerminalBackend::Clock::time_point TerminalBackend::LoneEscDeadline() const {
-    return last_input_ + std::chrono::milliseconds(options_.escape_delay_ms);
+    return last_input_ + std::chrono::milliseconds(settings_.escape_delay_ms);
 }
 
 

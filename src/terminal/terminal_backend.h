@@ -6,48 +6,37 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "console/backend.h"
-#include "console/key_decoder.h"
-#include "console/screen_writer.h"
+#include "console/open_backend.h"
+#include "terminal/key_decoder.h"
+#include "terminal/screen_writer.h"
 
 namespace varo {
 
 // Exit code when the terminal's input ends or fails.
 inline constexpr int kInputEndedExitCode = 1;
 
-// Why the terminal cannot be used, in one line for stderr; empty when it can.
-std::string CheckTerminal(int in_fd, int out_fd, const char* term);
-
-struct TerminalOptions {
-    int escape_delay_ms = 100;
-    bool utf8 = true;
-    bool no_colour = false;
-};
-// Reads the environment and locale: ESCDELAY, NO_COLOR, the codeset.
-TerminalOptions OptionsFromEnvironment();
-// Whether the locale's codeset is UTF-8.
-bool LocaleIsUtf8();
-
 // The real terminal: raw mode, the alternate screen, keys, bell, resize,
 // suspend and signals. The destructor (and every fatal signal) puts the
 // terminal back as it was.
 class TerminalBackend : public Backend {
 public:
-    TerminalBackend(int in_fd, int out_fd, TermCaps caps, TerminalOptions options);
+    TerminalBackend(int in_fd, int out_fd, TermCaps caps, BackendSettings settings);
     ~TerminalBackend() override;
     TerminalBackend(const TerminalBackend&) = delete;
     TerminalBackend& operator=(const TerminalBackend&) = delete;
 
     KeyCode WaitKey(const Screen& screen, const CursorState& cursor) override;
     KeyCode PollKey() override;
-    // Bells go out one clock tick apart, as the PC's tones followed one
-    // another; a bell never holds up a key or the screen.
-    void Bell() override { ++bells_; }
+    // A terminal has only its bell: one for every tone, one clock tick
+    // apart, as the PC's tones followed one another; a bell never holds up
+    // a key or the screen.
+    void Tone(int, int) override { ++bells_; }
 
-    // The program's own way out: show the final screen, restore the
-    // terminal, and leave it blank with the cursor at the top left.
-    void Finish();
+    // Restores the terminal and leaves it blank, the cursor at the top left.
+    void Finish() override;
 
 private:
     void Enter();
@@ -65,12 +54,13 @@ private:
     void HandleSignals();
     void Suspend();
     void Redraw();
+    std::vector<std::string> TooSmallLines() const;
     bool FitsScreen() const { return rows_ >= kRows && columns_ >= kColumns; }
     void QuerySize();
 
     int in_fd_;
     int out_fd_;
-    TerminalOptions options_;
+    BackendSettings settings_;
     ScreenWriter writer_;
     KeyDecoder decoder_;
     termios saved_{};

@@ -3,10 +3,11 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "console/backend.h"
 #include "console/screen.h"
-#include "console/term_caps.h"
+#include "terminal/term_caps.h"
 
 namespace varo {
 
@@ -28,8 +29,8 @@ public:
     // A terminal larger than the screen shows it centred, the rest black.
     void SetTerminalSize(int rows, int columns);
     std::string Update(const Screen& screen, const CursorState& cursor);
-    // The picture for a terminal too small for the screen.
-    std::string TooSmall(int rows, int columns);
+    // The picture for a terminal too small for the screen: the lines centred.
+    std::string TooSmall(int rows, int columns, const std::vector<std::string>& lines);
 
     // What puts the terminal's attributes and cursor back to the user's own.
     std::string ResetSequence() const;

@@ -1,9 +1,10 @@
-#include "console/term_caps.h"
+#include "terminal/term_caps.h"
 
 #include <curses.h>
 #include <term.h>
 
 #include <cstring>
+#include <string_view>
 
 namespace varo {
 namespace {
@@ -32,6 +33,41 @@ void AddKeys(std::vector<std::pair<std::string, KeyCode>>& keys) {
     }
 }
 
+// The strings the backend uses, shaped like the PC key table: where each
+// is kept, its terminfo name, and what stands in where the entry lacks it.
+// To add one: a member of TermCaps and a row here.
+struct TermCapRow {
+    std::string TermCaps::*member;
+    std::string_view terminfo;
+    std::string_view fallback;
+};
+
+constexpr TermCapRow kTermCapRows[] = {
+    {&TermCaps::cup, "cup", ""},
+    {&TermCaps::clear, "clear", ""},
+    {&TermCaps::sgr0, "sgr0", ""},
+    {&TermCaps::setaf, "setaf", ""},
+    {&TermCaps::setab, "setab", ""},
+    {&TermCaps::bold, "bold", ""},
+    {&TermCaps::blink, "blink", ""},
+    {&TermCaps::rev, "rev", ""},
+    {&TermCaps::civis, "civis", ""},
+    {&TermCaps::cnorm, "cnorm", ""},
+    {&TermCaps::cvvis, "cvvis", ""},
+    {&TermCaps::cursor_style, "Ss", ""},
+    {&TermCaps::cursor_colour, "Cs", ""},
+    {&TermCaps::cursor_colour_reset, "Cr", ""},
+    {&TermCaps::smcup, "smcup", ""},
+    {&TermCaps::rmcup, "rmcup", ""},
+    {&TermCaps::smkx, "smkx", ""},
+    {&TermCaps::rmkx, "rmkx", ""},
+    {&TermCaps::bel, "bel", ""},
+    {&TermCaps::smacs, "smacs", ""},
+    {&TermCaps::rmacs, "rmacs", ""},
+    {&TermCaps::enacs, "enacs", ""},
+    {&TermCaps::acsc, "acsc", ""},
+};
+
 }  // namespace
 
 std::string ExpandCap(const std::string& cap, int p1, int p2) {
@@ -54,34 +90,15 @@ std::optional<TermCaps> LoadTermCaps(const std::string& term, std::string* why) 
     }
     TermCaps c;
     c.name = term;
-    c.cup = StringCap("cup");
-    c.clear = StringCap("clear");
-    c.sgr0 = StringCap("sgr0");
-    c.setaf = StringCap("setaf");
-    c.setab = StringCap("setab");
-    c.bold = StringCap("bold");
-    c.blink = StringCap("blink");
-    c.rev = StringCap("rev");
-    c.civis = StringCap("civis");
-    c.cnorm = StringCap("cnorm");
-    c.cvvis = StringCap("cvvis");
-    c.cursor_style = StringCap("Ss");
-    c.cursor_colour = StringCap("Cs");
-    c.cursor_colour_reset = StringCap("Cr");
+    for (const TermCapRow& row : kTermCapRows) {
+        std::string value = StringCap(std::string(row.terminfo).c_str());
+        c.*row.member = value.empty() ? std::string(row.fallback) : std::move(value);
+    }
     // A cursor colour that could not be put back is never set.
     if (c.cursor_colour.empty() || c.cursor_colour_reset.empty()) {
         c.cursor_colour.clear();
         c.cursor_colour_reset.clear();
     }
-    c.smcup = StringCap("smcup");
-    c.rmcup = StringCap("rmcup");
-    c.smkx = StringCap("smkx");
-    c.rmkx = StringCap("rmkx");
-    c.bel = StringCap("bel");
-    c.smacs = StringCap("smacs");
-    c.rmacs = StringCap("rmacs");
-    c.enacs = StringCap("enacs");
-    c.acsc = StringCap("acsc");
     c.colours = tigetnum(const_cast<char*>("colors"));
     c.wraps_at_margin = tigetflag(const_cast<char*>("am")) > 0;
     c.defers_wrap = tigetflag(const_cast<char*>("xenl")) > 0;

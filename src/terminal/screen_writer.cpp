@@ -1,4 +1,4 @@
-#include "console/screen_writer.h"
+#include "terminal/screen_writer.h"
 
 #include <algorithm>
 
@@ -287,18 +287,13 @@ std::string ScreenWriter::Update(const Screen& screen, const CursorState& cursor
     return out;
 }
 
-std::string ScreenWriter::TooSmall(int rows, int columns) {
+std::string ScreenWriter::TooSmall(int rows, int columns, const std::vector<std::string>& lines) {
     Invalidate();
     std::string out = caps_.sgr0 + caps_.clear + caps_.civis;
     visibility_ = Visibility::kHidden;
-    const std::string lines[] = {
-        "varo needs a terminal of at least 80 x 25.",
-        "This one is " + std::to_string(columns) + " x " + std::to_string(rows) + ": please enlarge it.",
-        "Ctrl-C leaves varo.",
-    };
-    constexpr int kLines = static_cast<int>(std::size(lines));
-    const int top = std::max(1, (rows - kLines) / 2 + 1);
-    for (int i = 0; i < kLines; ++i) {
+    const int count = static_cast<int>(lines.size());
+    const int top = std::max(1, (rows - count) / 2 + 1);
+    for (int i = 0; i < count; ++i) {
         const auto& text = lines[i];
         const int width = std::min(static_cast<int>(text.size()), columns);
         const int left = std::max(1, (columns - width) / 2 + 1);
