@@ -1,6 +1,6 @@
 #include "cli/links_report.h"
 
-#include "plan/plan.h"
+#include "radio/board_map.h"
 #include "radio/catalogue.h"
 #include "radio/channel.h"
 #include "radio/frequency.h"

@@ -133,12 +133,11 @@ int RunPlanFile(const varo::Options& o) {
     varo::CheckedOutput out(varo::platform::kStandardOutput);
     const varo::PlanOutput output{[&out](std::string_view text) { return out.Write(text); },
                                   [](std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); }};
-    std::string error;
-    const int code = varo::RunPlan(source, name, *o.format, output, error,
-                                   o.check ? varo::PlanMode::kCheck : varo::PlanMode::kCompute);
+    const varo::PlanOutcome outcome =
+        varo::RunPlan(source, name, *o.format, output, {o.check ? varo::PlanMode::kCheck : varo::PlanMode::kCompute});
     if (!from_stdin) varo::platform::CloseFile(fd);
-    if (!error.empty()) std::fprintf(stderr, "%s\n", error.c_str());
-    return Finish(out, code);
+    if (!outcome.error.empty()) std::fprintf(stderr, "%s\n", outcome.error.c_str());
+    return Finish(out, outcome.ExitCode());
 }
 
 }  // namespace

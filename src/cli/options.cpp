@@ -153,6 +153,7 @@ Options ParseOptions(const std::vector<std::string>& args) {
     if (have_plan) {
         o.mode = Options::Mode::kPlan;
         if (have_model || have_tx || have_rx || have_links) o.error = "--plan goes without --model, --tx, --rx and --links";
+        else if (o.plan.empty()) o.error = "--plan needs a file name (- for standard input)";
         else if (o.ascii) o.error = "--ascii goes with --model";
         return o;
     }

@@ -8,7 +8,7 @@
 namespace varo {
 namespace {
 
-bool IsSeparator(char ch) { return ch == ' ' || ch == ',' || ch == '\t'; }
+bool IsSeparator(char ch) { return ch == ' ' || ch == ',' || ch == ';' || ch == '\t' || ch == '\n' || ch == '\r'; }
 
 // A label as two bytes in one number, in any case; a one-letter label with a blank.
 constexpr unsigned LabelCode(char first, char second) {

@@ -17,8 +17,8 @@ FreqCount LinksFrequency(int group, LinkMask cut);
 FreqCount Raster(int group);
 
 // Labels as a technician reads them off a board ("N9 n7,A1"; group 4's
-// are the hexadecimal digits): in any order and case, separated by blanks
-// or commas. error is empty when every label names a position of the
+// are the hexadecimal digits): in any order and case, separated by blanks,
+// commas, semicolons or line breaks (a spreadsheet cell may hold several lines). error is empty when every label names a position of the
 // group that has a link, once.
 struct LinksRead {
     LinkMask cut = 0;

@@ -31,6 +31,7 @@ TEST(Options, TableOfCommandLines) {
         {{"varo", "--plan", "-", "--format", "sheet"}, M::kPlan, ""},
         {{"varo", "--plan", "-", "--format", "pdf"}, M::kScreen, "--format takes csv or sheet"},
         {{"varo", "--plan", "-", "--model", "1"}, M::kPlan, "--plan goes without"},
+        {{"varo", "--plan", ""}, M::kPlan, "--plan needs a file name"},
         {{"varo", "--format", "csv"}, M::kScreen, "--format goes with --plan"},
         {{"varo", "--ascii"}, M::kScreen, "--ascii goes with"},
         {{"varo", "--frobnicate"}, M::kScreen, "unknown option '--frobnicate'"},

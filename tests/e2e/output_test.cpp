@@ -2,6 +2,10 @@
 // reader that has gone away. Each must say so and exit 2.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -14,11 +18,28 @@ struct Shell {
     std::string text;  // stdout and stderr of the script
 };
 
+std::string ScratchFolder() {
+    return ::testing::TempDir() + "varo-output-test-" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name();
+}
+
+// Each test's scratch folder goes when the test ends.
+class RemovesItsScratchFolder : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        const std::string command = "rm -rf '" + ScratchFolder() + "'";
+        if (std::system(command.c_str()) != 0) ADD_FAILURE() << command;
+    }
+};
+
+const bool kCleanUp = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new RemovesItsScratchFolder);
+    return true;
+}();
+
 // Runs a shell script with $VARO the built program, in a scratch folder of
 // the test's own: the tests run in parallel and write the same file names.
 Shell RunShell(const std::string& script) {
-    const std::string dir =
-        ::testing::TempDir() + "varo-output-test-" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::string dir = ScratchFolder();
     const std::string command = "mkdir -p '" + dir + "' && cd '" + dir + "' && VARO='" + VARO_BINARY + "' sh -c '" +
                                 script + "' 2>&1";
     Shell result;
@@ -65,6 +86,67 @@ TEST(PlanFiles, TheOutputMayNotBeTheInputAndADirectoryIsNamedSo) {
     const Shell dir = RunShell("mkdir -p d; $VARO --plan d");
     EXPECT_EQ(dir.code, 2);
     EXPECT_EQ(dir.text, "varo: d: cannot be read: Is a directory\n");
+}
+
+}  // namespace
+
+namespace {
+
+// Runs the program on a plan with its standard output a pipe that the
+// parent left non-blocking, read slowly: the program must wait for the
+// reader, as a terminal program does, and lose nothing.
+struct PipeRun {
+    int status = -1;
+    std::size_t bytes = 0;
+    std::string error;
+};
+
+PipeRun PlanIntoANonBlockingPipe(const std::string& plan) {
+    PipeRun run;
+    int out[2], err[2];
+    if (pipe(out) != 0 || pipe(err) != 0) return run;
+    fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        dup2(err[1], STDERR_FILENO);
+        close(out[0]), close(out[1]), close(err[0]), close(err[1]);
+        execl(VARO_BINARY, "varo", "--plan", plan.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]), close(err[1]);
+    usleep(200 * 1000);  // the pipe fills and the program meets EAGAIN
+    char buffer[65536];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) run.bytes += static_cast<std::size_t>(n);
+    for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) run.error.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]), close(err[0]);
+    waitpid(child, &run.status, 0);
+    return run;
+}
+
+TEST(PlanOutput, ANonBlockingOutputIsWaitedFor) {
+    const Shell made = RunShell(std::string(kPlan) + "$VARO --plan p.csv | wc -c; pwd");
+    ASSERT_EQ(made.code, 0);
+    const std::size_t newline = made.text.find('\n');
+    const std::size_t want = std::stoul(made.text.substr(0, newline));
+    const std::string dir = made.text.substr(newline + 1, made.text.size() - newline - 2);
+    const PipeRun run = PlanIntoANonBlockingPipe(dir + "/p.csv");
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status << " " << run.error;
+    EXPECT_EQ(run.error, "");
+    EXPECT_EQ(run.bytes, want);
+}
+
+// Little memory must not kill the program: it reads the plan in order or,
+// where even that cannot be had, says so after what it wrote.
+TEST(PlanOutput, LittleMemoryEndsInAnAnswerNotAnAbort) {
+    const std::string make = "awk \"BEGIN{print \\\"model,tx,rx\\\"; for (i = 0; i < 500000; i++) "
+                             "print \\\"2,171.4875,166.6875\\\"}\" > big.csv; ";
+    for (const char* limit : {"40000", "60000", "120000"}) {
+        const Shell run = RunShell(make + "ulimit -v " + limit + "; $VARO --plan big.csv > o.csv; echo \"exit $?\"; wc -l < o.csv");
+        const bool whole = run.text == "exit 0\n500001\n";
+        const bool said = run.text.starts_with("varo: big.csv: out of memory\nexit 2\n");
+        EXPECT_TRUE(whole || said) << limit << ": " << run.text;
+    }
 }
 
 }  // namespace

@@ -14,9 +14,10 @@
 #include <string_view>
 #include <vector>
 
-#include "plan/csv.h"
+#include "plan/csv_reader.h"
 #include "cli/options.h"
 #include "plan/plan.h"
+#include "plan/sheet_format.h"
 #include "radio/letters.h"
 
 namespace {
@@ -89,13 +90,14 @@ std::vector<PlainRecord> PlainRead(std::string_view text) {
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c == '\r' || c == '\n') {
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            const bool crlf = c == '\r' && i + 1 < text.size() && text[i + 1] == '\n';
+            if (crlf) {
                 if (in_quotes) ++bytes;
                 ++i;
             }
             ++line;
             if (in_quotes) {
-                field += '\n';
+                field += crlf ? "\r\n" : std::string(1, c);  // kept as it came
                 ++bytes;
                 continue;
             }
@@ -114,7 +116,7 @@ std::vector<PlainRecord> PlainRead(std::string_view text) {
             any = true;
         } else if (c == '"' && field.empty() && !quoted) {
             quoted = in_quotes = any = true;
-        } else if (c != ' ' || (!field.empty() && !quoted)) {
+        } else if (c != ' ' || !field.empty() || quoted) {  // blanks after a closing quote are text
             field += c;
             any = true;
         }
@@ -125,15 +127,21 @@ std::vector<PlainRecord> PlainRead(std::string_view text) {
 }
 
 void CheckPlan(std::string_view plan, std::size_t step, std::string_view format) {
-    std::string out, error;
-    const int code = varo::RunPlan(Pieces(plan, step), "fuzz.csv", *varo::FindPlanWriter(format),
-                                   varo::PlanOutput{[&out](std::string_view s) { out += s; return true; }, {}}, error);
+    std::string out;
+    const varo::PlanOutcome outcome =
+        varo::RunPlan(Pieces(plan, step), "fuzz.csv", *varo::FindPlanWriter(format),
+                      varo::PlanOutput{[&out](std::string_view s) { out += s; return true; }, {}},
+                      {varo::PlanMode::kCompute, 3});
+    const int code = outcome.ExitCode();
+    const std::string& error = outcome.error;
     // Read in parts or in order, the same.
-    std::string in_order, in_order_error;
-    const int in_order_code = varo::RunPlan(
+    std::string in_order;
+    const varo::PlanOutcome in_order_outcome = varo::RunPlan(
         Pieces(plan, step), "fuzz.csv", *varo::FindPlanWriter(format),
-        varo::PlanOutput{[&in_order](std::string_view s) { in_order += s; return true; }, {}}, in_order_error,
-        varo::PlanMode::kCompute, varo::PlanReading::kInOrder);
+        varo::PlanOutput{[&in_order](std::string_view s) { in_order += s; return true; }, {}},
+        {varo::PlanMode::kCompute, 1});
+    const int in_order_code = in_order_outcome.ExitCode();
+    const std::string& in_order_error = in_order_outcome.error;
     Expect(code == in_order_code && out == in_order && error == in_order_error, "parts and order differ");
     Expect(code >= 0 && code <= 2, "exit code out of range");
     Expect((code == 2) == !error.empty(), "an error without exit code 2, or the other way round");
@@ -151,7 +159,7 @@ void CheckPlan(std::string_view plan, std::size_t step, std::string_view format)
             if (colon == std::string::npos || label.find('\n') != std::string::npos) continue;
             if (label.starts_with("field ") || label.starts_with(' ')) continue;  // a deeper line: a warning, a map
             bool named = false;
-            for (const std::string& name : in_header.fields) named = named || name == label;
+            for (const std::string& name : in_header.fields) named = named || varo::SheetText(name, 4) == label;
             Expect(named, "a sheet label that is not a column of the header");
         }
         for (std::size_t at = out.find("Channel "); at != std::string::npos; at = out.find("\nChannel ", at + 1)) ++blocks;
@@ -191,7 +199,7 @@ void CheckPlan(std::string_view plan, std::size_t step, std::string_view format)
         if (in.open_quote) Expect(status == "unterminated quote", "an unterminated quote not refused");
         for (std::size_t f = 0; f < in.fields.size(); ++f) {
             const bool result_column = f < in_header.fields.size() && rewritten[f];
-            if (in.too_long || result_column || !varo::IsCleanText(in.fields[f])) continue;
+            if (in.too_long || result_column) continue;
             // Fields past the header's come after the result columns.
             const std::size_t at = f < in_header.fields.size() ? f : f - in_header.fields.size() + out_header.fields.size();
             if (f >= in_header.fields.size() && in.fields[f].empty()) continue;

@@ -6,24 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "plan/csv.h"
+#include "plan_run.h"
+#include "plan/csv_format.h"
+#include "plan/csv_reader.h"
 #include "plan/plan.h"
+#include "radio/board_map.h"
 #include "radio/link_code.h"
 
 namespace varo {
 namespace {
-
-// Hands the text over in pieces of `step` bytes, to cross every boundary.
-ByteSource FromText(std::string text, std::size_t step = 1 << 16) {
-    auto data = std::make_shared<std::string>(std::move(text));
-    auto at = std::make_shared<std::size_t>(0);
-    return [data, at, step](char* buffer, std::size_t size) -> long {
-        const std::size_t n = std::min({size, step, data->size() - *at});
-        std::memcpy(buffer, data->data() + *at, n);
-        *at += n;
-        return static_cast<long>(n);
-    };
-}
 
 std::vector<std::vector<std::string>> ReadAll(const std::string& text, std::size_t step = 1 << 16) {
     CsvReader reader(FromText(text, step));
@@ -58,12 +49,15 @@ TEST(CsvReader, EdgeCases) {
         {"lone cr", "a\r1\r", {{"a"}, {"1"}}},
         {"bom", "\xEF\xBB\xBFmodel,tx\n", {{"model", "tx"}}},
         {"quotes", "\"a,b\",\"say \"\"hi\"\"\",\"\"\n", {{"a,b", "say \"hi\"", ""}}},
-        {"line break in quotes", "\"two\r\nlines\",x\n", {{"two\nlines", "x"}}},
-        {"blanks around", "  a  ,\t b\t,\" c \" \n", {{"a", "\t b\t", " c "}}},
+        {"line breaks in quotes as they came", "\"two\r\nlines\",\"cr\ronly\",x\n", {{"two\r\nlines", "cr\ronly", "x"}}},
+        {"blanks around", "  a  ,\t b\t,\" c \" \n", {{"a", "\t b\t", " c  "}}},
         {"blank lines", "\n\na\n   \n\r\nb\n\n", {{"a"}, {"b"}}},
         {"empty fields", ",,\n", {{"", "", ""}}},
         {"quoted empty is a row", "\"\"\n", {{""}}},
         {"text after a closing quote", "\"ab\"cd,e\n", {{"abcd", "e"}}},
+        {"blanks after a closing quote", "\"a\" b,\"c\"  d \n", {{"a b", "c  d "}}},
+        {"a stray quote in plain text", "5\" disk, x\"y z\n", {{"5\" disk", "x\"y z"}}},
+        {"semicolons are text", "a;b,c\n", {{"a;b", "c"}}},
         {"unterminated quote", "\"abc", {{"abc"}}},
         {"invalid utf-8", "ok\n\xC3\x28,x\nnext\n", {{"ok"}, {"<invalid>"}, {"next"}}},
         {"binary junk", std::string("a\0b,c\n", 6) + "d\n", {{"<invalid>"}, {"d"}}},
@@ -97,24 +91,6 @@ TEST(CsvWriter, QuotesOnlyWhereNeeded) {
     }
 }
 
-struct PlanRun {
-    int code = -1;
-    std::string out;
-    std::string error;
-    std::vector<std::string> warnings;
-    friend bool operator==(const PlanRun&, const PlanRun&) = default;
-};
-
-// A plan run from text handed over in pieces of step bytes.
-PlanRun Plan(const std::string& text, std::string_view format = "csv", PlanMode mode = PlanMode::kCompute,
-             std::size_t step = 1 << 16, PlanReading reading = PlanReading::kInParts) {
-    PlanRun run;
-    const PlanOutput output{[&](std::string_view s) { run.out += s; return true; },
-                            [&](std::string_view line) { run.warnings.emplace_back(line); }};
-    run.code = RunPlan(FromText(text, step), "plan.csv", *FindPlanWriter(format), output, run.error, mode, reading);
-    return run;
-}
-
 TEST(Plan, TheTypicalChannel) {
     const PlanRun run = Plan("model,tx,rx\nL330,171.4875,166.6875\n");
     EXPECT_EQ(run.code, 0);
@@ -145,13 +121,16 @@ TEST(Plan, StatusesAndTheirPrecedence) {
         {"L370,410,480", "The frequencies must both in the same range"},
         {"L370,460,480", "ok"},
         {"L330,,", "Please enter frequencies first"},
-        {"L330,000,.", "Please enter frequencies first"},
+        {"L330,000,.", "Please enter frequencies first,tx '000' counts as no frequency; rx '.' counts as no frequency"},
+        {"L330,171.4875,0", "ok,rx '0' counts as no frequency"},
         {"zz,1.2.3,", "unknown model"},
     };
     for (const Case& k : cases) {
         const PlanRun run = Plan(std::string("model,tx,rx\n") + k.row + "\n");
-        EXPECT_TRUE(run.out.ends_with("," + std::string(k.status) + ",\n")) << k.row << ": " << run.out;
-        EXPECT_EQ(run.code, std::string(k.status) == "ok" ? 0 : 1) << k.row;
+        const std::string status(k.status);
+        const std::string want = status.find(',') == std::string::npos ? status + "," : status;
+        EXPECT_TRUE(run.out.ends_with("," + want + "\n")) << k.row << ": " << run.out;
+        EXPECT_EQ(run.code, std::string(k.status).starts_with("ok") ? 0 : 1) << k.row;
     }
 }
 
@@ -171,7 +150,7 @@ TEST(Plan, EveryRowGivesOneRowInOrderAndJunkIsRefused) {
     EXPECT_EQ(run.out,
               "model,tx,rx,tx_links,rx_synth_mhz,rx_links,status,warning\n"
               "\xEF\xBB\xBFL310,70,,,,,unknown model,\n"
-              ",1,2,,,,invalid text,\n"
+              "\xFF\xFE,1,2,,,,invalid text,\n"
               "L310,,,,,,line too long,\n"
               "L310,88,,N8 N6 N5,,,ok,\n");
 }
@@ -238,14 +217,6 @@ TEST(Plan, ACheckOfItsOwnOutputMatchesEveryRow) {
         EXPECT_EQ(checked.out.substr(checked.out.rfind(',', checked.out.find('\n', at + 1)) + 1, 6), "match\n");
 }
 
-std::string ReadGolden(const std::string& name) {
-    std::ifstream in(std::string(VARO_SOURCE_DIR) + "/tests/plan/golden/" + name, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    EXPECT_FALSE(text.str().empty()) << name;
-    return text.str();
-}
-
 // Plans of every model, on and off the raster, refused and quoted, with the
 // output the plan path gave before it was made fast: it must not change.
 TEST(Plan, OutputOfTheGoldenPlansStaysByteForByte) {
@@ -309,7 +280,7 @@ TEST(Plan, ReadingInPartsGivesWhatReadingInOrderGives) {
     };
     for (const Case& k : cases) {
         for (PlanMode mode : {PlanMode::kCompute, PlanMode::kCheck}) {
-            const PlanRun in_order = Plan(k.text, "csv", mode, 1 << 16, PlanReading::kInOrder);
+            const PlanRun in_order = Plan(k.text, "csv", mode, 1 << 16, kInOrder);
             for (std::size_t step : {std::size_t{1} << 16, std::size_t{4093}}) {
                 const PlanRun in_parts = Plan(k.text, "csv", mode, step);
                 EXPECT_TRUE(in_parts == in_order) << k.name << ", pieces of " << step << ": " << in_parts.code << " "
@@ -327,7 +298,7 @@ TEST(Plan, UnreadablePlansNameFileAndLine) {
         {"", "varo: plan.csv: no header row (a plan needs model, tx and rx columns)"},
         {"\n\n", "varo: plan.csv: no header row (a plan needs model, tx and rx columns)"},
         {"\nmodel,tx\nL330,1\n", "varo: plan.csv:2: the header has no 'rx' column (a plan needs model, tx and rx)"},
-        {"\xFF\n", "varo: plan.csv:1: the header is not readable text"},
+        {"\xFF\n", "varo: plan.csv:1: the header has no 'model' column (a plan needs model, tx and rx)"},
     };
     for (const Case& k : cases) {
         const PlanRun run = Plan(k.text);
@@ -377,10 +348,10 @@ TEST(Plan, RowsThatCannotBeReadWholeKeepTheirFieldsAndAreNamedOnStderr) {
          {"varo: plan.csv:2: more fields than the header"}},
         {"empty fields past the header are no loss",
          header + "L310,70,,a,,\n", result_header + "L310,70,,a,N8 N4 N3,,,ok,,,\n", {}},
-        {"invalid text in one field",
-         "model,tx,rx,radio,unit\nL330,171.4875,,\xFF\xFE,van 7\n",
-         "model,tx,rx,radio,unit,tx_links,rx_synth_mhz,rx_links,status,warning\nL330,171.4875,,,van 7,,,,invalid text,\n",
-         {"varo: plan.csv:2: invalid text in column 'radio'"}},
+        {"invalid text in a column the program reads",
+         "model,tx,rx,radio,unit\nL330,171.4875,\xFF\xFE,radio,van 7\n",
+         "model,tx,rx,radio,unit,tx_links,rx_synth_mhz,rx_links,status,warning\nL330,171.4875,\xFF\xFE,radio,van 7,,,,invalid text,\n",
+         {"varo: plan.csv:2: invalid text in column 'rx'"}},
         {"a line too long keeps the fields before the limit",
          header + "L310,70,," + std::string(70000, 'x') + "\n", result_header + "L310,70,,,,,,line too long,\n",
          {"varo: plan.csv:2: line too long (over 64 KiB)"}},
@@ -438,11 +409,12 @@ TEST(Plan, AFailedOutputStopsTheRun) {
     std::string text = "model,tx,rx\n";
     for (int i = 0; i < 200000; ++i) text += "2,171.4875,166.6875\n";
     int writes = 0;
-    std::string error;
     const PlanOutput output{[&](std::string_view) { ++writes; return false; }, {}};
-    EXPECT_EQ(RunPlan(FromText(text), "plan.csv", *FindPlanWriter("csv"), output, error), kPlanOutputFailed);
+    const PlanOutcome outcome = RunPlan(FromText(text), "plan.csv", *FindPlanWriter("csv"), output, {});
+    EXPECT_EQ(outcome.kind, PlanOutcome::Kind::kOutputFailed);
+    EXPECT_EQ(outcome.ExitCode(), 2);
     EXPECT_EQ(writes, 1);
-    EXPECT_EQ(error, "");
+    EXPECT_EQ(outcome.error, "");
 }
 
 }  // namespace

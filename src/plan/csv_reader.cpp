@@ -1,4 +1,4 @@
-#include "plan/csv.h"
+#include "plan/csv_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -12,14 +12,21 @@ namespace {
 enum ByteClass : unsigned char { kPlain, kStop, kUnusual };
 
 // What ends a run of ordinary bytes, and what needs the text check.
-constexpr std::array<ByteClass, 256> kByteClass = [] {
-    std::array<ByteClass, 256> table{};
+constexpr std::array<unsigned char, 256> ClassTable(char separator) {
+    std::array<unsigned char, 256> table{};
     for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = (b < 0x20 || b >= 0x7F) ? kUnusual : kPlain;
-    for (unsigned char b : {',', '\n', '\r', '"'}) table[b] = kStop;
+    for (char b : {separator, '\n', '\r', '"'}) table[static_cast<unsigned char>(b)] = kStop;
     return table;
-}();
+}
+constexpr std::array<unsigned char, 256> kCommaClasses = ClassTable(',');
+constexpr std::array<unsigned char, 256> kSemicolonClasses = ClassTable(';');
+constexpr std::array<unsigned char, 256> kTabClasses = ClassTable('\t');
 
-ByteClass ClassOf(char c) { return kByteClass[static_cast<unsigned char>(c)]; }
+const unsigned char* ClassesFor(char separator) {
+    if (separator == ';') return kSemicolonClasses.data();
+    if (separator == '\t') return kTabClasses.data();
+    return kCommaClasses.data();
+}
 
 // Only spaces are trimmed: a leading tab keeps "\t=1" from turning into a formula.
 bool IsBlank(char c) { return c == ' '; }
@@ -48,6 +55,13 @@ bool MarkUncleanFields(CsvRecord& r) {
 }
 
 }  // namespace
+
+CsvReader::CsvReader(ByteSource source, char separator)
+    : source_(std::move(source)), classes_(ClassesFor(separator)), separator_(separator) {}
+
+CsvReader::CsvReader(ByteSource source, long first_line, char separator)
+    : source_(std::move(source)), classes_(ClassesFor(separator)), separator_(separator), at_start_(false),
+      line_(first_line) {}
 
 bool CsvReader::Fill() {
     if (eof_) return false;
@@ -91,9 +105,9 @@ CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
     std::size_t from = 0;
     for (std::size_t i = 0; i < line.size(); ++i) {
         const char c = line[i];
-        if (ClassOf(c) == kPlain) continue;
+        if (classes_[static_cast<unsigned char>(c)] == kPlain) continue;
         if (c == '"' || c == '\r') return Fast::kNo;  // quoting, or a line end of its own
-        if (c == ',') {
+        if (c == separator_) {
             AddField(r, line.substr(from, i - from), false);
             from = i + 1;
         } else {
@@ -104,7 +118,7 @@ CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
     pos_ = static_cast<std::size_t>(newline - buffer_.data()) + 1;
     r.line = line_++;
     if (r.count == 1 && r.fields[0].text.empty()) return Fast::kBlank;
-    r.too_long = r.unterminated_quote = false;
+    r.too_long = r.unterminated_quote = r.input_failed = false;
     r.invalid_text = unusual && MarkUncleanFields(r);
     return Fast::kRecord;
 }
@@ -116,15 +130,15 @@ bool CsvReader::Count(CsvRecord& r, std::size_t bytes) {
 }
 
 void CsvReader::Append(CsvRecord& r, char ch) {
-    unusual_ |= ClassOf(ch) == kUnusual;
+    unusual_ |= classes_[static_cast<unsigned char>(ch)] == kUnusual;
     if (!r.too_long) r.storage[r.count] += ch;
 }
 
 void CsvReader::AppendRun(CsvRecord& r, char ch) {
     std::size_t end = pos_;
-    bool unusual = ClassOf(ch) == kUnusual;
+    bool unusual = classes_[static_cast<unsigned char>(ch)] == kUnusual;
     for (; end < end_; ++end) {
-        const ByteClass c = ClassOf(buffer_[end]);
+        const unsigned char c = classes_[static_cast<unsigned char>(buffer_[end])];
         if (c == kStop) break;
         unusual |= c == kUnusual;
     }
@@ -154,7 +168,7 @@ void CsvReader::StartRecord(CsvRecord& r) {
     r.count = 0;
     if (r.storage.empty()) r.storage.emplace_back();
     r.storage[0].clear();
-    r.too_long = r.invalid_text = r.unterminated_quote = false;
+    r.too_long = r.invalid_text = r.unterminated_quote = r.input_failed = false;
     r.line = line_;
     bytes_ = 0;
 }
@@ -177,7 +191,7 @@ void CsvReader::OnFieldStart(CsvRecord& r, char ch) {
     if (ch == '"') {
         quoted_ = true;
         state_ = State::kQuoted;
-    } else if (ch == ',') {
+    } else if (ch == separator_) {
         EndField(r);
     } else {
         state_ = State::kUnquoted;
@@ -186,30 +200,31 @@ void CsvReader::OnFieldStart(CsvRecord& r, char ch) {
 }
 
 void CsvReader::OnUnquoted(CsvRecord& r, char ch) {
-    if (ch == ',') EndField(r);
+    if (ch == separator_) EndField(r);
     else AppendRun(r, ch);
 }
 
+// Line ends inside quotes are text like any other: kept as they came.
 void CsvReader::OnQuoted(CsvRecord& r, char ch) {
     if (ch == '"') state_ = State::kQuoteInQuoted;
-    else Append(r, ch == '\r' ? '\n' : ch);
+    else Append(r, ch);
 }
 
 void CsvReader::OnQuoteInQuoted(CsvRecord& r, char ch) {
     if (ch == '"') {
         state_ = State::kQuoted;
         Append(r, '"');
-    } else if (ch == ',') {
+    } else if (ch == separator_) {
         EndField(r);
     } else {
-        state_ = State::kAfterQuoted;  // text after the closing quote is kept as it stands
-        if (!IsBlank(ch)) Append(r, ch);
+        state_ = State::kAfterQuoted;  // text after the closing quote is kept as it stands, blanks too
+        Append(r, ch);
     }
 }
 
 void CsvReader::OnAfterQuoted(CsvRecord& r, char ch) {
-    if (ch == ',') EndField(r);
-    else if (!IsBlank(ch)) Append(r, ch);
+    if (ch == separator_) EndField(r);
+    else Append(r, ch);
 }
 
 bool CsvReader::ReadSlowly(CsvRecord& r, bool& ended_by_line) {
@@ -217,7 +232,10 @@ bool CsvReader::ReadSlowly(CsvRecord& r, bool& ended_by_line) {
     bool any = false;  // bytes of this record seen
     ended_by_line = false;
     while (!ended_by_line) {
-        if (pos_ == end_ && !Fill()) break;
+        if (pos_ == end_ && !Fill()) {
+            r.input_failed = failed_;
+            break;
+        }
         const char ch = buffer_[pos_++];
         const bool line_end = ch == '\n' || ch == '\r';
         const bool lf_of_crlf = ch == '\n' && after_cr_;
@@ -230,8 +248,7 @@ bool CsvReader::ReadSlowly(CsvRecord& r, bool& ended_by_line) {
         }
         if (line_end && !lf_of_crlf) ++line_;
         any = true;
-        Count(r, 1);
-        if (lf_of_crlf) continue;  // a CRLF inside quotes is one line break
+        if (!Count(r, 1) && stop_at_limit_) break;
         switch (state_) {
             case State::kFieldStart: OnFieldStart(r, ch); break;
             case State::kUnquoted: OnUnquoted(r, ch); break;
@@ -263,30 +280,6 @@ void CsvRecord::KeepOwnCopy() {
     for (std::size_t i = 0; i < count; ++i) copies.emplace_back(fields[i].text);
     storage = std::move(copies);
     for (std::size_t i = 0; i < count; ++i) fields[i].text = storage[i];
-}
-
-char* WriteCsvField(char* out, std::string_view field) {
-    bool needs_quotes = !field.empty() && (field.front() == ' ' || field.back() == ' ' || field.front() == '\t' ||
-                                           field.back() == '\t');
-    for (std::size_t i = 0; i < field.size() && !needs_quotes; ++i) {
-        const auto c = static_cast<unsigned char>(field[i]);
-        // Only a comma, a quote or a line end (all below 0x2D) need quotes.
-        needs_quotes = c < 0x2D && (c == ',' || c == '"' || c == '\r' || c == '\n');
-    }
-    if (!needs_quotes) return std::copy(field.begin(), field.end(), out);
-    *out++ = '"';
-    for (char ch : field) {
-        if (ch == '"') *out++ = '"';
-        *out++ = ch;
-    }
-    *out++ = '"';
-    return out;
-}
-
-void AppendCsvField(std::string& out, std::string_view field) {
-    const std::size_t at = out.size();
-    out.resize(at + CsvFieldBound(field));
-    out.resize(static_cast<std::size_t>(WriteCsvField(out.data() + at, field) - out.data()));
 }
 
 bool IsCleanText(std::string_view text) {

@@ -8,16 +8,21 @@
 
 namespace varo {
 
-// Fills the buffer with up to size bytes; 0 at the end, -1 on failure.
+// Fills the buffer with up to size bytes; 0 at the end, -1 on failure
+// with errno set.
 using ByteSource = std::function<long(char* buffer, std::size_t size)>;
 
 // The longest record, its line end not counted, on every path.
 inline constexpr std::size_t kMaxRecordBytes = 64 * 1024;
 
+// The field separators a plan may use: spreadsheets in many locales save
+// CSV with semicolons, and some with tabs.
+inline constexpr std::string_view kSeparators = ",;\t";
+
 struct CsvField {
     std::string_view text;
     bool quoted = false;  // only a quoted field can hold what must be quoted again
-    bool clean = true;    // well-formed text; an unclean field is not to be written out
+    bool clean = true;    // well-formed UTF-8 without control bytes
 };
 
 // One record; its fields stay valid until the reader's next call.
@@ -28,36 +33,41 @@ struct CsvRecord {
     bool too_long = false;              // over kMaxRecordBytes: only the fields before the limit kept
     bool invalid_text = false;          // a field not UTF-8, or with control bytes
     bool unterminated_quote = false;    // the input ended inside a quoted field
+    bool input_failed = false;          // reading failed before the record's end: it is cut off
     std::vector<std::string> storage;   // fields that had to be unquoted or joined
 
     std::string_view Field(std::size_t i) const { return i < count ? fields[i].text : std::string_view(); }
-    bool MayNeedQuotes(std::size_t i) const { return i < count && fields[i].quoted; }
+    bool Clean(std::size_t i) const { return i >= count || fields[i].clean; }
     // Copies every field into the record's own storage, so that it outlives
     // the reader's next call.
     void KeepOwnCopy();
 };
 
-// A streaming reader of comma-separated records: quoted fields with commas,
+// A streaming reader of separated records: quoted fields with separators,
 // doubled quotes and line breaks inside, CRLF or LF or CR line ends, a
-// UTF-8 byte-order mark, blanks around fields, blank lines skipped. Memory
-// stays bounded by kMaxRecordBytes whatever the input.
+// UTF-8 byte-order mark, blank lines skipped. The text of a field is kept
+// byte for byte, but for the spaces around an unquoted field. Memory stays
+// bounded by kMaxRecordBytes whatever the input.
 class CsvReader {
 public:
-    explicit CsvReader(ByteSource source) : source_(std::move(source)) {}
+    explicit CsvReader(ByteSource source, char separator = ',');
     // A reader of a part of an input: its first line's number, and no
     // byte-order mark looked for (only an input's start can have one).
-    CsvReader(ByteSource source, long first_line) : source_(std::move(source)), at_start_(false), line_(first_line) {}
-    // The next record; false at the end of the input.
+    CsvReader(ByteSource source, long first_line, char separator = ',');
+    // The next record; false at the end of the input, or when it failed
+    // before any byte of a record.
     bool Next(CsvRecord& record);
     bool failed() const { return failed_; }
     int failure() const { return failure_; }  // errno of the failed read
+    // A record over the limit ends there, its rest not read: for a header,
+    // which may never end.
+    void StopAtLimit() { stop_at_limit_ = true; }
 
     // Where the reader stands between records, for whoever reads on: the
-    // bytes taken from the source and not yet read, whether the source has
-    // ended, whether the last record ended with a CR whose LF may follow,
-    // and the number of the next line.
+    // bytes taken from the source and not yet read, whether the last
+    // record ended with a CR whose LF may follow, and the number of the
+    // next line.
     std::string_view Unread() const { return {buffer_.data() + pos_, end_ - pos_}; }
-    bool ended() const { return eof_; }
     bool after_cr() const { return after_cr_; }
     long line() const { return line_; }
 
@@ -89,9 +99,11 @@ private:
     bool EndRecord(CsvRecord& r);  // false when the record was blank
 
     ByteSource source_;
+    const unsigned char* classes_;    // the byte classes for this separator
+    char separator_;
     std::vector<char> buffer_ = std::vector<char>(1 << 16);
     std::size_t pos_ = 0, end_ = 0;
-    bool at_start_ = true, eof_ = false, failed_ = false, after_cr_ = false;
+    bool at_start_ = true, eof_ = false, failed_ = false, after_cr_ = false, stop_at_limit_ = false;
     int failure_ = 0;
     long line_ = 1;
     State state_ = State::kFieldStart;
@@ -100,12 +112,6 @@ private:
     std::size_t bytes_ = 0;            // bytes of the current record so far, line end not counted
     bool unusual_ = false;             // the record has a byte outside printable ASCII
 };
-
-// The field as CSV writes it: quoted (quotes doubled) only where needed.
-void AppendCsvField(std::string& out, std::string_view field);
-// The same written at out, which has room for CsvFieldBound bytes; returns the end.
-char* WriteCsvField(char* out, std::string_view field);
-constexpr std::size_t CsvFieldBound(std::string_view field) { return 2 * field.size() + 2; }
 
 // Well-formed UTF-8 with no control bytes but tab and line ends.
 bool IsCleanText(std::string_view text);

@@ -1,0 +1,90 @@
+#include "plan/columns.h"
+
+#include <utility>
+
+#include "radio/letters.h"
+
+namespace varo {
+namespace {
+
+constexpr std::string_view kRequired[] = {"model", "tx", "rx"};
+
+// The first column of the header with that name, in any case, or kNoColumn.
+std::size_t FindColumn(const CsvRecord& header, std::string_view column) {
+    for (std::size_t i = 0; i < header.count; ++i)
+        if (header.Clean(i) && SameLetters(header.Field(i), column)) return i;
+    return kNoColumn;
+}
+
+// Fields past the header's that hold something: they have no column.
+bool HasMoreFields(const CsvRecord& row, const CsvRecord& header) {
+    for (std::size_t i = header.count; i < row.count; ++i)
+        if (!row.Field(i).empty()) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string Where(std::string_view name, long line) { return "varo: " + std::string(name) + ":" + std::to_string(line); }
+
+std::string OverTheLimit() { return "(over " + std::to_string(kMaxRecordBytes / 1024) + " KiB)"; }
+
+std::optional<PlanColumns> FindColumns(const CsvRecord& header, std::string_view name, PlanMode mode,
+                                       std::string& error) {
+    PlanColumns c;
+    for (std::size_t k = 0; k < kResultCount; ++k) c.result[k] = FindColumn(header, kResultColumns[k]);
+    if (mode == PlanMode::kCheck) {
+        c.recorded_tx = std::exchange(c.result[kTxLinks], kNoColumn);
+        c.recorded_rx = std::exchange(c.result[kRxLinks], kNoColumn);
+        c.written[kTxLinks] = c.written[kRxLinks] = false;
+        c.written[kCheck] = true;
+    } else {
+        c.result[kCheck] = kNoColumn;  // an earlier check's verdict is carried, as any column
+    }
+    c.result_of.assign(header.count, kNoColumn);
+    for (std::size_t k = kResultCount; k-- > 0;)
+        if (c.result[k] != kNoColumn) c.result_of[c.result[k]] = k;
+    std::size_t* const index[] = {&c.model, &c.tx, &c.rx};
+    for (std::size_t k = 0; k < 3; ++k) {
+        *index[k] = FindColumn(header, kRequired[k]);
+        if (*index[k] == kNoColumn) {
+            error = Where(name, header.line) + ": the header has no '" + std::string(kRequired[k]) +
+                    "' column (a plan needs model, tx and rx)";
+            return std::nullopt;
+        }
+    }
+    return c;
+}
+
+std::string_view ReadingProblem(const CsvRecord& row, const CsvRecord& header, const PlanColumns& columns) {
+    if (row.input_failed) return kInputFailed;
+    if (row.too_long) return kLineTooLong;
+    if (row.unterminated_quote) return kUnterminatedQuote;
+    // Text that is not UTF-8 matters only where the program reads it.
+    if (!row.Clean(columns.model) || !row.Clean(columns.tx) || !row.Clean(columns.rx)) return kInvalidText;
+    if (HasMoreFields(row, header)) return kMoreFields;
+    return {};
+}
+
+std::string FieldLabel(const CsvRecord& header, std::size_t i) {
+    return i < header.count ? std::string(header.Field(i)) : "field " + std::to_string(i + 1);
+}
+
+std::string ColumnName(const CsvRecord& header, std::size_t i) {
+    return i < header.count ? "column '" + FieldLabel(header, i) + "'" : FieldLabel(header, i);
+}
+
+std::string Diagnostic(std::string_view name, const CsvRecord& row, const CsvRecord& header,
+                       const PlanColumns& columns, std::string_view problem) {
+    std::string line = Where(name, row.line) + ": " + std::string(problem);
+    if (problem == kInvalidText) {
+        for (std::size_t i : {columns.model, columns.tx, columns.rx})
+            if (!row.Clean(i)) return line + " in " + ColumnName(header, i);
+    }
+    if (problem == kUnterminatedQuote) return line + " (it opens on this line and runs to the end of the input)";
+    if (problem == kLineTooLong) return line + " " + OverTheLimit();
+    if (problem == kInputFailed) return line + " (the record is cut off; it is not worked out)";
+    return line;
+}
+
+}  // namespace varo

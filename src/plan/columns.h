@@ -1,0 +1,69 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "plan/csv_reader.h"
+
+namespace varo {
+
+inline constexpr std::string_view kAccepted = "ok";
+inline constexpr std::string_view kLineTooLong = "line too long";
+inline constexpr std::string_view kInvalidText = "invalid text";
+inline constexpr std::string_view kUnterminatedQuote = "unterminated quote";
+inline constexpr std::string_view kMoreFields = "more fields than the header";
+inline constexpr std::string_view kInputFailed = "the input failed here";
+
+inline constexpr std::size_t kNoColumn = static_cast<std::size_t>(-1);
+
+// The result columns the CSV output writes, in this order. A check reads
+// the links columns as what the boards have, and adds the check column.
+inline constexpr std::string_view kResultColumns[] = {"tx_links", "rx_synth_mhz", "rx_links",
+                                                      "status",   "warning",      "check"};
+inline constexpr std::size_t kResultCount = std::size(kResultColumns);
+enum ResultColumn : std::size_t { kTxLinks, kRxSynth, kRxLinks, kStatus, kWarning, kCheck };
+
+enum class PlanMode {
+    kCompute,  // the links worked out from the frequencies
+    kCheck,    // the recorded links compared with the frequencies
+};
+
+// Where the plan's own columns are in its header; result columns it
+// already has (a plan run again over its own output) are rewritten there.
+struct PlanColumns {
+    std::size_t model = 0, tx = 0, rx = 0;
+    std::size_t result[kResultCount] = {kNoColumn, kNoColumn, kNoColumn, kNoColumn, kNoColumn, kNoColumn};
+    bool written[kResultCount] = {true, true, true, true, true, false};
+    // The links the boards have, in a check.
+    std::size_t recorded_tx = kNoColumn, recorded_rx = kNoColumn;
+    std::vector<std::size_t> result_of;  // for each column of the header: its result, or kNoColumn
+    bool IsResult(std::size_t i) const { return ResultAt(i) != kNoColumn; }
+    std::size_t ResultAt(std::size_t i) const { return i < result_of.size() ? result_of[i] : kNoColumn; }
+    // Columns the program reads; every other one is only carried.
+    bool IsRead(std::size_t i) const { return i == model || i == tx || i == rx; }
+};
+
+// The columns of a header, or nullopt with the line that says what is missing.
+std::optional<PlanColumns> FindColumns(const CsvRecord& header, std::string_view name, PlanMode mode,
+                                       std::string& error);
+
+// What stops the row being read as a channel, or empty.
+std::string_view ReadingProblem(const CsvRecord& row, const CsvRecord& header, const PlanColumns& columns);
+
+// What a field is called: its column's name, or its number past the header.
+std::string FieldLabel(const CsvRecord& header, std::size_t i);
+std::string ColumnName(const CsvRecord& header, std::size_t i);
+
+// "varo: plan.csv:12"
+std::string Where(std::string_view name, long line);
+// "(over 64 KiB)"
+std::string OverTheLimit();
+
+// The stderr line for a row that could not be read whole.
+std::string Diagnostic(std::string_view name, const CsvRecord& row, const CsvRecord& header,
+                       const PlanColumns& columns, std::string_view problem);
+
+}  // namespace varo

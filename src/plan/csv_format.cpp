@@ -1,0 +1,128 @@
+#include "plan/csv_format.h"
+
+#include <algorithm>
+
+#include "radio/frequency.h"
+#include "radio/link_code.h"
+
+namespace varo {
+namespace {
+
+bool NeedsQuotes(std::string_view field, char separator) {
+    if (field.empty()) return false;
+    // Blanks at either end would be trimmed when read again.
+    if (field.front() == ' ' || field.back() == ' ' || field.front() == '\t' || field.back() == '\t') return true;
+    return field.find_first_of(separator == ',' ? std::string_view(",\"\r\n") : separator == ';'
+                                                                                  ? std::string_view(";\"\r\n")
+                                                                                  : std::string_view("\t\"\r\n")) !=
+           std::string_view::npos;
+}
+
+// The most a row can take: every field quoted with its quotes doubled,
+// and every result at its longest.
+std::size_t RowBound(const PlanRow& p) {
+    std::size_t n = p.header.count + p.record.count + kResultCount + 8;
+    for (std::size_t i = 0; i < p.record.count; ++i) n += CsvFieldBound(p.record.fields[i].text);
+    for (std::string_view text :
+         {p.status, p.tx_warning, p.rx_warning, p.other_warning, p.check, p.filled_tx, p.filled_rx})
+        n += CsvFieldBound(text) + 2;
+    return n + 2 * kMaxLabelWords + kMaxFreqText;
+}
+
+char* WriteWarnings(char* out, const PlanRow& p) {
+    std::string joined;
+    for (std::string_view part : {p.tx_warning, p.rx_warning, p.other_warning}) {
+        if (part.empty()) continue;
+        if (!joined.empty()) joined += "; ";
+        joined += part;
+    }
+    return WriteCsvField(out, joined, p.style.separator);
+}
+
+char* WriteSynthesiser(char* out, const PlanRow& p) {
+    char* end = WriteFreq(out, p.result.rx_synth);
+    if (p.style.decimal_mark != '.') std::replace(out, end, '.', p.style.decimal_mark);
+    return end;
+}
+
+char* WriteResult(char* out, const PlanRow& p, std::size_t k) {
+    const ChannelResult& r = p.result;
+    const bool accepted = p.status == kAccepted;
+    switch (k) {
+        case kTxLinks: return accepted ? WriteLinkWords(out, r.group, r.tx_links) : out;
+        case kRxSynth: return accepted && r.rx != 0 ? WriteSynthesiser(out, p) : out;
+        case kRxLinks: return accepted ? WriteLinkWords(out, r.group, r.rx_links) : out;
+        case kStatus: return WriteCsvField(out, p.status, p.style.separator);
+        case kWarning: return WriteWarnings(out, p);
+        default: return WriteCsvField(out, p.check, p.style.separator);
+    }
+}
+
+// A field as the output carries it: its bytes as they came.
+char* WriteInputField(char* out, const CsvRecord& row, std::size_t i, char separator) {
+    if (i >= row.count) return out;
+    const std::string_view text = row.fields[i].text;
+    return row.fields[i].quoted ? WriteCsvField(out, text, separator) : std::copy(text.begin(), text.end(), out);
+}
+
+}  // namespace
+
+char* WriteCsvField(char* out, std::string_view field, char separator) {
+    if (!NeedsQuotes(field, separator)) return std::copy(field.begin(), field.end(), out);
+    *out++ = '"';
+    for (char ch : field) {
+        if (ch == '"') *out++ = '"';
+        *out++ = ch;
+    }
+    *out++ = '"';
+    return out;
+}
+
+void AppendCsvField(std::string& out, std::string_view field, char separator) {
+    const std::size_t at = out.size();
+    out.resize(at + CsvFieldBound(field));
+    out.resize(static_cast<std::size_t>(WriteCsvField(out.data() + at, field, separator) - out.data()));
+}
+
+void BeginCsv(std::string& out, const CsvRecord& header, const PlanColumns& columns, const PlanStyle& style) {
+    for (std::size_t i = 0; i < header.count; ++i) {
+        if (i > 0) out += style.separator;
+        AppendCsvField(out, header.Field(i), style.separator);
+    }
+    for (std::size_t k = 0; k < kResultCount; ++k) {
+        if (!columns.written[k] || columns.result[k] != kNoColumn) continue;
+        out += style.separator;
+        out += kResultColumns[k];
+    }
+    out += '\n';
+}
+
+// The row is put together in place, in room made for its longest form.
+void AppendCsvRow(std::string& out, const PlanRow& p) {
+    const CsvRecord& row = p.record;
+    const char separator = p.style.separator;
+    const std::size_t at = out.size();
+    out.resize(at + RowBound(p));
+    char* o = out.data() + at;
+    for (std::size_t i = 0; i < p.header.count; ++i) {
+        if (i > 0) *o++ = separator;
+        if (const std::size_t k = p.columns.ResultAt(i); k != kNoColumn) o = WriteResult(o, p, k);
+        else if (i == p.columns.tx && !p.filled_tx.empty()) o = std::copy(p.filled_tx.begin(), p.filled_tx.end(), o);
+        else if (i == p.columns.rx && !p.filled_rx.empty()) o = std::copy(p.filled_rx.begin(), p.filled_rx.end(), o);
+        else o = WriteInputField(o, row, i, separator);
+    }
+    for (std::size_t k = 0; k < kResultCount; ++k) {
+        if (!p.columns.written[k] || p.columns.result[k] != kNoColumn) continue;
+        *o++ = separator;
+        o = WriteResult(o, p, k);
+    }
+    // Fields past the header's are kept, after the results.
+    for (std::size_t i = p.header.count; i < row.count; ++i) {
+        *o++ = separator;
+        o = WriteInputField(o, row, i, separator);
+    }
+    *o++ = '\n';
+    out.resize(static_cast<std::size_t>(o - out.data()));
+}
+
+}  // namespace varo

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "plan/plan_row.h"
+
+namespace varo {
+
+// The field as CSV writes it: quoted (quotes doubled) only where needed.
+void AppendCsvField(std::string& out, std::string_view field, char separator = ',');
+// The same written at out, which has room for CsvFieldBound bytes; returns the end.
+char* WriteCsvField(char* out, std::string_view field, char separator = ',');
+constexpr std::size_t CsvFieldBound(std::string_view field) { return 2 * field.size() + 2; }
+
+// The plan's own columns, then the result columns it does not have.
+void BeginCsv(std::string& out, const CsvRecord& header, const PlanColumns& columns, const PlanStyle& style);
+// One channel: the plan's fields as they came, the results in their columns.
+void AppendCsvRow(std::string& out, const PlanRow& row);
+
+}  // namespace varo

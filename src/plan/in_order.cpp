@@ -1,0 +1,43 @@
+#include <variant>
+
+#include "plan/runs.h"
+
+namespace varo {
+namespace {
+
+constexpr std::size_t kFlushBytes = 1 << 20;
+
+}  // namespace
+
+RowsRun RunInOrder(const PlanContext& context, const PlanWriter& writer, const PlanOutput& output,
+                   PlanIntake& intake) {
+    RowsRun run;
+    CsvReader reader(intake.Rest(), intake.line(), context.style.separator);
+    RowMaker maker(context, [&output](std::string line) {
+        if (output.warn) output.warn(line);
+    });
+    std::string out;
+    long channel = 0;
+    CsvRecord record;
+    const auto write_row = [&](const PlanRow& row) {
+        if (const auto* plain = std::get_if<RowWriter>(&writer.row)) (*plain)(out, row);
+        else std::get<NumberedRowWriter>(writer.row)(out, row, ++channel);
+    };
+    while (reader.Next(record)) {
+        maker.Make(record, reader.failure(), write_row);
+        if (out.size() >= kFlushBytes) {
+            if (!output.write(out)) {
+                run.output_failed = true;
+                return run;
+            }
+            out.clear();
+        }
+    }
+    run.output_failed = !out.empty() && !output.write(out);
+    run.refused = maker.refused();
+    run.last_line = maker.last_line();
+    run.input_failure = reader.failed() ? reader.failure() : 0;
+    return run;
+}
+
+}  // namespace varo

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string_view>
+
+#include "plan/columns.h"
+#include "plan/csv_reader.h"
+#include "radio/channel.h"
+
+namespace varo {
+
+// How the plan writes its fields and numbers, as its header did: the
+// separator, and the decimal mark that goes with it (a comma where the
+// fields are not separated by commas, as spreadsheets save them).
+struct PlanStyle {
+    char separator = ',';
+    char decimal_mark = '.';
+};
+
+// One channel of a plan with its verdict, for a writer.
+struct PlanRow {
+    const CsvRecord& header;
+    const PlanColumns& columns;
+    const PlanStyle& style;
+    const CsvRecord& record;
+    const ChannelResult& result;
+    std::string_view status;           // kAccepted or why the row is refused
+    std::string_view tx_warning = {};  // the links set another frequency
+    std::string_view rx_warning = {};
+    std::string_view other_warning = {};  // about the row's text
+    std::string_view check = {};       // a check's verdict
+    // A check fills an empty frequency in from its links.
+    std::string_view filled_tx = {};
+    std::string_view filled_rx = {};
+};
+
+}  // namespace varo

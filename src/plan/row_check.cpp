@@ -1,0 +1,98 @@
+#include "plan/row_check.h"
+
+#include "radio/catalogue.h"
+#include "radio/readback.h"
+
+namespace varo {
+namespace {
+
+std::string_view Recorded(const CsvRecord& row, std::size_t column) {
+    return column < row.count && row.fields[column].clean ? row.Field(column) : std::string_view();
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+void InPlanStyle(std::string& text, const PlanStyle& style) {
+    if (style.decimal_mark == '.') return;
+    for (std::size_t i = 1; i + 1 < text.size(); ++i)
+        if (text[i] == '.' && IsDigit(text[i - 1]) && IsDigit(text[i + 1])) text[i] = style.decimal_mark;
+}
+
+void RowCheck::Fill(const CsvRecord& row, int slot, std::string_view& tx, std::string_view& rx) {
+    filled_tx_.clear();
+    filled_rx_.clear();
+    if (slot == 0) return;
+    const int group = ModelCatalogue::GroupOfSlot(slot);
+    FillSide(Recorded(row, columns_.recorded_tx), group, 0, tx, filled_tx_);
+    FillSide(Recorded(row, columns_.recorded_rx), group, LoadCatalogue().IfOffset(group), rx, filled_rx_);
+}
+
+// The frequency is filled in as the form would read it, with a point; the
+// output shows it in the plan's style.
+void RowCheck::FillSide(std::string_view links, int group, FreqCount offset, std::string_view& freq,
+                        std::string& filled) {
+    if (!freq.empty() || links.empty()) return;
+    const LinksRead read = ParseLinkLabels(group, links);
+    if (!read.error.empty()) return;
+    filled = FormatFreqExact(LinksFrequency(group, read.cut) - offset);
+    freq = filled;
+}
+
+void RowCheck::Judge(const CsvRecord& row, const ChannelResult& r, bool accepted) {
+    verdict_.clear();
+    notes_.clear();
+    matches_ = true;
+    if (r.group == 0) return;
+    bool compared = false;
+    const FreqCount offset = LoadCatalogue().IfOffset(r.group);
+    JudgeSide(r.group, {"tx", Recorded(row, columns_.recorded_tx), !filled_tx_.empty(), 0, accepted ? r.tx : 0,
+                        r.tx_links},
+              compared);
+    JudgeSide(r.group, {"rx", Recorded(row, columns_.recorded_rx), !filled_rx_.empty(), offset,
+                        accepted ? r.rx : 0, r.rx_links},
+              compared);
+    if (verdict_.empty()) {
+        matches_ = compared;
+        verdict_ = compared ? "match" : "no links recorded";
+        if (!notes_.empty()) verdict_ += " (" + notes_ + ")";
+    } else {
+        matches_ = false;
+    }
+    InPlanStyle(verdict_, style_);
+    InPlanStyle(filled_tx_, style_);
+    InPlanStyle(filled_rx_, style_);
+}
+
+void RowCheck::Add(std::string& to, std::string_view part) {
+    if (!to.empty()) to += "; ";
+    to += part;
+}
+
+void RowCheck::JudgeSide(int group, const Side& side, bool& compared) {
+    const std::string name(side.name);
+    if (side.filled) {
+        Add(verdict_, name + " filled in from the links");
+        return;
+    }
+    if (side.links.empty()) {
+        if (side.freq != 0) Add(verdict_, "no " + name + " links recorded");
+        return;
+    }
+    const LinksRead read = ParseLinkLabels(group, side.links);
+    if (!read.error.empty()) {
+        Add(verdict_, name + " links: " + read.error);
+        return;
+    }
+    compared = true;
+    const FreqCount set = LinksFrequency(group, read.cut);
+    // The weights are not powers of two: other links can set the same frequency.
+    if (side.freq != 0 && set == LinksFrequency(group, side.expected)) {
+        if (read.cut != side.expected) Add(notes_, name + ": other links set the same frequency");
+        return;
+    }
+    Add(verdict_, name + " links set " + FormatFreqExact(set - side.offset) + " MHz");
+}
+
+}  // namespace varo

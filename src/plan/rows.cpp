@@ -1,0 +1,108 @@
+#include "plan/rows.h"
+
+#include <cstring>
+
+#include "radio/frequency.h"
+#include "radio/readback.h"
+
+namespace varo {
+namespace {
+
+// Whether the bytes are UTF-8 at all; IsCleanText also refuses control bytes.
+bool IsUtf8(std::string_view text) {
+    std::string printable(text);
+    for (char& c : printable)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    return IsCleanText(printable);
+}
+
+}  // namespace
+
+int ModelCache::Find(std::string_view name) {
+    for (std::size_t i = 0; i < used_; ++i)
+        if (names_[i] == name) return slots_[i];
+    const int slot = FindModel(name);
+    if (used_ < names_.size() && name.size() <= kLongestKept) {
+        names_[used_] = std::string(name);
+        slots_[used_++] = slot;
+    }
+    return slot;
+}
+
+// A decimal comma, where the plan's style has one, read as the form's point.
+std::string_view RowMaker::FrequencyText(const CsvRecord& record, std::size_t column, std::string& buffer) const {
+    const std::string_view text = record.Field(column);
+    if (c_.style.decimal_mark == '.' || text.find(c_.style.decimal_mark) == std::string_view::npos) return text;
+    buffer.assign(text);
+    for (char& c : buffer)
+        if (c == c_.style.decimal_mark) c = '.';
+    return buffer;
+}
+
+// Text the program does not read is carried as it came, but said so.
+void RowMaker::WarnOfText(const CsvRecord& record) {
+    if (!record.invalid_text) return;
+    for (std::size_t i = 0; i < record.count; ++i) {
+        if (record.fields[i].clean) continue;
+        if (!other_warning_.empty()) other_warning_ += "; ";
+        other_warning_ += ColumnName(c_.header, i) + (IsUtf8(record.Field(i)) ? " has control characters"
+                                                                              : " is not UTF-8");
+    }
+}
+
+// "." and "0" are no frequency to the form; a plan's row says so.
+void RowMaker::WarnOfNoFrequency(std::string_view side, std::string_view text) {
+    if (text.empty()) return;
+    const FrequencyField field = CheckFrequencyField(text);
+    if (!field.error.empty() || field.value != 0) return;
+    if (!other_warning_.empty()) other_warning_ += "; ";
+    other_warning_ += std::string(side) + " '" + std::string(text) + "' counts as no frequency";
+}
+
+PlanRow RowMaker::Judge(const CsvRecord& record, int input_failure) {
+    const bool check = c_.mode == PlanMode::kCheck;
+    last_line_ = record.line;
+    result_ = ChannelResult{};
+    warnings_.tx.clear();
+    warnings_.rx.clear();
+    other_warning_.clear();
+    std::string_view status = ReadingProblem(record, c_.header, c_.columns);
+    PlanRow row{c_.header, c_.columns, c_.style, record, result_, status};
+    if (status.empty()) {
+        std::string_view tx = FrequencyText(record, c_.columns.tx, tx_text_);
+        std::string_view rx = FrequencyText(record, c_.columns.rx, rx_text_);
+        const int slot = models_.Find(record.Field(c_.columns.model));
+        if (check) check_.Fill(record, slot, tx, rx);
+        result_ = EvaluateChannel(slot, tx, rx);
+        status = result_.status.empty() ? kAccepted : result_.status;
+        if (result_.status.empty()) {
+            warnings_ = RasterWarnings(result_);
+            InPlanStyle(warnings_.tx, c_.style);
+            InPlanStyle(warnings_.rx, c_.style);
+        }
+        WarnOfNoFrequency("tx", tx);
+        WarnOfNoFrequency("rx", rx);
+        WarnOfText(record);
+        if (check) {
+            check_.Judge(record, result_, result_.status.empty());
+            row.check = check_.verdict();
+            row.filled_tx = check_.filled_tx();
+            row.filled_rx = check_.filled_rx();
+        }
+    } else {
+        if (warn_) warn_(Diagnostic(c_.name, record, c_.header, c_.columns, status));
+        if (status == kInputFailed) {
+            status_ = std::string(kInputFailed) + ": " + std::strerror(input_failure);
+            status = status_;
+        }
+    }
+    // A check that finds a board unlike its record fails as a refusal does.
+    refused_ = refused_ || status != kAccepted || (check && !check_.matches());
+    row.status = status;
+    row.tx_warning = warnings_.tx;
+    row.rx_warning = warnings_.rx;
+    row.other_warning = other_warning_;
+    return row;
+}
+
+}  // namespace varo

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "plan/row_check.h"
+#include "radio/readback.h"
+#include "plan/writers.h"
+
+namespace varo {
+
+// What a run over the plan's rows needs to know, the same for every part.
+struct PlanContext {
+    std::string_view name;
+    const CsvRecord& header;
+    const PlanColumns& columns;
+    const PlanStyle& style;
+    PlanMode mode;
+};
+
+// Plans name a few models over and over, each written one way: the names
+// seen, byte for byte, with the slot each names.
+class ModelCache {
+public:
+    int Find(std::string_view name);
+
+private:
+    static constexpr std::size_t kLongestKept = 32;
+    std::array<std::string, 16> names_;
+    std::array<int, 16> slots_{};
+    std::size_t used_ = 0;
+};
+
+// Turns records into judged rows, one at a time, for a writer.
+class RowMaker {
+public:
+    using Warn = std::function<void(std::string)>;
+    RowMaker(const PlanContext& context, Warn warn) : c_(context), warn_(std::move(warn)), check_(context.columns, context.style) {}
+
+    // Works the record out and hands its row to write. input_failure is
+    // the errno of a failed read, for a record it cut off.
+    template <class Write>
+    void Make(const CsvRecord& record, int input_failure, Write&& write) {
+        write(Judge(record, input_failure));
+    }
+
+    bool refused() const { return refused_; }
+    long last_line() const { return last_line_; }
+
+private:
+    PlanRow Judge(const CsvRecord& record, int input_failure);
+    std::string_view FrequencyText(const CsvRecord& record, std::size_t column, std::string& buffer) const;
+    void WarnOfText(const CsvRecord& record);
+    void WarnOfNoFrequency(std::string_view side, std::string_view text);
+
+    const PlanContext& c_;
+    Warn warn_;
+    RowCheck check_;
+    ModelCache models_;
+    ChannelResult result_;
+    ChannelWarnings warnings_;
+    std::string status_, other_warning_, tx_text_, rx_text_;
+    long last_line_ = 0;
+    bool refused_ = false;
+};
+
+}  // namespace varo

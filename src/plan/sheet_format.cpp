@@ -1,0 +1,101 @@
+#include "plan/sheet_format.h"
+
+#include "radio/board_map.h"
+#include "radio/catalogue.h"
+#include "radio/frequency.h"
+
+namespace varo {
+namespace {
+
+constexpr std::string_view kIndent = "            ";
+
+// Length of the well-formed UTF-8 character at text[i] (a byte of 0x80 or
+// more), or 0.
+std::size_t Utf8Length(std::string_view text, std::size_t i) {
+    const std::string_view rest = text.substr(i);
+    for (std::size_t length = 2; length <= 4 && length <= rest.size(); ++length)
+        if (IsCleanText(rest.substr(0, length))) return length;
+    return 0;
+}
+
+void AppendEscaped(std::string& out, unsigned char byte) {
+    constexpr char kHex[] = "0123456789abcdef";
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 15];
+}
+
+}  // namespace
+
+std::string SheetText(std::string_view text, std::size_t indent) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if (b == '\r' || b == '\n') {
+            i += (b == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ? 2 : 1;
+            out += '\n';
+            out.append(indent, ' ');
+        } else if (b < 0x20 || b == 0x7F) {
+            out += '^';
+            out += static_cast<char>(b ^ 0x40);
+            ++i;
+        } else if (b < 0x80) {
+            out += static_cast<char>(b);
+            ++i;
+        } else if (const std::size_t length = Utf8Length(text, i); length != 0) {
+            out.append(text.substr(i, length));
+            i += length;
+        } else {
+            AppendEscaped(out, b);
+            ++i;
+        }
+    }
+    return out;
+}
+
+void BeginSheet(std::string& out, const CsvRecord&, const PlanColumns&, const PlanStyle&) {
+    out += "Cut the links marked X, keep those marked . (a - marks a position with no link).\n\n";
+}
+
+void AppendSheetBlock(std::string& out, const PlanRow& p, long channel) {
+    const CsvRecord& row = p.record;
+    const ChannelResult& r = p.result;
+    out += "Channel " + std::to_string(channel) + " (line " + std::to_string(row.line) + "): ";
+    out += p.status;
+    out += '\n';
+    const ModelCatalogue& catalogue = LoadCatalogue();
+    for (std::size_t i = 0; i < row.count; ++i) {
+        const bool own = p.columns.IsRead(i) || p.columns.IsResult(i) || i == p.columns.recorded_tx ||
+                         i == p.columns.recorded_rx;
+        if (own || row.Field(i).empty()) continue;
+        const std::string label = "  " + SheetText(FieldLabel(p.header, i), 4) + ": ";
+        out += label + SheetText(row.Field(i), label.size()) + "\n";
+    }
+    if (r.slot != 0) {
+        out += "  Model     " + std::string(catalogue.ModelName(r.slot)) + "\n";
+        out += "            " + std::string(catalogue.ModelNote(r.slot)) + "\n";
+    }
+    if (!p.check.empty()) out += "  Check     " + std::string(p.check) + "\n";
+    if (!p.other_warning.empty()) out += "  Warning   " + std::string(p.other_warning) + "\n";
+    if (p.status != kAccepted) {
+        out += '\n';
+        return;
+    }
+    const auto warning = [&out](std::string_view line) {
+        if (!line.empty()) out += std::string(kIndent) + std::string(line) + "\n";
+    };
+    if (r.tx != 0) {
+        out += "  Transmit  " + FormatFreq(r.tx) + " MHz\n";
+        warning(p.tx_warning);
+        out += BoardMap(r.group, r.tx_links, kIndent);
+    }
+    if (r.rx != 0) {
+        out += "  Receive   " + FormatFreq(r.rx) + " MHz, synthesiser " + FormatFreq(r.rx_synth) + " MHz\n";
+        warning(p.rx_warning);
+        out += BoardMap(r.group, r.rx_links, kIndent);
+    }
+    out += '\n';
+}
+
+}  // namespace varo

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "plan/plan_row.h"
+
+namespace varo {
+
+// A row on its own: parts of a large plan are written at once.
+using RowWriter = void (*)(std::string& out, const PlanRow& row);
+// A row with its channel number (1 for the first), which only a reading
+// in order can give.
+using NumberedRowWriter = void (*)(std::string& out, const PlanRow& row, long channel);
+
+// An output format of the plan mode. To add one: a row in the table of
+// writers.cpp; the options and --help read the names from it.
+struct PlanWriter {
+    std::string_view name;
+    void (*begin)(std::string& out, const CsvRecord& header, const PlanColumns& columns, const PlanStyle& style);
+    std::variant<RowWriter, NumberedRowWriter> row;
+};
+
+// The writer of that name, or nullptr.
+const PlanWriter* FindPlanWriter(std::string_view name);
+// The names, as "csv or sheet".
+std::string PlanWriterNames(std::string_view last_separator);
+
+}  // namespace varo
