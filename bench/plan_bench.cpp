@@ -2,9 +2,12 @@
 // cheapest pass that splits the same fields (`cut -d, -f1,2,3`, paired run
 // by run), `wc -l`, and an awk script that does the same greedy link walk;
 // checks that varo and awk give the same links, and times `--check` over
-// varo's own output.
+// varo's own output. Then the output's ways out side by side with `cat`
+// moving the same bytes the same way (into a pipe, into a file), a plan
+// with one quoted field, one core, and the peak memory at 1 and 5 million.
 #include <fcntl.h>
 #include <sched.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,29 +32,32 @@ struct Timed {
     int status = -1;
 };
 
-// one_core: the child may use the first CPU only, to show the work of a
-// single core beside the wall time on all of them.
-Timed RunTo(const std::vector<std::string>& argv, const std::string& in, const std::string& out,
-            bool one_core = false) {
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (one_core) {
-            cpu_set_t cpus;
-            CPU_ZERO(&cpus);
-            CPU_SET(0, &cpus);
-            sched_setaffinity(0, sizeof cpus, &cpus);
-        }
-        const int in_fd = open(in.c_str(), O_RDONLY);
-        const int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(in_fd, 0);
-        dup2(out_fd, 1);
-        std::vector<char*> args;
-        for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
+std::vector<char*> Args(const std::vector<std::string>& argv) {
+    std::vector<char*> args;
+    for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    return args;
+}
+
+// Started with posix_spawn, which shares this process's memory until the
+// exec instead of copying it, so a child's peak RSS is its own alone.
+pid_t Spawn(const std::vector<std::string>& argv, const std::string& in, const std::string& out, int in_fd = -1,
+            int out_fd = -1, int close_fd = -1) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (in_fd >= 0) posix_spawn_file_actions_adddup2(&actions, in_fd, 0);
+    else posix_spawn_file_actions_addopen(&actions, 0, in.c_str(), O_RDONLY, 0);
+    if (out_fd >= 0) posix_spawn_file_actions_adddup2(&actions, out_fd, 1);
+    else posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (close_fd >= 0) posix_spawn_file_actions_addclose(&actions, close_fd);
+    pid_t pid = -1;
+    std::vector<char*> args = Args(argv);
+    if (posix_spawnp(&pid, args[0], &actions, nullptr, args.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+Timed Waited(pid_t pid, std::chrono::steady_clock::time_point start) {
     int status = 0;
     rusage usage{};
     wait4(pid, &status, 0, &usage);
@@ -62,6 +68,41 @@ Timed RunTo(const std::vector<std::string>& argv, const std::string& in, const s
     t.max_rss_kb = usage.ru_maxrss;
     t.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return t;
+}
+
+// one_core: the child may use the first CPU only, to show the work of a
+// single core beside the wall time on all of them.
+Timed RunTo(const std::vector<std::string>& argv, const std::string& in, const std::string& out,
+            bool one_core = false) {
+    cpu_set_t all;
+    sched_getaffinity(0, sizeof all, &all);
+    if (one_core) {
+        cpu_set_t first;
+        CPU_ZERO(&first);
+        CPU_SET(0, &first);
+        sched_setaffinity(0, sizeof first, &first);  // the child takes it with it
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t pid = Spawn(argv, in, out);
+    if (one_core) sched_setaffinity(0, sizeof all, &all);
+    return Waited(pid, start);
+}
+
+// The command's output through a pipe into `cat > /dev/null`.
+Timed RunPiped(const std::vector<std::string>& argv, const std::string& in) {
+    int link[2];
+    if (pipe(link) != 0) return {};
+    const auto start = std::chrono::steady_clock::now();
+    const pid_t producer = Spawn(argv, in, {}, -1, link[1], link[0]);
+    const pid_t consumer = Spawn({"cat"}, {}, "/dev/null", link[0], -1, link[1]);
+    close(link[0]);
+    close(link[1]);
+    const Timed t = Waited(producer, start);
+    int status = 0;
+    waitpid(consumer, &status, 0);
+    Timed both = t;
+    both.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return both;
 }
 
 // Channels on each group's raster: 12.5 kHz steps inside the band.
@@ -171,7 +212,6 @@ int main(int argc, char** argv) {
     // (Timed before the comparison below fills this process's memory, which a
     // child's peak would count until it runs the program.)
     const Timed k = best(repeat, {varo, "--plan", "-", "--check"}, varo_out, "/dev/null");
-    const bool same = LinkColumns(varo_out, true) == LinkColumns(awk_out, false);
 
     std::printf("plan: %ld rows, %.1f MB; %d pairs of varo and cut, best of %d runs on one core and of --check, "
                 "2 of awk\n",
@@ -190,8 +230,55 @@ int main(int argc, char** argv) {
     row("awk", a, a.seconds);
     std::printf("varo / cut, paired: median %.2f, min %.2f, max %.2f\n", Median(ratios),
                 *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()));
-    std::printf("varo is %.1f times the awk script's rate; links %s\n", a.seconds / v.seconds,
-                same ? "identical" : "DIFFER");
+    std::printf("varo is %.1f times the awk script's rate\n", a.seconds / v.seconds);
+
+    // The ways out, each beside cat moving varo's output bytes the same way,
+    // pair by pair; the median of the pairs' ratios counts.
+    const std::string quoted = dir + "/quoted.csv", file_out = dir + "/file.csv";
+    {
+        std::ifstream in(plan);
+        std::ofstream out(quoted);
+        std::string line;
+        std::getline(in, line);
+        out << line << ",note\n";
+        for (long i = 0; std::getline(in, line); ++i) out << line << (i == 0 ? ",\"a, quoted note\"\n" : ",\n");
+    }
+    struct Way { const char* name; std::vector<double> varo, cat, ratio; Timed best; };
+    Way ways[] = {{"into a pipe", {}, {}, {}, {}}, {"into a file", {}, {}, {}, {}}, {"quoted, into a file", {}, {}, {}, {}}};
+    for (int i = 0; i < pairs; ++i) {
+        const Timed vp = RunPiped({varo, "--plan", "-"}, plan);
+        const Timed cp = RunPiped({"cat"}, varo_out);
+        const Timed vf = RunTo({varo, "--plan", "-"}, plan, file_out);
+        const Timed cf = RunTo({"cat"}, varo_out, file_out);
+        const Timed vq = RunTo({varo, "--plan", "-"}, quoted, file_out);
+        const Timed pairs_of[][2] = {{vp, cp}, {vf, cf}, {vq, cf}};
+        for (std::size_t w = 0; w < std::size(ways); ++w) {
+            ways[w].varo.push_back(pairs_of[w][0].seconds);
+            ways[w].cat.push_back(pairs_of[w][1].seconds);
+            ways[w].ratio.push_back(pairs_of[w][0].seconds / pairs_of[w][1].seconds);
+            if (i == 0 || pairs_of[w][0].seconds < ways[w].best.seconds) ways[w].best = pairs_of[w][0];
+        }
+    }
+    std::printf("\n%-22s %9s %9s %12s %9s %10s\n", "way out", "varo s", "cat s", "varo / cat", "cpu s", "RSS KiB");
+    for (const Way& w : ways)
+        std::printf("%-22s %9.3f %9.3f %12.2f %9.3f %10ld\n", w.name, Median(w.varo), Median(w.cat), Median(w.ratio),
+                    w.best.cpu_seconds, w.best.max_rss_kb);
+    std::printf("%-22s %9.3f %9.3f %12.2f %9.3f %10ld\n", "into /dev/null (cut)", Median(varo_times),
+                Median(cut_times), Median(ratios), v.cpu_seconds, v.max_rss_kb);
+    std::printf("%-22s %9.3f %9s %12s %9.3f %10ld\n", "one core, /dev/null", one.seconds, "", "", one.cpu_seconds,
+                one.max_rss_kb);
+    // Peak memory does not grow with the plan.
+    const std::string big = dir + "/big.csv";
+    WritePlan(big, rows * 5);
+    const Timed b = RunTo({varo, "--plan", "-"}, big, "/dev/null");
+    std::printf("peak RSS: %ld KiB at %ld rows, %ld KiB at %ld rows\n", v.max_rss_kb, rows, b.max_rss_kb, rows * 5);
+    std::remove(big.c_str());
+    // Last: the comparison fills this process's memory, which a child's
+    // peak would count until it runs the program.
+    const bool same = LinkColumns(varo_out, true) == LinkColumns(awk_out, false);
+    std::printf("varo and awk give %s links\n", same ? "identical" : "DIFFERENT");
+    std::remove(quoted.c_str());
+    std::remove(file_out.c_str());
     std::remove(plan.c_str());
     std::remove(varo_out.c_str());
     std::remove(awk_out.c_str());

@@ -51,10 +51,8 @@ void RowMaker::WarnOfText(const CsvRecord& record) {
 }
 
 // "." and "0" are no frequency to the form; a plan's row says so.
-void RowMaker::WarnOfNoFrequency(std::string_view side, std::string_view text) {
-    if (text.empty()) return;
-    const FrequencyField field = CheckFrequencyField(text);
-    if (!field.error.empty() || field.value != 0) return;
+void RowMaker::WarnOfNoFrequency(std::string_view side, std::string_view text, bool zero) {
+    if (!zero) return;
     if (!other_warning_.empty()) other_warning_ += "; ";
     other_warning_ += std::string(side) + " '" + std::string(text) + "' counts as no frequency";
 }
@@ -80,8 +78,8 @@ PlanRow RowMaker::Judge(const CsvRecord& record, int input_failure) {
             InPlanStyle(warnings_.tx, c_.style);
             InPlanStyle(warnings_.rx, c_.style);
         }
-        WarnOfNoFrequency("tx", tx);
-        WarnOfNoFrequency("rx", rx);
+        WarnOfNoFrequency("tx", tx, result_.tx_zero);
+        WarnOfNoFrequency("rx", rx, result_.rx_zero);
         WarnOfText(record);
         if (check) {
             check_.Judge(record, result_, result_.status.empty());

@@ -53,7 +53,7 @@ private:
     PlanRow Judge(const CsvRecord& record, int input_failure);
     std::string_view FrequencyText(const CsvRecord& record, std::size_t column, std::string& buffer) const;
     void WarnOfText(const CsvRecord& record);
-    void WarnOfNoFrequency(std::string_view side, std::string_view text);
+    void WarnOfNoFrequency(std::string_view side, std::string_view text, bool zero);
 
     const PlanContext& c_;
     Warn warn_;

@@ -52,12 +52,14 @@ ChannelResult EvaluateChannel(int slot, std::string_view tx, std::string_view rx
         r.refused = ChannelPart::kTx;
         return r;
     }
+    r.tx_zero = !tx.empty() && tx_field.value == 0;
     const FrequencyField rx_field = CheckFrequencyField(rx);
     if (!rx_field.error.empty()) {
         r.status = rx_field.error;
         r.refused = ChannelPart::kRx;
         return r;
     }
+    r.rx_zero = !rx.empty() && rx_field.value == 0;
     const FrequencyPair pair{r.group, tx_field.value, rx_field.value, FindBand(r.group, tx_field.value),
                              FindBand(r.group, rx_field.value)};
     r.status = JudgeFrequencyPair(pair);

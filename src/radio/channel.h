@@ -34,6 +34,9 @@ struct ChannelResult {
     // Whether the links set the frequency exactly, or it lies off their raster.
     bool tx_exact = true;
     bool rx_exact = true;
+    // A text that is a frequency's form but zero (".", "0"): no frequency, as in the form.
+    bool tx_zero = false;
+    bool rx_zero = false;
 };
 ChannelResult EvaluateChannel(std::string_view model, std::string_view tx, std::string_view rx);
 // The same for a model already found (0: none).
