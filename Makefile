@@ -4,15 +4,15 @@
 BUILD_DIR ?= build
 TEST_DIR ?= build-test
 ASAN_DIR ?= build-asan
-GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo "-G Ninja")
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
 PREFIX ?= /usr/local
+VERSION := $(shell sed -n 's/^project(varo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
-.PHONY: all run test build deps test-deps bench fuzz install package clean
+.PHONY: all run test build deps test-deps bench fuzz install uninstall package dist clean
 
 all: build
 
@@ -23,7 +23,7 @@ test-deps:
 	@./scripts/install-deps --test
 
 build: deps
-	cmake -S . -B $(BUILD_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DVARO_BENCH=OFF \
+	./scripts/configure $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DVARO_BENCH=OFF \
 	  -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
@@ -33,17 +33,17 @@ run: build
 # Every test against the normal build, then the unit and whole-program tests
 # again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: test-deps
-	cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVARO_WERROR=ON -DVARO_BENCH=ON
+	./scripts/configure $(TEST_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVARO_WERROR=ON -DVARO_BENCH=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	ctest --test-dir $(TEST_DIR) --output-on-failure -j $(JOBS)
-	cmake -S . -B $(ASAN_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DVARO_WERROR=ON -DVARO_SANITIZE=ON
+	./scripts/configure $(ASAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DVARO_WERROR=ON -DVARO_SANITIZE=ON
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	@echo "== under AddressSanitizer and UndefinedBehaviorSanitizer"
 	ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS) -L 'unit|program'
 
 bench:
 	@./scripts/install-deps --bench
-	cmake -S . -B $(TEST_DIR) $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVARO_WERROR=ON -DVARO_BENCH=ON
+	./scripts/configure $(TEST_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVARO_WERROR=ON -DVARO_BENCH=ON
 	cmake --build $(TEST_DIR) -j $(JOBS)
 	./$(TEST_DIR)/bench/varo_bench_terminal --varo $(TEST_DIR)/varo --ref $(TEST_DIR)/bench/varo_ref_field \
 	  --slang $(TEST_DIR)/bench/varo_ref_slang_field
@@ -53,7 +53,7 @@ bench:
 # finds new stays in $(FUZZ_DIR), a crash is saved under tests/fuzz/crashes.
 fuzz:
 	@./scripts/install-deps --fuzz
-	cmake -S . -B $(FUZZ_DIR) $(GENERATOR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARO_FUZZ=ON -DBUILD_TESTING=OFF
+	./scripts/configure $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARO_FUZZ=ON -DBUILD_TESTING=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
 	for target in keys plan; do \
 	  mkdir -p $(FUZZ_DIR)/corpus-$$target && \
@@ -65,6 +65,20 @@ fuzz:
 # (/usr/local); DESTDIR stages it elsewhere, as packagers do.
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+
+# Removes what `make install` put there, as its manifest lists it, and the
+# program's own documentation folders once they are empty; nothing else.
+uninstall:
+	@test -f $(BUILD_DIR)/install_manifest.txt || { echo "make uninstall: nothing was installed from $(BUILD_DIR)" >&2; exit 1; }
+	xargs -d '\n' rm -f -- < $(BUILD_DIR)/install_manifest.txt
+	sed -n 's|/examples/fleet.csv$$|/examples|p' $(BUILD_DIR)/install_manifest.txt | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
+	sed -n 's|/copyright$$||p' $(BUILD_DIR)/install_manifest.txt | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
+	rm -f $(BUILD_DIR)/install_manifest.txt
+
+# The source as an archive, for a machine without git: varo-VERSION.tar.gz.
+dist:
+	git archive --format=tar.gz --prefix=varo-$(VERSION)/ -o varo-$(VERSION).tar.gz HEAD
+	@echo "varo-$(VERSION).tar.gz"
 
 # A Debian package of all that (prefix /usr), in $(BUILD_DIR).
 package: build

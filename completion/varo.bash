@@ -7,7 +7,12 @@ _varo() {
     help=$("${COMP_WORDS[0]}" --help 2>/dev/null) || help=$(varo --help 2>/dev/null)
     case "$prev" in
         --model)
-            mapfile -t COMPREPLY < <(compgen -W "$(sed -n 's/^  [0-9][0-9]*  \([^ ]*\).*/\1/p' <<<"$help")" -- "$cur")
+            # Models are taken in any case: h completes to Helnix.
+            local model
+            COMPREPLY=()
+            for model in $(sed -n 's/^  [0-9][0-9]*  \([^ ]*\).*/\1/p' <<<"$help"); do
+                [[ ${model,,} == "${cur,,}"* ]] && COMPREPLY+=("$model")
+            done
             return ;;
         --format)
             mapfile -t COMPREPLY < <(compgen -W "$(sed -n 's/.*--format \([a-z|]*\)\].*/\1/p' <<<"$help" | tr '|' ' ')" -- "$cur")

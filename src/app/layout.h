@@ -18,5 +18,8 @@ inline constexpr int kTxLinkColumn = 2;       // the 38 columns of each half
 inline constexpr int kRxLinkColumn = 42;
 inline constexpr int kLinkAreaWidth = 38;
 inline constexpr int kDividerColumn = 40;
+// A row blank inside the frame on every screen (between the title and the
+// fields): the one a display of 24 rows leaves out.
+inline constexpr int kSpareRow = 4;
 
 }  // namespace varo

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/layout.h"
 #include "app/program.h"
 #include "cli/links_report.h"
 #include "cli/options.h"
@@ -42,7 +43,7 @@ int ParseDelay(const char* text, int fallback) {
 
 std::vector<std::string> TooSmallLines(int rows, int columns) {
     return {
-        "varo needs a terminal of at least 80 x 25.",
+        "varo needs a terminal of at least 80 x 24.",
         "This one is " + std::to_string(columns) + " x " + std::to_string(rows) + ": please enlarge it.",
         "Ctrl-C leaves varo.",
     };
@@ -55,6 +56,7 @@ varo::BackendSettings SettingsFromEnvironment() {
     const char* no_colour = std::getenv("NO_COLOR");
     settings.no_colour = no_colour != nullptr && *no_colour != '\0';
     settings.utf8 = varo::platform::OutputTakesUtf8();
+    settings.spare_row = varo::kSpareRow;
     settings.too_small = TooSmallLines;
     return settings;
 }

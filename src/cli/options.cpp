@@ -47,14 +47,15 @@ std::string UsageText() {
            "Models, any case:\n" +
            models +
            "\n"
-           "A plan is CSV with a header naming at least the columns model, tx and rx;\n"
-           "the output adds tx_links, rx_synth_mhz, rx_links, status and warning,\n"
-           "and with --check the column check.\n"
+           "A plan is CSV with a header naming at least the columns model, tx and rx,\n"
+           "separated by commas, or by semicolons or tabs with a decimal comma; the\n"
+           "output, in the plan's style, adds tx_links, rx_synth_mhz, rx_links, status\n"
+           "and warning, and with --check the column check.\n"
            "\n"
            "Exit codes: 0 done (every channel accepted and every board as recorded);\n"
            "1 a frequency or channel refused, a board unlike its record, or the terminal\n"
-           "gone; 2 a usage error, a plan that cannot be read or no usable terminal;\n"
-           "130 and 128+N after Ctrl-C or signal N.\n"
+           "gone; 2 a usage error, links the board does not have, a plan that cannot\n"
+           "be read or no usable terminal; 130 and 128+N after Ctrl-C or signal N.\n"
            "\n"
            "Environment: TERM, NO_COLOR, ESCDELAY, LANG and LC_ALL; see man varo.\n";
 }

@@ -26,8 +26,13 @@ public:
 
     // The next Update clears the terminal and draws every cell.
     void Invalidate();
-    // A terminal larger than the screen shows it centred, the rest black.
-    void SetTerminalSize(int rows, int columns);
+    // A terminal larger than the screen shows it centred, the rest black;
+    // one a row short shows it without spare_row (0: it cannot).
+    void SetTerminalSize(int rows, int columns, int spare_row = 0);
+    // Whether a terminal of that size shows the whole screen.
+    static bool Fits(int rows, int columns, int spare_row) {
+        return columns >= kColumns && (rows >= kRows || (rows == kRows - 1 && spare_row != 0));
+    }
     std::string Update(const Screen& screen, const CursorState& cursor);
     // The picture for a terminal too small for the screen: the lines centred.
     std::string TooSmall(int rows, int columns, const std::vector<std::string>& lines);
@@ -60,6 +65,8 @@ private:
     void SetCursorColour(std::string& out, const Cell& under);
     void PaintMargins(std::string& out);
     bool WritingScrolls(int terminal_row, int terminal_column) const;
+    // The terminal row that shows a row of the screen.
+    int TerminalRow(int row) const { return top_ + row - (left_out_ != 0 && row > left_out_ ? 1 : 0); }
     std::string Glyph(std::uint8_t ch, bool* line_drawing) const;
 
     TermCaps caps_;
@@ -74,6 +81,7 @@ private:
     Shape shape_ = Shape::kUnknown;
     int cursor_colour_ = -1;  // the PC colour last given to the cursor, -1 none
     int top_ = 0, left_ = 0;  // where the screen sits on a larger terminal
+    int left_out_ = 0;        // the screen row not shown on a terminal a row short, or 0
     int terminal_rows_ = kRows, terminal_columns_ = kColumns;
     std::array<char, 128> acs_map_{};
 };

@@ -156,7 +156,7 @@ void TerminalBackend::QuerySize() {
         rows_ = size.ws_row;
         columns_ = size.ws_col;
     }
-    writer_.SetTerminalSize(rows_, columns_);
+    writer_.SetTerminalSize(rows_, columns_, settings_.spare_row);
 }
 
 void TerminalBackend::Redraw() {

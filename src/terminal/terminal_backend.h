@@ -2,6 +2,7 @@
 
 #include <termios.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -32,8 +33,11 @@ public:
     KeyCode PollKey() override;
     // A terminal has only its bell: one for every tone, one clock tick
     // apart, as the PC's tones followed one another; a bell never holds up
-    // a key or the screen.
-    void Tone(int, int) override { ++bells_; }
+    // a key or the screen. Tones behind the last kMostPendingTones merge
+    // into them, as keys past the PC's 15-key buffer did, so a paste of
+    // refused keys falls silent within a second.
+    static constexpr int kMostPendingTones = 15;
+    void Tone(int, int) override { bells_ = std::min(bells_ + 1, kMostPendingTones); }
 
     // Restores the terminal and leaves it blank, the cursor at the top left.
     void Finish() override;
@@ -55,7 +59,7 @@ private:
     void Suspend();
     void Redraw();
     std::vector<std::string> TooSmallLines() const;
-    bool FitsScreen() const { return rows_ >= kRows && columns_ >= kColumns; }
+    bool FitsScreen() const { return ScreenWriter::Fits(rows_, columns_, settings_.spare_row); }
     void QuerySize();
 
     int in_fd_;

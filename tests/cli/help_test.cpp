@@ -69,10 +69,43 @@ TEST(Help, ExitCodesAndEnvironmentInEveryPlace) {
         EXPECT_NE(man.find(name), std::string::npos) << name;
         EXPECT_NE(readme.find(name), std::string::npos) << name;
     }
-    for (const char* code : {"130", "128"}) {
+    for (const char* code : {"130", "128", "links the board does not have"}) {
         EXPECT_NE(help.find(code), std::string::npos) << code;
         EXPECT_NE(man.find(code), std::string::npos) << code;
         EXPECT_NE(readme.find(code), std::string::npos) << code;
+    }
+}
+
+// The README's synopsis is what --help prints, line for line.
+TEST(Help, TheReadmeShowsTheSynopsisOfTheHelp) {
+    const std::string help = UsageText(), readme = ReadSource("README.md");
+    const std::string synopsis = help.substr(0, help.find("\n\n") + 1);
+    std::string indented;
+    for (std::size_t at = 0; at < synopsis.size();) {
+        const std::size_t end = synopsis.find('\n', at);
+        indented += "    " + synopsis.substr(at, end - at + 1);
+        at = end + 1;
+    }
+    EXPECT_NE(readme.find(indented), std::string::npos) << indented;
+}
+
+}  // namespace
+}  // namespace varo
+
+namespace varo {
+namespace {
+
+// The standard sections stand in the order man-pages(7) gives them.
+TEST(Help, TheManPageSectionsStandInTheUsualOrder) {
+    const std::string man = ReadSource("varo.1.in");
+    const char* order[] = {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "ENVIRONMENT",
+                           "FILES", "BUGS", "EXAMPLES", "REPORTING BUGS", "SEE ALSO"};
+    std::size_t last = 0;
+    for (const char* name : order) {
+        const std::size_t at = man.find(".SH " + std::string(name) + "\n");
+        ASSERT_NE(at, std::string::npos) << name;
+        EXPECT_GT(at, last) << name;
+        last = at;
     }
 }
 

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -173,6 +174,34 @@ TEST(CommandLine, ExitCodesAndMessages) {
             EXPECT_EQ(r.err, "") << k.args[0];
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// What the bash completion offers after the words typed; the script goes
+// to bash on its standard input, so no quoting of it matters.
+std::string Completions(const std::string& words) {
+    const std::string script = "source '" + std::string(VARO_SOURCE_DIR) + "/completion/varo.bash'\n"
+                               "COMP_WORDS=('" + VARO_BINARY + "' " + words + ")\n"
+                               "COMP_CWORD=$((${#COMP_WORDS[@]} - 1))\n"
+                               "_varo\n"
+                               "echo \"${COMPREPLY[*]}\"\n";
+    std::string out;
+    FILE* pipe = popen(("bash <<'SCRIPT'\n" + script + "SCRIPT\n").c_str(), "r");
+    if (pipe == nullptr) return out;
+    char buffer[1024];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    pclose(pipe);
+    return out;
+}
+
+TEST(Completion, ModelsInAnyCaseFormatsAndOptions) {
+    EXPECT_EQ(Completions("--model h"), "Helnix\n");
+    EXPECT_EQ(Completions("--model l33"), "L330 L335\n");
+    EXPECT_EQ(Completions("--plan x.csv --format s"), "sheet\n");
+    EXPECT_EQ(Completions("--li"), "--links\n");
 }
 
 }  // namespace

@@ -242,7 +242,7 @@ TEST(Size, SmallTerminalWaitsAndIgnoresKeysThenShowsTheScreen) {
     options.rows = 20;
     options.columns = 70;
     PtySession s(options);
-    ASSERT_TRUE(s.WaitFor([&] { return AnyRowHas(s, 20, "80 x 25"); }));
+    ASSERT_TRUE(s.WaitFor([&] { return AnyRowHas(s, 20, "80 x 24"); }));
     EXPECT_NE(s.RowText(10).find("This one is 70 x 20"), std::string::npos);
     EXPECT_NE(s.RowText(11).find("Ctrl-C leaves varo."), std::string::npos);
     s.Send("\x1bOC\r");
@@ -252,8 +252,8 @@ TEST(Size, SmallTerminalWaitsAndIgnoresKeysThenShowsTheScreen) {
     s.Settle();
     EXPECT_EQ(Text(s, 5, 40, 4), "L310");  // the keys typed while too small did nothing
     EXPECT_EQ(s.CursorColumn(), 58);
-    s.Resize(24, 80);
-    ASSERT_TRUE(s.WaitForText(12, "This one is 80 x 24"));
+    s.Resize(23, 80);
+    ASSERT_TRUE(s.WaitForText(12, "This one is 80 x 23"));
     s.Send("\x03");
     EXPECT_EQ(s.WaitExit(), 130);
     ExpectRestored(s);
@@ -645,11 +645,29 @@ TEST(Keys, ShiftTabAndBackspaceAs127Or8) {
 TEST(Bell, BurstOfBeepsDoesNotStallInput) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
-    s.Send(std::string(30, '7'));
+    s.Send(std::string(10, '7'));
     s.Send("\x1bOC");
     ASSERT_TRUE(s.WaitForText(5, "L330", 2000));
+    s.Settle(800);
+    EXPECT_EQ(s.Bells(), 10);
+}
+
+// A paste of refused keys rings while it is read, then at most the PC's
+// 15 pending tones: silent within a second of the last key, not minutes.
+TEST(Bell, APasteOfRefusedKeysFallsSilentWithinASecond) {
+    PtySession s;
+    ASSERT_TRUE(StartedUp(s));
     s.Settle();
-    EXPECT_EQ(s.Bells(), 30);
+    const std::size_t before = s.BellTimes().size();
+    s.Send(std::string(200, '7'));
+    const auto pasted = std::chrono::steady_clock::now();
+    s.Send("\x1bOC");  // the next key is answered at once all the same
+    ASSERT_TRUE(s.WaitForText(5, "L330", 500));
+    s.Settle(1500);
+    const auto& times = s.BellTimes();
+    ASSERT_GT(times.size(), before);
+    EXPECT_LE(times.size() - before, 16u);
+    EXPECT_LT(times.back() - pasted, std::chrono::milliseconds(1000));
 }
 
 // F1 on the settings screen is refused nine times over: nine bells, one

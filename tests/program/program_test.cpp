@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "harness.h"
+#include "screens.h"
 #include "radio/frequency.h"
 #include "radio/pair.h"
 
@@ -11,96 +12,13 @@ namespace varo {
 namespace {
 
 using testing::ProgramHarness;
+using screens::Picture;
+using screens::kTypicalSettingsScreen;
+using screens::kModelFieldScreen;
+using screens::kBackOnTheFormScreen;
 
 constexpr const char* kTypicalRun = "<Right><Enter>171.4875<Enter>166.6875<Enter>";
 
-// The screens as a person sees them.
-constexpr std::string_view kTypicalSettingsScreen = R"(
-╔══════════════════════════════════════════════════════════════════════════════╗
-║                               Varo/Helnix V4.0                               ║
-╟──────────────────────────────────────────────────────────────────────────────╢
-║                                                                              ║
-║                              Model:  L330      VHF HiBand                    ║
-║                 Transmit Frequency:  171.4875  Khz                           ║
-║                  Receive Frequency:  166.6875  Khz                           ║
-║                                                                              ║
-╠══════════════════════════════════════════════════════════════════════════════╣
-║                                 INSTRUCTIONS                                 ║
-╟──────────────────────────────────────────────────────────────────────────────╢
-║                                                                              ║
-║                The codes displayed below are diode links cut.                ║
-║                                                                              ║
-║     [PrtSc]  Print the settings.  Please make sure the printer is setup.     ║
-║     [Esc]    Exit the program     [SPACE] Change the specifications.         ║
-║                                                                              ║
-╟──────────────────────────────────────┬───────────────────────────────────────╢
-║          Transmit Settings           │  Receive Settings (-21.4 MHz I.F.)    ║
-╟──────────────────────────────────────┼───────────────────────────────────────╢
-║                                      │                                       ║
-║          N9 N7 N5 N3 N2 N0           │              N9 N6 N2 N0              ║
-║          A5 A2 A1                    │              A2 A1                    ║
-║                                      │                                       ║
-╚══════════════════════════════════════╧═══════════════════════════════════════╝
-)";
-
-constexpr std::string_view kModelFieldScreen = R"(
-╔══════════════════════════════════════════════════════════════════════════════╗
-║                               Varo/Helnix V4.0                               ║
-╟──────────────────────────────────────────────────────────────────────────────╢
-║                                                                              ║
-║                              Model:  L310      Low Band                      ║
-║                 Transmit Frequency:            Khz                           ║
-║                  Receive Frequency:            Khz                           ║
-║                                                                              ║
-╟──────────────────────────────────────────────────────────────────────────────╢
-║                                                                              ║
-╠══════════════════════════════════════════════════════════════════════════════╣
-║                                 INSTRUCTIONS                                 ║
-╟──────────────────────────────────────────────────────────────────────────────╢
-║                                                                              ║
-║     *  To change the above specifications use the up and down arrow keys     ║
-║        to select the specifications and change the value.                    ║
-║     *  To display the settings press [RETURN] at the end of the receive      ║
-║        frequency or press [TAB] at any time.                                 ║
-║     *  Press [Esc] at any time to end the program.                           ║
-║     *  Each input will be described below:                                   ║
-║                                                                              ║
-║      Use [←] and [→] to select the model and press [RETURN] to confirm       ║
-║          NOTE: If the model is changed the frequencies are cleared.          ║
-║                                                                              ║
-╚══════════════════════════════════════════════════════════════════════════════╝
-)";
-
-// After Space the form starts again: the model kept, the frequencies gone.
-constexpr std::string_view kBackOnTheFormScreen = R"(
-╔══════════════════════════════════════════════════════════════════════════════╗
-║                               Varo/Helnix V4.0                               ║
-╟──────────────────────────────────────────────────────────────────────────────╢
-║                                                                              ║
-║                              Model:  L330      VHF HiBand                    ║
-║                 Transmit Frequency:            Khz                           ║
-║                  Receive Frequency:            Khz                           ║
-║                                                                              ║
-╟──────────────────────────────────────────────────────────────────────────────╢
-║                                                                              ║
-╠══════════════════════════════════════════════════════════════════════════════╣
-║                                 INSTRUCTIONS                                 ║
-╟──────────────────────────────────────────────────────────────────────────────╢
-║                                                                              ║
-║     *  To change the above specifications use the up and down arrow keys     ║
-║        to select the specifications and change the value.                    ║
-║     *  To display the settings press [RETURN] at the end of the receive      ║
-║        frequency or press [TAB] at any time.                                 ║
-║     *  Press [Esc] at any time to end the program.                           ║
-║     *  Each input will be described below:                                   ║
-║                                                                              ║
-║      Use [←] and [→] to select the model and press [RETURN] to confirm       ║
-║          NOTE: If the model is changed the frequencies are cleared.          ║
-║                                                                              ║
-╚══════════════════════════════════════════════════════════════════════════════╝
-)";
-
-std::string Picture(std::string_view raw) { return std::string(raw.substr(1)); }
 
 // What a row of the message line says, without the blanks that centre it.
 std::string Said(const std::string& cells) {

@@ -1,0 +1,83 @@
+// The whole screen as the terminal shows it, at 80x25 and at 80x24, where
+// row 4 (blank inside the frame on every screen) is left out and every
+// other row, colour and cursor place stays as it is.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pty_session.h"
+#include "screens.h"
+
+namespace varo::e2e {
+namespace {
+
+constexpr int kLeftOut = 4;
+
+// The terminal's screen as a picture, one line a row.
+std::string Shown(const PtySession& s, int rows) {
+    std::string picture;
+    for (int row = 1; row <= rows; ++row) picture += s.RowText(row) + "\n";
+    return picture;
+}
+
+std::string Expected(std::string_view screen, int rows) {
+    return rows == 25 ? screens::Picture(screen) : screens::WithoutRow(screen, kLeftOut);
+}
+
+SessionOptions WithRows(int rows) {
+    SessionOptions options;
+    options.rows = rows;
+    return options;
+}
+
+// Where a row of the screen stands on the terminal.
+int TerminalRow(int row, int rows) { return rows == 25 || row < kLeftOut ? row : row - 1; }
+
+class ScreenSize : public ::testing::TestWithParam<int> {};
+
+TEST_P(ScreenSize, BothScreensWholeWithTheirCursorAndColours) {
+    const int rows = GetParam();
+    PtySession s(WithRows(rows));
+    ASSERT_TRUE(s.WaitForText(TerminalRow(23, rows), "NOTE: If the model is changed"));
+    s.Settle();
+    EXPECT_EQ(Shown(s, rows), Expected(screens::kModelFieldScreen, rows));
+    EXPECT_EQ(s.CursorRow(), TerminalRow(5, rows));
+    EXPECT_EQ(s.CursorColumn(), 58);  // after the model's name and note
+    EXPECT_EQ(s.Cell(TerminalRow(5, rows), 40).bg, 7);  // the field being edited, 0 on 7
+
+    s.Send("\x1bOC\r171.4875\r166.6875\r");
+    ASSERT_TRUE(s.WaitForText(TerminalRow(19, rows), "Transmit Settings"));
+    s.Settle();
+    EXPECT_EQ(Shown(s, rows), Expected(screens::kTypicalSettingsScreen, rows));
+    EXPECT_EQ(s.Cell(TerminalRow(22, rows), 12).fg, 11);  // link codes 14 on 0: bright yellow
+    EXPECT_EQ(s.Cell(TerminalRow(19, rows), 12).fg, 130);  // headings 6 on 0: brown
+
+    s.Send(" ");
+    ASSERT_TRUE(s.WaitForText(TerminalRow(22, rows), "to select the model"));
+    s.Settle();
+    EXPECT_EQ(Shown(s, rows), Expected(screens::kBackOnTheFormScreen, rows));
+    EXPECT_EQ(s.CursorRow(), TerminalRow(5, rows));
+    s.Send("\x1b");
+    ASSERT_TRUE(s.WaitForText(TerminalRow(10, rows), "abort"));
+    s.Send("y");
+    EXPECT_EQ(s.WaitExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ScreenSize, ::testing::Values(25, 24),
+                         [](const auto& info) { return std::to_string(info.param) + "_rows"; });
+
+TEST(ScreenSize, UnderTwentyFourRowsTheMessageSaysWhatIsNeeded) {
+    PtySession s(WithRows(23));
+    ASSERT_TRUE(s.WaitFor([&] {
+        for (int row = 1; row <= 23; ++row)
+            if (s.RowText(row).find("varo needs a terminal of at least 80 x 24.") != std::string::npos) return true;
+        return false;
+    }));
+    s.Resize(24, 80);
+    ASSERT_TRUE(s.WaitForText(TerminalRow(22, 24), "to select the model"));
+    s.Settle();
+    EXPECT_EQ(Shown(s, 24), Expected(screens::kModelFieldScreen, 24));
+}
+
+}  // namespace
+}  // namespace varo::e2e
