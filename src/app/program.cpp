@@ -7,8 +7,8 @@ int EndProgram(Program& p) {
     return 0;
 }
 
-int RunProgram(Console& console) {
-    Program p(console);
+int RunProgram(Console& console, ScreenPrinter printer) {
+    Program p(console, std::move(printer));
     return RunProgram(p);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <string>
 #include <string_view>
 
 #include "app/form_state.h"
@@ -10,12 +12,19 @@ namespace varo {
 
 inline constexpr std::string_view kTitle = "Varo/Helnix V4.0";
 
+// Sends the screen to the printer; the line that says where it went, or
+// why it did not.
+using ScreenPrinter = std::function<std::string(const Screen&)>;
+
 // Everything the running program owns besides the console.
 struct Program {
-    explicit Program(Console& c) : console(c) {}
+    explicit Program(Console& c, ScreenPrinter printer = {}) : console(c), print_screen(std::move(printer)) {}
     FormIo io() { return FormIo{console, edit}; }
 
     Console& console;
+    // The settings screen's print key, as the PC's print-screen key was;
+    // without one that key is refused as any other.
+    ScreenPrinter print_screen;
     EditingState edit;
     FormState form;
 };
@@ -38,7 +47,7 @@ void DrawSettings(Program& p);
 
 // The whole program: start-up, then form and settings in turn until Esc.
 // Returns the exit code.
-int RunProgram(Console& console);
+int RunProgram(Console& console, ScreenPrinter printer = {});
 int RunProgram(Program& p);
 int EndProgram(Program& p);
 

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <string>
 
 #include "app/layout.h"
@@ -15,6 +16,22 @@ namespace varo {
 namespace {
 
 constexpr int kNoteRow = 13;
+// The print key's answer stands on this blank row for a moment, or until
+// the next key.
+constexpr int kPrintAnswerRow = 17;
+constexpr auto kPrintAnswerShownFor = std::chrono::seconds(3);
+
+void ShowPrintAnswer(Program& p, std::string_view answer) {
+    Console& c = p.console;
+    c.Locate(kPrintAnswerRow, kInsideColumn);
+    c.SetColour(kMessageColours.fg, kMessageColours.bg);
+    c.PutText(CentreText(answer.substr(0, kInsideWidth), kInsideWidth));
+}
+
+void ClearPrintAnswer(Program& p) {
+    FormIo io = p.io();
+    ClearRegion(io, kPrintAnswerRow, kInsideColumn, kPrintAnswerRow, kInsideColumn + kInsideWidth - 1);
+}
 
 std::string ReceiveHeading(int group) {
     const FreqCount offset = LoadCatalogue().IfOffset(group);
@@ -82,12 +99,23 @@ void DrawSettings(Program& p) {
 SettingsResult ShowSettings(Program& p) {
     DrawSettings(p);
     FormIo io = p.io();
+    bool answer_shown = false;
     for (;;) {
-        const KeyCode key = WaitKey(io);
+        const KeyCode key = answer_shown ? p.console.NextKeyWithin(kPrintAnswerShownFor) : WaitKey(io);
+        if (answer_shown) {
+            ClearPrintAnswer(p);
+            answer_shown = false;
+            if (key.empty()) continue;
+        }
         if (key == KeyEsc) return SettingsResult::kEsc;
         if (key == KeySpace) {
             TidyForForm(p);
             return SettingsResult::kSpace;
+        }
+        if ((key == KeyPrint || key == KeyCtrlP) && p.print_screen) {
+            ShowPrintAnswer(p, p.print_screen(p.console.screen()));
+            answer_shown = true;
+            continue;
         }
         Beep(io);
     }

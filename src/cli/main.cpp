@@ -13,6 +13,7 @@
 #include "cli/output.h"
 #include "cli/sheet.h"
 #include "cli/platform.h"
+#include "cli/printing.h"
 #include "console/open_backend.h"
 #include "plan/plan.h"
 
@@ -88,7 +89,11 @@ int RunScreen() {
             return 2;
         }
         varo::Console console(*opened.backend);
-        const int code = varo::RunProgram(console);
+        const char* print_command = std::getenv("VARO_PRINT");
+        const varo::PrintSettings printing{print_command != nullptr ? print_command : "",
+                                           !varo::platform::OutputTakesUtf8()};
+        const int code = varo::RunProgram(
+            console, [&printing](const varo::Screen& screen) { return varo::PrintScreen(screen, printing); });
         opened.backend->Finish();
         return code;
     } catch (const varo::SessionEnd& end) {

@@ -57,7 +57,8 @@ std::string UsageText() {
            "gone; 2 a usage error, links the board does not have, a plan that cannot\n"
            "be read or no usable terminal; 130 and 128+N after Ctrl-C or signal N.\n"
            "\n"
-           "Environment: TERM, NO_COLOR, ESCDELAY, LANG and LC_ALL; see man varo.\n";
+           "Environment: TERM, NO_COLOR, ESCDELAY, VARO_PRINT (where the settings\n"
+           "screen's Ctrl-P prints; lp without it), LANG and LC_ALL; see man varo.\n";
 }
 
 namespace {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // What the command line needs of the system it runs on. One file a
 // platform defines these; the build picks it.
@@ -27,5 +28,19 @@ int WriteAll(int fd, std::string_view bytes);
 int CloseOutput(int fd);
 // Whether printed text may use Unicode: a UTF-8 locale or console.
 bool OutputTakesUtf8();
+
+// A command run with text on its standard input: whether it started, its
+// exit code, and the start of what it wrote on its standard output and
+// error (kept off the screen).
+struct CommandRun {
+    bool started = false;
+    int exit_code = -1;
+    std::string output;
+};
+CommandRun RunWithInput(const std::vector<std::string>& argv, std::string_view input);
+// The shell's way to run a command line the user gave (VARO_PRINT).
+std::vector<std::string> ShellCommand(const std::string& command_line);
+// Whether a program of that name is on the PATH.
+bool OnPath(const std::string& program);
 
 }  // namespace varo::platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "console/pc_keys.h"
@@ -29,6 +30,11 @@ public:
     virtual ~Backend() = default;
     // Shows the screen and the cursor, then blocks until a key comes.
     virtual KeyCode WaitKey(const Screen& screen, const CursorState& cursor) = 0;
+    // The same, waiting at most `wait`: "" when no key came in time.
+    // A display that cannot time a wait waits for the key.
+    virtual KeyCode WaitKeyFor(const Screen& screen, const CursorState& cursor, std::chrono::milliseconds) {
+        return WaitKey(screen, cursor);
+    }
     // A key that is already waiting, or "" at once.
     virtual KeyCode PollKey() = 0;
     // A tone of the PC speaker: frequency in Hz, length in clock ticks of

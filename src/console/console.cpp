@@ -77,6 +77,12 @@ KeyCode Console::NextKey() {
     return ExpandPreset(backend_.WaitKey(screen_, cursor_));
 }
 
+KeyCode Console::NextKeyWithin(std::chrono::milliseconds wait) {
+    if (!pending_.empty()) return TakePending();
+    KeyCode key = backend_.WaitKeyFor(screen_, cursor_, wait);
+    return key.empty() ? key : ExpandPreset(std::move(key));
+}
+
 void Console::SetFunctionKey(int n, std::string_view text) {
     if (n < 1 || n > kFunctionKeys) return;
     presets_[n] = std::string(text.substr(0, kPresetLength));

@@ -32,6 +32,8 @@ public:
     KeyCode ReadKey();
     // Shows the screen, then blocks until the next key (or preset byte).
     KeyCode NextKey();
+    // The same for at most `wait`; "" when no key came.
+    KeyCode NextKeyWithin(std::chrono::milliseconds wait);
     void SetFunctionKey(int n, std::string_view text);
     void Tone(int frequency, int ticks);
 

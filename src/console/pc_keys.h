@@ -14,7 +14,7 @@ using KeyCode = std::string;
 enum class PcKeyId {
     kUp, kDown, kLeft, kRight, kHome, kEnd, kPgUp, kPgDn, kInsert, kDelete, kShiftTab, kCtrlHome, kCtrlEnd,
     kF1, kF2, kF3, kF4, kF5, kF6, kF7, kF8, kF9, kF10, kF11, kF12,
-    kEnter, kEsc, kTab, kBackspace, kSpace,
+    kEnter, kEsc, kTab, kBackspace, kSpace, kPrint,
 };
 
 // One PC key: its code, the terminfo capability that names its sequence,
@@ -30,7 +30,7 @@ struct PcKey {
 
 // To add a key: one row here, and a name in PcKeyId. The decoder, the
 // terminfo lookups, the key scripts and the form's key lists read it.
-inline constexpr std::array<PcKey, 30> kPcKeys = {{
+inline constexpr std::array<PcKey, 31> kPcKeys = {{
     {PcKeyId::kUp, {"\0\x48", 2}, "kcuu1", {"\x1b[A", "\x1bOA"}, "up"},
     {PcKeyId::kDown, {"\0\x50", 2}, "kcud1", {"\x1b[B", "\x1bOB"}, "down"},
     {PcKeyId::kLeft, {"\0\x4B", 2}, "kcub1", {"\x1b[D", "\x1bOD"}, "left"},
@@ -61,6 +61,9 @@ inline constexpr std::array<PcKey, 30> kPcKeys = {{
     {PcKeyId::kTab, "\t", "", {}, "tab"},
     {PcKeyId::kBackspace, "\b", "kbs", {}, "bs"},
     {PcKeyId::kSpace, " ", "", {}, "space"},
+    // The PC's BIOS took PrtSc itself; Ctrl-PrtSc's code stands for it
+    // where a terminal sends a Print key.
+    {PcKeyId::kPrint, {"\0\x72", 2}, "kprt", {}, "print"},
 }};
 
 constexpr const PcKey& FindPcKey(PcKeyId id) {

@@ -13,6 +13,7 @@ KeyCode NamedKey(std::string name) {
     for (char& ch : name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
     for (const PcKey& key : kPcKeys)
         if (name == key.script_name) return KeyCode(key.code);
+    if (name == "pause") return KeyCode(kScriptPause);
     if (name == "lt") return "<";
     if (name == "gt") return ">";
     if (name.size() == 3 && name.starts_with("c-") && name[2] >= 'a' && name[2] <= 'z')
@@ -52,8 +53,19 @@ ScriptBackend::ScriptBackend(std::vector<KeyCode> keys, CursorState initial)
 
 KeyCode ScriptBackend::WaitKey(const Screen& screen, const CursorState& cursor) {
     if (observer_) observer_(screen, cursor);
+    // A pause only ends a timed wait; a plain wait sits it out.
+    while (next_ < keys_.size() && keys_[next_] == kScriptPause) ++next_;
     if (next_ >= keys_.size()) throw SessionEnd{kScriptEndedExitCode};
     return keys_[next_++];
+}
+
+KeyCode ScriptBackend::WaitKeyFor(const Screen& screen, const CursorState& cursor, std::chrono::milliseconds) {
+    if (next_ < keys_.size() && keys_[next_] == kScriptPause) {
+        if (observer_) observer_(screen, cursor);
+        ++next_;
+        return KeyCode();
+    }
+    return WaitKey(screen, cursor);
 }
 
 KeyCode ScriptBackend::PollKey() {

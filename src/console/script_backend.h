@@ -11,12 +11,15 @@ namespace varo {
 
 // Exit code when a script runs out of keys while the program waits.
 inline constexpr int kScriptEndedExitCode = 3;
+// <Pause> in a script.
+inline constexpr std::string_view kScriptPause{"\0\xff\xff", 3};
 
 // Parses a key script: plain characters, and names in angle brackets for
 // the other keys (<Enter>, <Esc>, <Tab>, <S-Tab>, <BS>, <Up>, <Down>,
 // <Left>, <Right>, <Home>, <End>, <PgUp>, <PgDn>, <Ins>, <Del>, <C-Home>,
-// <C-End>, <F1>..<F12>, <C-a>..<C-z>, <lt>, <gt>, <hex:NN..>). An unknown
-// name is kept as its literal text.
+// <C-End>, <F1>..<F12>, <Print>, <C-a>..<C-z>, <lt>, <gt>, <hex:NN..>), and
+// <Pause>: no key for as long as a timed wait waits. An unknown name is
+// kept as its literal text.
 std::vector<KeyCode> ParseKeyScript(std::string_view script);
 
 // Feeds scripted keys to the program and records what it shows and rings.
@@ -26,6 +29,7 @@ public:
     explicit ScriptBackend(std::vector<KeyCode> keys, CursorState initial = {});
 
     KeyCode WaitKey(const Screen& screen, const CursorState& cursor) override;
+    KeyCode WaitKeyFor(const Screen& screen, const CursorState& cursor, std::chrono::milliseconds wait) override;
     KeyCode PollKey() override;
     void Tone(int, int) override { ++bells_; }
     CursorState InitialCursor() const override { return initial_; }

@@ -30,6 +30,8 @@ inline constexpr std::string_view KeyBackspace = PcKeyCode(PcKeyId::kBackspace);
 inline constexpr std::string_view KeyTab = PcKeyCode(PcKeyId::kTab);
 inline constexpr std::string_view KeyEsc = PcKeyCode(PcKeyId::kEsc);
 inline constexpr std::string_view KeySpace = PcKeyCode(PcKeyId::kSpace);
+inline constexpr std::string_view KeyPrint = PcKeyCode(PcKeyId::kPrint);
+inline constexpr std::string_view KeyCtrlP = "\x10";
 // Control keys have no row of their own: their code is the control byte.
 inline constexpr std::string_view KeyCtrlU{"\x15", 1};
 inline constexpr std::string_view KeyCtrlD{"\x04", 1};

@@ -201,11 +201,10 @@ void TerminalBackend::RingDueBell(std::string& out) {
     next_bell_ = now + kBellSpacing;
 }
 
-int TerminalBackend::WaitTimeout() const {
+int TerminalBackend::WaitTimeout(std::optional<Clock::time_point> until) const {
     using std::chrono::milliseconds;
     const Clock::time_point now = Clock::now();
-    std::optional<Clock::time_point> until;
-    if (bells_ > 0) until = next_bell_;
+    if (bells_ > 0) until = until ? std::min(*until, next_bell_) : next_bell_;
     if (decoder_.Pending()) until = until ? std::min(*until, LoneEscDeadline()) : LoneEscDeadline();
     if (!until) return -1;
     if (*until <= now) return 0;
@@ -260,6 +259,15 @@ bool TerminalBackend::ReadInput(int timeout_ms) {
 }
 
 KeyCode TerminalBackend::WaitKey(const Screen& screen, const CursorState& cursor) {
+    return WaitKeyUntil(screen, cursor, std::nullopt);
+}
+
+KeyCode TerminalBackend::WaitKeyFor(const Screen& screen, const CursorState& cursor, std::chrono::milliseconds wait) {
+    return WaitKeyUntil(screen, cursor, Clock::now() + wait);
+}
+
+KeyCode TerminalBackend::WaitKeyUntil(const Screen& screen, const CursorState& cursor,
+                                      std::optional<Clock::time_point> until) {
     screen_ = &screen;
     cursor_ = cursor;
     for (;;) {
@@ -267,7 +275,8 @@ KeyCode TerminalBackend::WaitKey(const Screen& screen, const CursorState& cursor
         std::optional<KeyCode> key = decoder_.Next();
         if (!key && decoder_.Pending() && Clock::now() >= LoneEscDeadline()) key = decoder_.Flush();
         if (!key) {
-            ReadInput(WaitTimeout());
+            if (until && Clock::now() >= *until) return KeyCode();
+            ReadInput(WaitTimeout(until));
             continue;
         }
         if (*key == KeyCode(1, kRedrawKey)) {

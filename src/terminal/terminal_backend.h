@@ -30,6 +30,7 @@ public:
     TerminalBackend& operator=(const TerminalBackend&) = delete;
 
     KeyCode WaitKey(const Screen& screen, const CursorState& cursor) override;
+    KeyCode WaitKeyFor(const Screen& screen, const CursorState& cursor, std::chrono::milliseconds wait) override;
     KeyCode PollKey() override;
     // A terminal has only its bell: one for every tone, one clock tick
     // apart, as the PC's tones followed one another; a bell never holds up
@@ -50,8 +51,10 @@ private:
     void Write(const std::string& bytes);
     bool ReadInput(int timeout_ms);
     void RingDueBell(std::string& out);
-    // How long the next wait for input may block: -1 for ever.
-    int WaitTimeout() const;
+    // How long the next wait for input may block, at most until `until`: -1 for ever.
+    int WaitTimeout(std::optional<std::chrono::steady_clock::time_point> until) const;
+    KeyCode WaitKeyUntil(const Screen& screen, const CursorState& cursor,
+                         std::optional<std::chrono::steady_clock::time_point> until);
     using Clock = std::chrono::steady_clock;
     // When held bytes that may start a sequence count as a lone Esc.
     Clock::time_point LoneEscDeadline() const;

@@ -64,7 +64,7 @@ TEST(Help, TheManPageListsEveryModelWithItsBands) {
 
 TEST(Help, ExitCodesAndEnvironmentInEveryPlace) {
     const std::string man = ReadSource("varo.1.in"), readme = ReadSource("README.md"), help = UsageText();
-    for (const char* name : {"TERM", "NO_COLOR", "ESCDELAY", "LC_ALL"}) {
+    for (const char* name : {"TERM", "NO_COLOR", "ESCDELAY", "VARO_PRINT", "LC_ALL"}) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
         EXPECT_NE(man.find(name), std::string::npos) << name;
         EXPECT_NE(readme.find(name), std::string::npos) << name;

@@ -3,6 +3,9 @@
 // other row, colour and cursor place stays as it is.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 
 #include "pty_session.h"
@@ -77,6 +80,68 @@ TEST(ScreenSize, UnderTwentyFourRowsTheMessageSaysWhatIsNeeded) {
     ASSERT_TRUE(s.WaitForText(TerminalRow(22, 24), "to select the model"));
     s.Settle();
     EXPECT_EQ(Shown(s, 24), Expected(screens::kModelFieldScreen, 24));
+}
+
+}  // namespace
+}  // namespace varo::e2e
+
+namespace varo::e2e {
+namespace {
+
+std::string Scratch(const std::string& name) {
+    return ::testing::TempDir() + "varo-print-test-" + std::to_string(getpid()) + "-" + name;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+        std::fclose(file);
+    }
+    return text;
+}
+
+std::string SheetOf(const std::string& args) {
+    std::string text;
+    if (FILE* pipe = popen(("LC_ALL=C.UTF-8 '" + std::string(VARO_BINARY) + "' " + args).c_str(), "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+        pclose(pipe);
+    }
+    return text;
+}
+
+// Ctrl-P on the settings screen prints what --model --tx --rx prints, and
+// says on the blank row 17 where it went, or why it did not.
+TEST(Printing, CtrlPSendsTheSheetToVaroPrint) {
+    const std::string file = Scratch("sheet.txt");
+    SessionOptions options;
+    options.env["VARO_PRINT"] = "cat > '" + file + "'";
+    PtySession s(options);
+    ASSERT_TRUE(s.WaitForText(22, "to select the model"));
+    s.Send("\x1bOC\r171.4875\r166.6875\r");
+    ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
+    s.Send("\x10");
+    ASSERT_TRUE(s.WaitForText(17, "Printed: sent to cat > '" + file + "'"));
+    EXPECT_EQ(ReadAll(file), SheetOf("--model L330 --tx 171.4875 --rx 166.6875"));
+    EXPECT_EQ(s.Bells(), 0);
+    ASSERT_TRUE(s.WaitFor([&] { return s.RowText(17).find("Printed") == std::string::npos; }, 5000));
+    s.Send("\x1b");
+    EXPECT_EQ(s.WaitExit(), 0);
+    std::remove(file.c_str());
+
+    SessionOptions failing;
+    failing.env["VARO_PRINT"] = "echo 'no such printer' >&2; exit 3";
+    PtySession f(failing);
+    ASSERT_TRUE(f.WaitForText(22, "to select the model"));
+    f.Send("\x1bOC\r171.4875\r166.6875\r");
+    ASSERT_TRUE(f.WaitForText(19, "Transmit Settings"));
+    f.Send("\x10");
+    ASSERT_TRUE(f.WaitForText(17, "Printing failed: no such printer"));
+    EXPECT_EQ(f.RowText(16).find("no such printer"), std::string::npos);  // nothing written over the screen
+    f.Send(" ");
+    ASSERT_TRUE(f.WaitForText(22, "to select the model"));
 }
 
 }  // namespace

@@ -101,6 +101,40 @@ TEST(Program, SettingsAcceptOnlySpaceAndEsc) {
     EXPECT_EQ(h.Picture(), Picture(kTypicalSettingsScreen));
 }
 
+// The print key, or Ctrl-P, sends the settings screen as it stands to the
+// printer and shows the answer on the blank row 17 until the next key, or
+// for a moment; without a printer the key is refused as any other.
+TEST(Program, ThePrintKeySendsTheSettingsScreen) {
+    for (const char* key : {"<Print>", "<C-p>"}) {
+        std::vector<std::string> printed;
+        ProgramHarness h(std::string(kTypicalRun) + key + "<Pause>" + key + "<Space>");
+        h.program.print_screen = [&printed, &h](const Screen& screen) {
+            printed.push_back(h.Picture());
+            EXPECT_EQ(&screen, &h.console.screen());
+            return "Printed: sent to lp";
+        };
+        std::vector<std::string> row17;
+        h.backend.OnWait([&row17](const Screen& screen, const CursorState&) { row17.push_back(screen.RowText(17)); });
+        EXPECT_EQ(h.Run(), kScriptEndedExitCode);
+        ASSERT_EQ(printed.size(), 2u) << key;
+        EXPECT_EQ(printed[0], Picture(kTypicalSettingsScreen));  // the answer is not on the paper
+        EXPECT_EQ(printed[1], Picture(kTypicalSettingsScreen));
+        EXPECT_EQ(h.backend.bells(), 0);
+        const std::string answer = std::string(29, ' ') + "Printed: sent to lp" + std::string(30, ' ');
+        // The last waits: after the print (the answer shown), after the
+        // pause (gone), after the second print, then back on the form.
+        ASSERT_GE(row17.size(), 4u);
+        EXPECT_EQ(row17[row17.size() - 4].substr(1, 78), answer) << key;
+        EXPECT_EQ(row17[row17.size() - 3].substr(1, 78), std::string(78, ' ')) << key;
+        EXPECT_EQ(row17[row17.size() - 2].substr(1, 78), answer) << key;
+        EXPECT_EQ(h.Picture(), Picture(kBackOnTheFormScreen));  // Space after the answer still goes back
+    }
+    ProgramHarness none(std::string(kTypicalRun) + "<Print><C-p>");
+    none.Run();
+    EXPECT_EQ(none.backend.bells(), 2);
+    EXPECT_EQ(none.Picture(), Picture(kTypicalSettingsScreen));
+}
+
 struct Refusal {
     const char* script;
     std::string_view message;
