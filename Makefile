@@ -7,12 +7,13 @@ ASAN_DIR ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 FUZZ_DIR ?= build-fuzz
+WINDOWS_DIR ?= build-windows
 FUZZ_SECONDS ?= 60
 
 PREFIX ?= /usr/local
-VERSION := $(shell sed -n 's/^project(varo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+VERSION := $(shell sed -n 's/^project.varo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
-.PHONY: all run test build deps test-deps bench fuzz install uninstall package dist clean
+.PHONY: all run test build deps test-deps bench fuzz install uninstall package dist windows windows-test clean
 
 all: build
 
@@ -48,6 +49,20 @@ bench:
 	./$(TEST_DIR)/bench/varo_bench_terminal --varo $(TEST_DIR)/varo --ref $(TEST_DIR)/bench/varo_ref_field \
 	  --slang $(TEST_DIR)/bench/varo_ref_slang_field
 	./$(TEST_DIR)/bench/varo_bench_plan --varo $(TEST_DIR)/varo --awk bench/plan_links.awk
+
+# varo.exe for Windows, cross-built with mingw-w64 and linked statically,
+# and $(WINDOWS_DIR)/varo-VERSION-win64.zip for Windows users.
+windows:
+	@./scripts/install-deps --windows
+	./scripts/configure $(WINDOWS_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DBUILD_TESTING=ON -DVARO_WERROR=ON
+	cmake --build $(WINDOWS_DIR) -j $(JOBS)
+
+# The Windows build's tests as Windows programs under wine, in a wine
+# prefix of the build's own, and the console's end-to-end test in tmux.
+windows-test: windows
+	WINEDEBUG=-all WINEPREFIX=$(CURDIR)/$(WINDOWS_DIR)/wineprefix wineboot -i >/dev/null 2>&1
+	WINEDEBUG=-all WINEPREFIX=$(CURDIR)/$(WINDOWS_DIR)/wineprefix ctest --test-dir $(WINDOWS_DIR) --output-on-failure -j $(JOBS)
 
 # Each fuzz target for FUZZ_SECONDS, from the committed corpus; what it
 # finds new stays in $(FUZZ_DIR), a crash is saved under tests/fuzz/crashes.
@@ -86,4 +101,4 @@ package: build
 	cd $(BUILD_DIR) && cpack -G DEB -D CPACK_PACKAGING_INSTALL_PREFIX=/usr
 
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_DIR) $(ASAN_DIR) $(FUZZ_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(WINDOWS_DIR)

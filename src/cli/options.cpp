@@ -91,6 +91,18 @@ std::string OptionName(const option* longs, int code, const char* arg) {
     return std::string(text.substr(0, text.find('=')));
 }
 
+// "--help=1": a value given to an option that takes none. getopt says so
+// in its own way on each C library (glibc and mingw differ): asked here.
+bool ValueForAFlag(const option* longs, const char* arg) {
+    if (arg == nullptr) return false;
+    const std::string_view text(arg);
+    if (!text.starts_with("--") || text.find('=') == std::string_view::npos) return false;
+    const std::string_view name = text.substr(2, text.find('=') - 2);
+    for (const option* o = longs; o->name != nullptr; ++o)
+        if (o->has_arg == no_argument && name == o->name) return true;
+    return false;
+}
+
 }  // namespace
 
 Options ParseOptions(const std::vector<std::string>& args) {
@@ -117,6 +129,11 @@ Options ParseOptions(const std::vector<std::string>& args) {
     for (int c; (c = getopt_long(argc, argv.data(), ":hV", longs, nullptr)) != -1;) {
         // The argument a long option came in; a short one is named by optopt.
         const char* last = optind > 0 && optind <= argc ? argv[static_cast<std::size_t>(optind - 1)] : nullptr;
+        if ((c == ':' || c == '?') && ValueForAFlag(longs, last)) {
+            o.error = "option " + Quoted(std::string_view(last).substr(0, std::string_view(last).find('='))) +
+                      " takes no value";
+            return o;
+        }
         switch (c) {
             case 'h': help = true; break;
             case 'V': version = true; break;

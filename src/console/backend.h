@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "console/pc_keys.h"
@@ -44,6 +45,23 @@ public:
     virtual CursorState InitialCursor() const { return {}; }
     // The program's own way out: the display as the user had it, blank.
     virtual void Finish() {}
+};
+
+// A display that waits for keys until a point in time: both waits are one.
+class TimedBackend : public Backend {
+public:
+    using Clock = std::chrono::steady_clock;
+    KeyCode WaitKey(const Screen& screen, const CursorState& cursor) final {
+        return WaitKeyUntil(screen, cursor, std::nullopt);
+    }
+    KeyCode WaitKeyFor(const Screen& screen, const CursorState& cursor, std::chrono::milliseconds wait) final {
+        return WaitKeyUntil(screen, cursor, Clock::now() + wait);
+    }
+
+protected:
+    // Shows the screen and the cursor, then the next key, or "" once `until` has passed.
+    virtual KeyCode WaitKeyUntil(const Screen& screen, const CursorState& cursor,
+                                 std::optional<Clock::time_point> until) = 0;
 };
 
 }  // namespace varo

@@ -75,6 +75,13 @@ constexpr char AcsLetter(std::uint8_t lines) {
 
 char32_t Cp437ToUnicode(std::uint8_t byte) { return kUnicode[byte]; }
 
+std::uint8_t UnicodeToCp437(char32_t code_point) {
+    if (code_point < 0x80) return static_cast<std::uint8_t>(code_point);
+    for (int byte = 0x80; byte < 0x100; ++byte)
+        if (kUnicode[static_cast<std::size_t>(byte)] == code_point) return static_cast<std::uint8_t>(byte);
+    return 0;
+}
+
 void AppendUtf8(std::string& out, char32_t cp) {
     if (cp < 0x80) {
         out += static_cast<char>(cp);

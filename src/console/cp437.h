@@ -9,6 +9,10 @@ namespace varo {
 // shows as a blank, bytes 1-31 as the PC's symbols).
 char32_t Cp437ToUnicode(std::uint8_t byte);
 
+// The byte whose glyph a typed character is (ASCII as itself); 0 when
+// code page 437 has none.
+std::uint8_t UnicodeToCp437(char32_t code_point);
+
 // Appends the UTF-8 encoding of a code point.
 void AppendUtf8(std::string& out, char32_t code_point);
 

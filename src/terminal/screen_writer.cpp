@@ -41,12 +41,10 @@ void ScreenWriter::Invalidate() {
 }
 
 void ScreenWriter::SetTerminalSize(int rows, int columns, int spare_row) {
-    left_out_ = rows == kRows - 1 ? spare_row : 0;
-    const int shown_rows = kRows - (left_out_ != 0 ? 1 : 0);
+    const int shown_rows = kRows - (rows == kRows - 1 && spare_row != 0 ? 1 : 0);
     terminal_rows_ = std::max(rows, shown_rows);
     terminal_columns_ = std::max(columns, kColumns);
-    top_ = (terminal_rows_ - shown_rows) / 2;
-    left_ = (terminal_columns_ - kColumns) / 2;
+    placement_ = Placement::For(terminal_rows_, terminal_columns_, spare_row);
     Invalidate();
 }
 
@@ -143,7 +141,7 @@ void ScreenWriter::PutCell(std::string& out, const Cell& cell) {
 
 void ScreenWriter::MoveTo(std::string& out, int row, int column, const Screen& screen) {
     if (row == row_ && column == column_) return;
-    const std::string jump = ExpandCap(caps_.cup, TerminalRow(row) - 1, left_ + column - 1);
+    const std::string jump = ExpandCap(caps_.cup, TerminalRow(row) - 1, placement_.DisplayColumn(column) - 1);
     // A short hop right along the row is cheaper written over than jumped,
     // when the cells in between need no change of attribute.
     if (row == row_ && column > column_ && column - column_ <= 4 && !all_unknown_) {
@@ -228,7 +226,7 @@ void ScreenWriter::ClearTerminal(std::string& out) {
     out += caps_.clear;
     if (!options_.utf8) out += caps_.enacs;
     // The clear leaves the cursor at the terminal's home, the screen's only when it fills the terminal.
-    row_ = column_ = cleared_known && top_ == 0 && left_ == 0 ? 1 : 0;
+    row_ = column_ = cleared_known && placement_.top == 0 && placement_.left == 0 ? 1 : 0;
     if (cleared_known) {
         shown_.fill(blank);
         all_unknown_ = false;
@@ -240,7 +238,8 @@ void ScreenWriter::ClearTerminal(std::string& out) {
 // Without back-colour erase a clear leaves the terminal's own paper; the
 // part of a larger terminal around the screen is painted black by hand.
 void ScreenWriter::PaintMargins(std::string& out) {
-    const int shown_rows = kRows - (left_out_ != 0 ? 1 : 0);
+    const int shown_rows = placement_.ShownRows();
+    const int top = placement_.top, left = placement_.left;
     if (options_.colours == ColourMode::kMono || (terminal_rows_ == shown_rows && terminal_columns_ == kColumns)) return;
     SetStyle(out, StyleOf(0x07));
     const auto blanks = [&](int row, int from, int to) {
@@ -250,11 +249,11 @@ void ScreenWriter::PaintMargins(std::string& out) {
         out.append(static_cast<std::size_t>(to - from + 1), ' ');
     };
     for (int row = 1; row <= terminal_rows_; ++row) {
-        if (row <= top_ || row > top_ + shown_rows) {
+        if (row <= top || row > top + shown_rows) {
             blanks(row, 1, terminal_columns_);
         } else {
-            blanks(row, 1, left_);
-            blanks(row, left_ + kColumns + 1, terminal_columns_);
+            blanks(row, 1, left);
+            blanks(row, left + kColumns + 1, terminal_columns_);
         }
     }
     row_ = column_ = 0;
@@ -265,12 +264,12 @@ std::string ScreenWriter::Update(const Screen& screen, const CursorState& cursor
     if (all_unknown_) ClearTerminal(out);
     const bool any_change = all_unknown_ || !std::equal(shown_.begin(), shown_.end(), &screen.At(1, 1));
     for (int r = 1; r <= kRows && any_change; ++r) {
-        if (r == left_out_) continue;
+        if (r == placement_.left_out) continue;
         for (int c = 1; c <= kColumns; ++c) {
             const Cell& cell = screen.At(r, c);
             Cell& old = shown_[static_cast<std::size_t>((r - 1) * kColumns + (c - 1))];
             if (!all_unknown_ && SameLook(old, cell)) continue;
-            if (WritingScrolls(TerminalRow(r), left_ + c)) continue;
+            if (WritingScrolls(TerminalRow(r), placement_.DisplayColumn(c))) continue;
             MoveTo(out, r, c, screen);
             PutCell(out, cell);
             old = cell;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "console/placement.h"
 #include "console/screen.h"
 #include "terminal/term_caps.h"
 
@@ -29,10 +30,7 @@ public:
     // A terminal larger than the screen shows it centred, the rest black;
     // one a row short shows it without spare_row (0: it cannot).
     void SetTerminalSize(int rows, int columns, int spare_row = 0);
-    // Whether a terminal of that size shows the whole screen.
-    static bool Fits(int rows, int columns, int spare_row) {
-        return columns >= kColumns && (rows >= kRows || (rows == kRows - 1 && spare_row != 0));
-    }
+
     std::string Update(const Screen& screen, const CursorState& cursor);
     // The picture for a terminal too small for the screen: the lines centred.
     std::string TooSmall(int rows, int columns, const std::vector<std::string>& lines);
@@ -65,8 +63,7 @@ private:
     void SetCursorColour(std::string& out, const Cell& under);
     void PaintMargins(std::string& out);
     bool WritingScrolls(int terminal_row, int terminal_column) const;
-    // The terminal row that shows a row of the screen.
-    int TerminalRow(int row) const { return top_ + row - (left_out_ != 0 && row > left_out_ ? 1 : 0); }
+    int TerminalRow(int row) const { return placement_.DisplayRow(row); }
     std::string Glyph(std::uint8_t ch, bool* line_drawing) const;
 
     TermCaps caps_;
@@ -80,8 +77,7 @@ private:
     Visibility visibility_ = Visibility::kUnknown;
     Shape shape_ = Shape::kUnknown;
     int cursor_colour_ = -1;  // the PC colour last given to the cursor, -1 none
-    int top_ = 0, left_ = 0;  // where the screen sits on a larger terminal
-    int left_out_ = 0;        // the screen row not shown on a terminal a row short, or 0
+    Placement placement_ = Placement::For(kRows, kColumns, 0);  // where the screen sits on the terminal
     int terminal_rows_ = kRows, terminal_columns_ = kColumns;
     std::array<char, 128> acs_map_{};
 };

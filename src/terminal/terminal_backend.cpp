@@ -258,14 +258,6 @@ bool TerminalBackend::ReadInput(int timeout_ms) {
     return true;
 }
 
-KeyCode TerminalBackend::WaitKey(const Screen& screen, const CursorState& cursor) {
-    return WaitKeyUntil(screen, cursor, std::nullopt);
-}
-
-KeyCode TerminalBackend::WaitKeyFor(const Screen& screen, const CursorState& cursor, std::chrono::milliseconds wait) {
-    return WaitKeyUntil(screen, cursor, Clock::now() + wait);
-}
-
 KeyCode TerminalBackend::WaitKeyUntil(const Screen& screen, const CursorState& cursor,
                                       std::optional<Clock::time_point> until) {
     screen_ = &screen;

@@ -22,15 +22,13 @@ inline constexpr int kInputEndedExitCode = 1;
 // The real terminal: raw mode, the alternate screen, keys, bell, resize,
 // suspend and signals. The destructor (and every fatal signal) puts the
 // terminal back as it was.
-class TerminalBackend : public Backend {
+class TerminalBackend : public TimedBackend {
 public:
     TerminalBackend(int in_fd, int out_fd, TermCaps caps, BackendSettings settings);
     ~TerminalBackend() override;
     TerminalBackend(const TerminalBackend&) = delete;
     TerminalBackend& operator=(const TerminalBackend&) = delete;
 
-    KeyCode WaitKey(const Screen& screen, const CursorState& cursor) override;
-    KeyCode WaitKeyFor(const Screen& screen, const CursorState& cursor, std::chrono::milliseconds wait) override;
     KeyCode PollKey() override;
     // A terminal has only its bell: one for every tone, one clock tick
     // apart, as the PC's tones followed one another; a bell never holds up
@@ -52,17 +50,15 @@ private:
     bool ReadInput(int timeout_ms);
     void RingDueBell(std::string& out);
     // How long the next wait for input may block, at most until `until`: -1 for ever.
-    int WaitTimeout(std::optional<std::chrono::steady_clock::time_point> until) const;
-    KeyCode WaitKeyUntil(const Screen& screen, const CursorState& cursor,
-                         std::optional<std::chrono::steady_clock::time_point> until);
-    using Clock = std::chrono::steady_clock;
+    int WaitTimeout(std::optional<Clock::time_point> until) const;
+    KeyCode WaitKeyUntil(const Screen& screen, const CursorState& cursor, std::optional<Clock::time_point> until) override;
     // When held bytes that may start a sequence count as a lone Esc.
     Clock::time_point LoneEscDeadline() const;
     void HandleSignals();
     void Suspend();
     void Redraw();
     std::vector<std::string> TooSmallLines() const;
-    bool FitsScreen() const { return ScreenWriter::Fits(rows_, columns_, settings_.spare_row); }
+    bool FitsScreen() const { return Placement::For(rows_, columns_, settings_.spare_row).fits; }
     void QuerySize();
 
     int in_fd_;

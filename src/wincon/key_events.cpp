@@ -1,0 +1,46 @@
+#include "wincon/key_events.h"
+
+#include "console/cp437.h"
+
+namespace varo {
+namespace {
+
+constexpr int kShiftKey = 0x10, kControlKey = 0x11, kAltKey = 0x12, kCapsLock = 0x14, kNumLock = 0x90,
+              kScrollLock = 0x91, kLeftWindows = 0x5B, kRightWindows = 0x5C;
+
+bool IsModifierAlone(int virtual_key) {
+    for (int k : {kShiftKey, kControlKey, kAltKey, kCapsLock, kNumLock, kScrollLock, kLeftWindows, kRightWindows})
+        if (virtual_key == k) return true;
+    return false;
+}
+
+// The key table's row for the key and its Ctrl and Shift: a row for the
+// combination first (Ctrl-Home, Shift-Tab), then the plain key, which Shift
+// does not change (as on the PC).
+const PcKey* FindRow(const ConsoleKeyEvent& e) {
+    for (const PcKey& key : kPcKeys)
+        if (key.windows.virtual_key == e.virtual_key && key.windows.ctrl == e.ctrl && key.windows.shift == e.shift &&
+            (key.windows.ctrl || key.windows.shift))
+            return &key;
+    if (e.ctrl) return nullptr;
+    for (const PcKey& key : kPcKeys)
+        if (key.windows.virtual_key == e.virtual_key && !key.windows.ctrl && !key.windows.shift) return &key;
+    return nullptr;
+}
+
+}  // namespace
+
+KeyCode PcKeyOf(const ConsoleKeyEvent& e) {
+    if (IsModifierAlone(e.virtual_key)) return {};
+    const bool alt = e.alt && !e.alt_gr;
+    if (alt) return KeyCode{'\0', static_cast<char>(e.scan_code & 0xFF)};  // Alt with a key: 0 and its scan code
+    if (const PcKey* row = FindRow(e); row != nullptr && (row->code.size() == 2 || e.character == 0 || e.shift))
+        return KeyCode(row->code);
+    if (e.character != 0) {
+        const std::uint8_t byte = UnicodeToCp437(e.character);
+        return byte != 0 ? KeyCode(1, static_cast<char>(byte)) : KeyCode(kUnknownKey);
+    }
+    return KeyCode(kUnknownKey);
+}
+
+}  // namespace varo

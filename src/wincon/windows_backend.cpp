@@ -1,0 +1,340 @@
+#include "wincon/windows_backend.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "console/cp437.h"
+#include "wincon/key_events.h"
+
+namespace varo {
+namespace {
+
+// Set when the console is taken over, signalled by the control handler
+// (its own thread) for Ctrl-C, Ctrl-Break and closing the window.
+HANDLE g_stop_event = nullptr;
+std::atomic<int> g_stop_code{0};
+
+BOOL WINAPI OnControl(DWORD event) {
+    switch (event) {
+        case CTRL_C_EVENT: g_stop_code = 130; break;                 // as SIGINT
+        case CTRL_BREAK_EVENT: g_stop_code = 131; break;             // as SIGQUIT
+        default: g_stop_code = 129; break;                           // the window closes, or the session ends
+    }
+    SetEvent(g_stop_event);
+    // After a close the system ends the process once the handler returns:
+    // give the main thread the moment it needs to put the console back.
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) Sleep(500);
+    return TRUE;
+}
+
+// Ctrl-L: draw the whole screen again, as on the terminal.
+constexpr char kRedrawKey = '\x0c';
+// One tick of the PC's clock, in milliseconds.
+constexpr double kTickMs = 1000.0 / 18.2;
+
+// The PC attribute is the console's, but for bit 7: the PC's blink, which
+// the console would show as a bright background. The text stays steady.
+WORD ConsoleAttribute(std::uint8_t attr) { return static_cast<WORD>(attr & 0x7F); }
+
+CursorState CursorFromInfo(const CONSOLE_CURSOR_INFO& info) {
+    CursorState c;
+    c.visible = info.bVisible != FALSE;
+    // A cell has 8 scan lines; the height is the part of them the cursor fills.
+    const int lines = std::clamp(static_cast<int>((info.dwSize * 8 + 50) / 100), 1, 8);
+    c.start = 8 - lines;
+    c.stop = 7;
+    return c;
+}
+
+// Whether the buffer interprets VT sequences: the flag is set, and a
+// sequence written leaves the cursor where it was. Some consoles (wine's)
+// take the flag and print the sequence as text.
+bool TakesVirtualTerminal(HANDLE buffer) {
+    DWORD mode = 0;
+    GetConsoleMode(buffer, &mode);
+    const DWORD plain = mode & ~static_cast<DWORD>(ENABLE_WRAP_AT_EOL_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING);
+    if (!SetConsoleMode(buffer, mode | ENABLE_PROCESSED_OUTPUT | ENABLE_VIRTUAL_TERMINAL_PROCESSING)) {
+        SetConsoleMode(buffer, plain);
+        return false;
+    }
+    SetConsoleCursorPosition(buffer, COORD{0, 0});
+    DWORD written = 0;
+    WriteConsoleA(buffer, "\x1b[0 q", 5, &written, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    const bool interpreted = GetConsoleScreenBufferInfo(buffer, &info) && info.dwCursorPosition.X == 0;
+    if (!interpreted) {
+        SetConsoleMode(buffer, plain);
+        FillConsoleOutputCharacterW(buffer, L' ', 5, COORD{0, 0}, &written);
+    }
+    return interpreted;
+}
+
+}  // namespace
+
+TonePlayer::TonePlayer() : thread_(&TonePlayer::Run, this) {}
+
+TonePlayer::~TonePlayer() {
+    {
+        const std::lock_guard lock(mutex_);
+        stopping_ = true;
+        pending_.clear();
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void TonePlayer::Play(int frequency_hz, int ticks) {
+    {
+        const std::lock_guard lock(mutex_);
+        if (pending_.size() >= kMostPending) return;
+        pending_.emplace_back(frequency_hz, ticks);
+    }
+    changed_.notify_one();
+}
+
+void TonePlayer::Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stopping_ || !pending_.empty(); });
+        if (stopping_) return;
+        const auto [frequency, ticks] = pending_.front();
+        pending_.pop_front();
+        lock.unlock();
+        // Beep takes 37 Hz to 32767 Hz and blocks for the tone's length.
+        Beep(static_cast<DWORD>(std::clamp(frequency, 37, 32767)),
+             static_cast<DWORD>(std::max(1.0, ticks * kTickMs)));
+        lock.lock();
+    }
+}
+
+WindowsBackend::WindowsBackend(HANDLE input, HANDLE output, BackendSettings settings)
+    : input_(input), original_output_(output), settings_(std::move(settings)) {
+    if (!GetConsoleMode(input_, &saved_input_mode_)) throw SessionEnd{2};
+    saved_output_code_page_ = GetConsoleOutputCP();
+    GetConsoleCursorInfo(original_output_, &saved_cursor_);
+    initial_cursor_ = CursorFromInfo(saved_cursor_);
+    g_stop_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    buffer_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        CONSOLE_TEXTMODE_BUFFER, nullptr);
+    if (buffer_ == INVALID_HANDLE_VALUE || g_stop_event == nullptr) throw SessionEnd{2};
+    SetConsoleCtrlHandler(OnControl, TRUE);
+    // Keys as typed: no line editing, no echo; Ctrl-C stays a control
+    // event, so it takes the orderly way out; window size changes come in.
+    SetConsoleMode(input_, ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
+    virtual_terminal_ = TakesVirtualTerminal(buffer_);
+    SetConsoleActiveScreenBuffer(buffer_);
+    QuerySize();
+}
+
+WindowsBackend::~WindowsBackend() { Restore(); }
+
+void WindowsBackend::Restore() {
+    if (restored_) return;
+    restored_ = true;
+    // Windows Terminal takes the cursor's shape from VT only: the user's own comes back.
+    if (virtual_terminal_) {
+        DWORD written = 0;
+        WriteConsoleA(buffer_, "\x1b[0 q", 5, &written, nullptr);
+    }
+    SetConsoleActiveScreenBuffer(original_output_);
+    SetConsoleCursorInfo(original_output_, &saved_cursor_);
+    SetConsoleMode(input_, saved_input_mode_);
+    SetConsoleOutputCP(saved_output_code_page_);
+    FlushConsoleInputBuffer(input_);
+    CloseHandle(buffer_);
+    SetConsoleCtrlHandler(OnControl, FALSE);
+}
+
+void WindowsBackend::Finish() { Restore(); }
+
+void WindowsBackend::QuerySize() {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (GetConsoleScreenBufferInfo(buffer_, &info)) {
+        // The window, not the buffer (often 9001 rows high), is what shows.
+        rows_ = info.srWindow.Bottom - info.srWindow.Top + 1;
+        columns_ = info.srWindow.Right - info.srWindow.Left + 1;
+        // No scrollback on the program's own buffer: it is the window.
+        const COORD size{static_cast<SHORT>(columns_), static_cast<SHORT>(rows_)};
+        if (info.dwSize.X != size.X || info.dwSize.Y != size.Y) {
+            SMALL_RECT window{0, 0, static_cast<SHORT>(columns_ - 1), static_cast<SHORT>(rows_ - 1)};
+            SetConsoleWindowInfo(buffer_, TRUE, &window);
+            SetConsoleScreenBufferSize(buffer_, size);
+        }
+    }
+    placement_ = Placement::For(rows_, columns_, settings_.spare_row);
+    all_unknown_ = true;
+    too_small_shown_ = false;
+    shown_cursor_.reset();
+}
+
+void WindowsBackend::DrawCells() {
+    if (all_unknown_) {
+        // Everything black first: the margins of a larger window.
+        const DWORD cells = static_cast<DWORD>(rows_) * static_cast<DWORD>(columns_);
+        DWORD done = 0;
+        FillConsoleOutputCharacterW(buffer_, L' ', cells, COORD{0, 0}, &done);
+        FillConsoleOutputAttribute(buffer_, ConsoleAttribute(0x07), cells, COORD{0, 0}, &done);
+    }
+    for (int r = 1; r <= kRows; ++r) {
+        if (r == placement_.left_out) continue;
+        // One write a row, from its first changed cell to its last.
+        int first = 0, last = 0;
+        for (int c = 1; c <= kColumns; ++c) {
+            if (!all_unknown_ && shown_[static_cast<std::size_t>((r - 1) * kColumns + c - 1)] == screen_->At(r, c))
+                continue;
+            if (first == 0) first = c;
+            last = c;
+        }
+        if (first == 0) continue;
+        // The whole row: a call costs the same, and wine's terminal view
+        // places a run that starts inside a row wrongly.
+        first = 1;
+        last = kColumns;
+        std::array<CHAR_INFO, kColumns> run{};
+        for (int c = first; c <= last; ++c) {
+            const Cell& cell = screen_->At(r, c);
+            run[static_cast<std::size_t>(c - first)].Char.UnicodeChar = static_cast<WCHAR>(Cp437ToUnicode(cell.ch));
+            run[static_cast<std::size_t>(c - first)].Attributes = ConsoleAttribute(cell.attr);
+            shown_[static_cast<std::size_t>((r - 1) * kColumns + c - 1)] = cell;
+        }
+        const SHORT row = static_cast<SHORT>(placement_.DisplayRow(r) - 1);
+        const SHORT left = static_cast<SHORT>(placement_.DisplayColumn(first) - 1);
+        SMALL_RECT area{left, row, static_cast<SHORT>(left + last - first), row};
+        WriteConsoleOutputW(buffer_, run.data(), COORD{static_cast<SHORT>(last - first + 1), 1}, COORD{0, 0}, &area);
+    }
+    all_unknown_ = false;
+}
+
+void WindowsBackend::SetCursorShape(bool visible, int start, int stop) {
+    CONSOLE_CURSOR_INFO info{};
+    const int lines = std::clamp(stop - start + 1, 1, 8);
+    info.dwSize = static_cast<DWORD>(std::clamp(lines * 100 / 8, 1, 100));
+    info.bVisible = visible ? TRUE : FALSE;
+    SetConsoleCursorInfo(buffer_, &info);
+    if (virtual_terminal_ && visible) {
+        // Windows Terminal ignores the height; a steady block or underline.
+        const char* shape = lines >= 4 ? "\x1b[2 q" : "\x1b[4 q";
+        DWORD written = 0;
+        WriteConsoleA(buffer_, shape, 5, &written, nullptr);
+    }
+}
+
+void WindowsBackend::PlaceCursor() {
+    if (shown_cursor_ && *shown_cursor_ == cursor_) return;
+    const int row = std::clamp(cursor_.row, 1, kRows), column = std::clamp(cursor_.column, 1, kColumns);
+    if (cursor_.visible)
+        SetConsoleCursorPosition(buffer_, COORD{static_cast<SHORT>(placement_.DisplayColumn(column) - 1),
+                                                static_cast<SHORT>(placement_.DisplayRow(row) - 1)});
+    if (!shown_cursor_ || shown_cursor_->visible != cursor_.visible || shown_cursor_->start != cursor_.start ||
+        shown_cursor_->stop != cursor_.stop)
+        SetCursorShape(cursor_.visible, cursor_.start, cursor_.stop);
+    shown_cursor_ = cursor_;
+}
+
+void WindowsBackend::DrawTooSmall() {
+    if (too_small_shown_) return;
+    too_small_shown_ = true;
+    const DWORD cells = static_cast<DWORD>(rows_) * static_cast<DWORD>(columns_);
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(buffer_, L' ', cells, COORD{0, 0}, &done);
+    FillConsoleOutputAttribute(buffer_, ConsoleAttribute(0x07), cells, COORD{0, 0}, &done);
+    const std::vector<std::string> lines = settings_.too_small ? settings_.too_small(rows_, columns_)
+                                                               : std::vector<std::string>{};
+    const int top = std::max(0, (rows_ - static_cast<int>(lines.size())) / 2);
+    for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < rows_; ++i) {
+        const std::string text = lines[i].substr(0, static_cast<std::size_t>(columns_));
+        const SHORT left = static_cast<SHORT>(std::max(0, (columns_ - static_cast<int>(text.size())) / 2));
+        WriteConsoleOutputCharacterA(buffer_, text.data(), static_cast<DWORD>(text.size()),
+                                     COORD{left, static_cast<SHORT>(top + static_cast<int>(i))}, &done);
+    }
+    SetCursorShape(false, 6, 7);
+    shown_cursor_.reset();
+}
+
+void WindowsBackend::Present() {
+    if (screen_ == nullptr) return;
+    if (!placement_.fits) {
+        DrawTooSmall();
+        return;
+    }
+    DrawCells();
+    PlaceCursor();
+}
+
+void WindowsBackend::TakeRecord(const INPUT_RECORD& record) {
+    if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+        QuerySize();
+        return;
+    }
+    if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) return;
+    const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
+    const DWORD state = k.dwControlKeyState;
+    ConsoleKeyEvent event;
+    event.virtual_key = k.wVirtualKeyCode;
+    event.scan_code = k.wVirtualScanCode;
+    event.character = k.uChar.UnicodeChar;
+    event.ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
+    event.alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
+    event.shift = (state & SHIFT_PRESSED) != 0;
+    event.alt_gr = (state & RIGHT_ALT_PRESSED) != 0 && (state & LEFT_CTRL_PRESSED) != 0;
+    if (event.alt_gr) event.ctrl = false;
+    const KeyCode key = PcKeyOf(event);
+    if (key.empty()) return;
+    for (WORD i = 0; i < std::max<WORD>(1, k.wRepeatCount); ++i) keys_.push_back(key);
+}
+
+bool WindowsBackend::ReadInput(DWORD timeout_ms) {
+    const HANDLE handles[] = {g_stop_event, input_};
+    const DWORD ready = WaitForMultipleObjects(2, handles, FALSE, timeout_ms);
+    if (ready == WAIT_TIMEOUT) return false;
+    if (ready == WAIT_OBJECT_0) throw SessionEnd{g_stop_code.load()};
+    if (ready != WAIT_OBJECT_0 + 1) throw SessionEnd{kConsoleInputEndedExitCode};  // never spin on a failed wait
+    std::array<INPUT_RECORD, 64> records;
+    DWORD count = 0;
+    if (!ReadConsoleInputW(input_, records.data(), static_cast<DWORD>(records.size()), &count))
+        throw SessionEnd{kConsoleInputEndedExitCode};
+    for (DWORD i = 0; i < count; ++i) TakeRecord(records[i]);
+    return true;
+}
+
+KeyCode WindowsBackend::WaitKeyUntil(const Screen& screen, const CursorState& cursor,
+                                     std::optional<Clock::time_point> until) {
+    screen_ = &screen;
+    cursor_ = cursor;
+    for (;;) {
+        Present();
+        if (!keys_.empty()) {
+            KeyCode key = std::move(keys_.front());
+            keys_.pop_front();
+            if (key == KeyCode(1, kRedrawKey)) {
+                all_unknown_ = true;
+                shown_cursor_.reset();
+                too_small_shown_ = false;
+                continue;
+            }
+            // Keys typed while the screen does not fit are not acted on.
+            if (placement_.fits) return key;
+            continue;
+        }
+        DWORD timeout = INFINITE;
+        if (until) {
+            const auto now = Clock::now();
+            if (now >= *until) return KeyCode();
+            timeout = static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(*until - now).count());
+        }
+        ReadInput(timeout);
+    }
+}
+
+KeyCode WindowsBackend::PollKey() {
+    while (keys_.empty() && ReadInput(0)) {
+    }
+    if (keys_.empty()) return KeyCode();
+    KeyCode key = std::move(keys_.front());
+    keys_.pop_front();
+    return key;
+}
+
+void WindowsBackend::Tone(int frequency_hz, int ticks) { tones_.Play(frequency_hz, ticks); }
+
+}  // namespace varo

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <windows.h>
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "console/backend.h"
+#include "console/open_backend.h"
+#include "console/placement.h"
+
+namespace varo {
+
+// Exit code when the console's input ends or fails.
+inline constexpr int kConsoleInputEndedExitCode = 1;
+
+// Plays the PC's tones with Beep, one after another, off the key path:
+// Beep blocks for the tone's length.
+class TonePlayer {
+public:
+    TonePlayer();
+    ~TonePlayer();
+    TonePlayer(const TonePlayer&) = delete;
+    TonePlayer& operator=(const TonePlayer&) = delete;
+    // Tones past the last kMostPending merge into them, as on the terminal.
+    static constexpr std::size_t kMostPending = 15;
+    void Play(int frequency_hz, int ticks);
+
+private:
+    void Run();
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<std::pair<int, int>> pending_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+// The Windows console: the 80x25 cells written with WriteConsoleOutputW on
+// a screen buffer of the program's own, keys from ReadConsoleInputW, the
+// cursor's height, tones through Beep. The destructor (and Ctrl-C,
+// Ctrl-Break) puts the user's console back as it was.
+class WindowsBackend : public TimedBackend {
+public:
+    WindowsBackend(HANDLE input, HANDLE output, BackendSettings settings);
+    ~WindowsBackend() override;
+    WindowsBackend(const WindowsBackend&) = delete;
+    WindowsBackend& operator=(const WindowsBackend&) = delete;
+
+    KeyCode PollKey() override;
+    void Tone(int frequency_hz, int ticks) override;
+    CursorState InitialCursor() const override { return initial_cursor_; }
+    void Finish() override;
+
+private:
+    KeyCode WaitKeyUntil(const Screen& screen, const CursorState& cursor, std::optional<Clock::time_point> until) override;
+    void Present();
+    void DrawCells();
+    void DrawTooSmall();
+    void PlaceCursor();
+    void SetCursorShape(bool visible, int start, int stop);
+    void QuerySize();
+    // Reads what the console has: false when nothing came before the wait ended.
+    bool ReadInput(DWORD timeout_ms);
+    void TakeRecord(const INPUT_RECORD& record);
+    void Restore();
+
+    HANDLE input_;
+    HANDLE original_output_;
+    HANDLE buffer_ = INVALID_HANDLE_VALUE;
+    BackendSettings settings_;
+    DWORD saved_input_mode_ = 0;
+    UINT saved_output_code_page_ = 0;
+    CONSOLE_CURSOR_INFO saved_cursor_{};
+    CursorState initial_cursor_;
+    bool virtual_terminal_ = false;  // the buffer takes VT sequences (Windows Terminal's cursor shape)
+    bool restored_ = false;
+
+    const Screen* screen_ = nullptr;
+    CursorState cursor_;
+    std::array<Cell, kRows * kColumns> shown_{};
+    bool all_unknown_ = true;
+    std::optional<CursorState> shown_cursor_;
+    int rows_ = kRows, columns_ = kColumns;
+    Placement placement_;
+    bool too_small_shown_ = false;
+    std::deque<KeyCode> keys_;
+    TonePlayer tones_;
+};
+
+}  // namespace varo
