@@ -14,6 +14,18 @@ constexpr int kXtermBrown = 130;
 
 bool IsNormalShape(const CursorState& c) { return c.start >= 4; }
 
+// A line cursor takes the colour of the text under it, so it shows on a
+// light field where the terminal's own cursor is pale. A block of the
+// text's colour would hide the character under it where the terminal draws
+// that character in the text's colour (VTE) or in a dark colour of its own
+// (st): the block is white over dark text, black over light text.
+int CursorColourFor(const Cell& under, bool block) {
+    const int text = under.attr & 15;
+    if (!block) return text;
+    const bool dark_text = text < 7 || text == 8;
+    return dark_text ? 15 : 0;
+}
+
 // The PC's sixteen colours, for the cursor, which takes the colour of the
 // text under it. One hex digit a channel is the X11 form's shortest.
 constexpr std::array<const char*, 16> kPcRgb = {
@@ -31,13 +43,13 @@ ScreenWriter::ScreenWriter(TermCaps caps, RenderOptions options) : caps_(std::mo
 }
 
 void ScreenWriter::Invalidate() {
-    all_unknown_ = true;
-    style_known_ = false;
-    acs_state_ = -1;
-    row_ = column_ = 0;
-    visibility_ = Visibility::kUnknown;
-    shape_ = Shape::kUnknown;
-    cursor_colour_ = -1;
+    shown_.reset();
+    style_.reset();
+    line_drawing_.reset();
+    at_.reset();
+    cursor_shown_.reset();
+    shape_.reset();
+    cursor_colour_.reset();
 }
 
 void ScreenWriter::SetTerminalSize(int rows, int columns, int spare_row) {
@@ -85,17 +97,18 @@ ScreenWriter::Style ScreenWriter::StyleOf(std::uint8_t attr) const {
 }
 
 void ScreenWriter::SetStyle(std::string& out, const Style& want) {
-    if (style_known_ && want == style_) return;
-    const bool must_reset = !style_known_ || (style_.bold && !want.bold) || (style_.blink && !want.blink) ||
-                            (style_.reverse && !want.reverse) || (want.fg < 0 && style_.fg >= 0) ||
-                            (want.bg < 0 && style_.bg >= 0);
-    Style now = style_;
+    if (style_ == want) return;
+    const Style now_shown = style_.value_or(Style{});
+    const bool must_reset = !style_ || (now_shown.bold && !want.bold) || (now_shown.blink && !want.blink) ||
+                            (now_shown.reverse && !want.reverse) || (want.fg < 0 && now_shown.fg >= 0) ||
+                            (want.bg < 0 && now_shown.bg >= 0);
+    Style now = now_shown;
     if (must_reset) {
         out += caps_.sgr0;
         now = Style{};
         // sgr0 may leave the line-drawing set either way.
-        if (caps_.rmacs.empty() || caps_.sgr0.find(caps_.rmacs) == std::string::npos) acs_state_ = -1;
-        else acs_state_ = 0;
+        if (caps_.rmacs.empty() || caps_.sgr0.find(caps_.rmacs) == std::string::npos) line_drawing_.reset();
+        else line_drawing_ = false;
     }
     if (want.bold && !now.bold) out += caps_.bold;
     if (want.blink && !now.blink) out += caps_.blink;
@@ -103,13 +116,12 @@ void ScreenWriter::SetStyle(std::string& out, const Style& want) {
     if (want.fg >= 0 && want.fg != now.fg) out += ExpandCap(caps_.setaf, want.fg);
     if (want.bg >= 0 && want.bg != now.bg) out += ExpandCap(caps_.setab, want.bg);
     style_ = want;
-    style_known_ = true;
 }
 
 void ScreenWriter::SetLineDrawing(std::string& out, bool on) {
-    if (acs_state_ == (on ? 1 : 0)) return;
+    if (line_drawing_ == on) return;
     out += on ? caps_.smacs : caps_.rmacs;
-    acs_state_ = on ? 1 : 0;
+    line_drawing_ = on;
 }
 
 std::string ScreenWriter::Glyph(std::uint8_t ch, bool* line_drawing) const {
@@ -140,43 +152,42 @@ void ScreenWriter::PutCell(std::string& out, const Cell& cell) {
 }
 
 void ScreenWriter::MoveTo(std::string& out, int row, int column, const Screen& screen) {
-    if (row == row_ && column == column_) return;
+    if (at_ == Position{row, column}) return;
     const std::string jump = ExpandCap(caps_.cup, TerminalRow(row) - 1, placement_.DisplayColumn(column) - 1);
     // A short hop right along the row is cheaper written over than jumped,
     // when the cells in between need no change of attribute.
-    if (row == row_ && column > column_ && column - column_ <= 4 && !all_unknown_) {
+    if (at_ && row == at_->row && column > at_->column && column - at_->column <= 4 && shown_) {
         std::string over;
-        bool same_style = style_known_;
-        for (int c = column_; c < column && same_style; ++c) {
+        bool same_style = style_.has_value();
+        for (int c = at_->column; c < column && same_style; ++c) {
             const Cell& cell = screen.At(row, c);
             bool line_drawing = false;
             over += Glyph(cell.ch, &line_drawing);
-            same_style = StyleOf(cell.attr) == style_ && (options_.utf8 || acs_state_ == (line_drawing ? 1 : 0));
+            same_style = StyleOf(cell.attr) == style_ && (options_.utf8 || line_drawing_ == line_drawing);
         }
         if (same_style && over.size() < jump.size()) {
             out += over;
-            column_ = column;
+            at_->column = column;
             return;
         }
     }
     out += jump;
-    row_ = row;
-    column_ = column;
+    at_ = Position{row, column};
 }
 
 void ScreenWriter::HideCursor(std::string& out) {
-    if (visibility_ == Visibility::kHidden) return;
+    if (cursor_shown_ == false) return;
     out += caps_.civis;
-    visibility_ = Visibility::kHidden;
+    cursor_shown_ = false;
 }
 
 void ScreenWriter::ShowCursor(std::string& out, Shape shape) {
     const bool styled = !caps_.cursor_style.empty();
     // The normal-cursor code first: on some terminals (screen) the
     // very-visible code alone does not bring a hidden cursor back.
-    if (visibility_ != Visibility::kShown) {
+    if (cursor_shown_ != true) {
         out += caps_.cnorm;
-        visibility_ = Visibility::kShown;
+        cursor_shown_ = true;
         if (!styled) shape_ = Shape::kNormal;
     }
     if (shape == shape_) return;
@@ -193,10 +204,10 @@ void ScreenWriter::ShowCursor(std::string& out, Shape shape) {
     }  // no way to show a block: the normal cursor stands in for it
 }
 
-void ScreenWriter::SetCursorColour(std::string& out, const Cell& under) {
+void ScreenWriter::SetCursorColour(std::string& out, const Cell& under, Shape shape) {
     if (caps_.cursor_colour.empty() || options_.colours == ColourMode::kMono) return;
-    const int colour = under.attr & 15;
-    if (colour == cursor_colour_) return;
+    const int colour = CursorColourFor(under, shape == Shape::kBlock);
+    if (cursor_colour_ == colour) return;
     out += ExpandCapText(caps_.cursor_colour, kPcRgb[static_cast<std::size_t>(colour)]);
     cursor_colour_ = colour;
 }
@@ -212,11 +223,10 @@ bool ScreenWriter::SameLook(const Cell& a, const Cell& b) const {
     return paper(sa) == paper(sb);
 }
 
-void ScreenWriter::ClearTerminal(std::string& out) {
+bool ScreenWriter::ClearTerminal(std::string& out) {
     out += caps_.sgr0;
     style_ = Style{};
-    style_known_ = true;
-    acs_state_ = -1;
+    line_drawing_.reset();
     // With back-colour erase the cleared screen takes the colours in force,
     // so a blank screen in the program's own black needs no cell written.
     const Cell blank{' ', 0x07};
@@ -226,13 +236,15 @@ void ScreenWriter::ClearTerminal(std::string& out) {
     out += caps_.clear;
     if (!options_.utf8) out += caps_.enacs;
     // The clear leaves the cursor at the terminal's home, the screen's only when it fills the terminal.
-    row_ = column_ = cleared_known && placement_.top == 0 && placement_.left == 0 ? 1 : 0;
-    if (cleared_known) {
-        shown_.fill(blank);
-        all_unknown_ = false;
-    } else {
+    at_.reset();
+    if (cleared_known && placement_.top == 0 && placement_.left == 0) at_ = Position{1, 1};
+    if (!cleared_known) {
         PaintMargins(out);
+        return false;
     }
+    shown_.emplace();
+    shown_->fill(blank);
+    return true;
 }
 
 // Without back-colour erase a clear leaves the terminal's own paper; the
@@ -256,36 +268,38 @@ void ScreenWriter::PaintMargins(std::string& out) {
             blanks(row, left + kColumns + 1, terminal_columns_);
         }
     }
-    row_ = column_ = 0;
+    at_.reset();
 }
 
 std::string ScreenWriter::Update(const Screen& screen, const CursorState& cursor) {
     std::string out;
-    if (all_unknown_) ClearTerminal(out);
-    const bool any_change = all_unknown_ || !std::equal(shown_.begin(), shown_.end(), &screen.At(1, 1));
+    // Drawing every cell, where the cleared terminal's cells are not known.
+    const bool every_cell = !shown_ && !ClearTerminal(out);
+    if (!shown_) shown_.emplace();
+    const bool any_change = every_cell || !std::equal(shown_->begin(), shown_->end(), &screen.At(1, 1));
     for (int r = 1; r <= kRows && any_change; ++r) {
         if (r == placement_.left_out) continue;
         for (int c = 1; c <= kColumns; ++c) {
             const Cell& cell = screen.At(r, c);
-            Cell& old = shown_[static_cast<std::size_t>((r - 1) * kColumns + (c - 1))];
-            if (!all_unknown_ && SameLook(old, cell)) continue;
+            Cell& old = (*shown_)[static_cast<std::size_t>((r - 1) * kColumns + (c - 1))];
+            if (!every_cell && SameLook(old, cell)) continue;
             if (WritingScrolls(TerminalRow(r), placement_.DisplayColumn(c))) continue;
             MoveTo(out, r, c, screen);
             PutCell(out, cell);
             old = cell;
-            if (c == kColumns) row_ = column_ = 0;  // the terminal may wrap or hold
-            else ++column_;
+            if (c == kColumns) at_.reset();  // the terminal may wrap or hold
+            else ++at_->column;
         }
     }
-    all_unknown_ = false;
     if (!cursor.visible) {
         HideCursor(out);
     } else {
         const int row = std::clamp(cursor.row, 1, kRows);
         const int column = std::clamp(cursor.column, 1, kColumns);
         MoveTo(out, row, column, screen);
-        ShowCursor(out, IsNormalShape(cursor) ? Shape::kNormal : Shape::kBlock);
-        SetCursorColour(out, screen.At(row, column));
+        const Shape shape = IsNormalShape(cursor) ? Shape::kNormal : Shape::kBlock;
+        ShowCursor(out, shape);
+        SetCursorColour(out, screen.At(row, column), shape);
     }
     return out;
 }
@@ -293,7 +307,7 @@ std::string ScreenWriter::Update(const Screen& screen, const CursorState& cursor
 std::string ScreenWriter::TooSmall(int rows, int columns, const std::vector<std::string>& lines) {
     Invalidate();
     std::string out = caps_.sgr0 + caps_.clear + caps_.civis;
-    visibility_ = Visibility::kHidden;
+    cursor_shown_ = false;
     const int count = static_cast<int>(lines.size());
     const int top = std::max(1, (rows - count) / 2 + 1);
     for (int i = 0; i < count; ++i) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -46,21 +47,25 @@ private:
         bool bold = false, blink = false, reverse = false;
         friend bool operator==(const Style&, const Style&) = default;
     };
-    // What the terminal shows, as far as the bytes sent tell.
-    enum class Visibility { kUnknown, kHidden, kShown };
-    enum class Shape { kUnknown, kNormal, kBlock };
+    enum class Shape { kNormal, kBlock };
+    struct Position {
+        int row, column;
+        friend bool operator==(const Position&, const Position&) = default;
+    };
+
 
     Style StyleOf(std::uint8_t attr) const;
     // Cells that look the same on the terminal: a blank only by its paper.
     bool SameLook(const Cell& a, const Cell& b) const;
-    void ClearTerminal(std::string& out);
+    // Clears; true when the cleared terminal's cells are known.
+    bool ClearTerminal(std::string& out);
     void SetStyle(std::string& out, const Style& style);
     void SetLineDrawing(std::string& out, bool on);
     void MoveTo(std::string& out, int row, int column, const Screen& screen);
     void PutCell(std::string& out, const Cell& cell);
     void HideCursor(std::string& out);
     void ShowCursor(std::string& out, Shape shape);
-    void SetCursorColour(std::string& out, const Cell& under);
+    void SetCursorColour(std::string& out, const Cell& under, Shape shape);
     void PaintMargins(std::string& out);
     bool WritingScrolls(int terminal_row, int terminal_column) const;
     int TerminalRow(int row) const { return placement_.DisplayRow(row); }
@@ -68,15 +73,15 @@ private:
 
     TermCaps caps_;
     RenderOptions options_;
-    std::array<Cell, kRows * kColumns> shown_{};
-    bool all_unknown_ = true;
-    Style style_;
-    bool style_known_ = false;
-    int acs_state_ = -1;  // -1 unknown, 0 off, 1 on
-    int row_ = 0, column_ = 0;  // 0: position unknown
-    Visibility visibility_ = Visibility::kUnknown;
-    Shape shape_ = Shape::kUnknown;
-    int cursor_colour_ = -1;  // the PC colour last given to the cursor, -1 none
+    // What the terminal shows, as far as the bytes sent tell; nullopt where
+    // they do not tell.
+    std::optional<std::array<Cell, kRows * kColumns>> shown_;
+    std::optional<Style> style_;
+    std::optional<bool> line_drawing_;
+    std::optional<Position> at_;
+    std::optional<bool> cursor_shown_;
+    std::optional<Shape> shape_;
+    std::optional<int> cursor_colour_;  // the PC colour last given to the cursor
     Placement placement_ = Placement::For(kRows, kColumns, 0);  // where the screen sits on the terminal
     int terminal_rows_ = kRows, terminal_columns_ = kColumns;
     std::array<char, 128> acs_map_{};

@@ -3,6 +3,7 @@
 #include <curses.h>
 #include <term.h>
 
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -34,38 +35,53 @@ void AddKeys(std::vector<std::pair<std::string, KeyCode>>& keys) {
 }
 
 // The strings the backend uses, shaped like the PC key table: where each
-// is kept, its terminfo name, and what stands in where the entry lacks it.
-// To add one: a member of TermCaps and a row here.
+// is kept, its terminfo name, and what stands in where the entry lacks it,
+// for the terminal families (TERM, or TERM up to a '-') known to take it,
+// each seen in the real emulator. To add one: a member of TermCaps and a
+// row here; a terminal: its family on the rows it takes.
 struct TermCapRow {
     std::string TermCaps::*member;
     std::string_view terminfo;
-    std::string_view fallback;
+    std::string_view fallback = {};
+    std::array<std::string_view, 4> families = {};
 };
 
+// DECSCUSR: kitty, urxvt and mlterm take it, their Debian 12 entries lack Ss.
+constexpr std::array<std::string_view, 4> kTakeCursorStyle = {"xterm-kitty", "rxvt-unicode", "mlterm"};
+// OSC 12 and 112: st and kitty take them, their entries lack Cs and Cr.
+constexpr std::array<std::string_view, 4> kTakeCursorColour = {"st", "xterm-kitty"};
+
+bool OfFamily(std::string_view term, const std::array<std::string_view, 4>& families) {
+    for (std::string_view family : families)
+        if (!family.empty() && (term == family || (term.starts_with(family) && term.substr(family.size()).starts_with('-'))))
+            return true;
+    return false;
+}
+
 constexpr TermCapRow kTermCapRows[] = {
-    {&TermCaps::cup, "cup", ""},
-    {&TermCaps::clear, "clear", ""},
-    {&TermCaps::sgr0, "sgr0", ""},
-    {&TermCaps::setaf, "setaf", ""},
-    {&TermCaps::setab, "setab", ""},
-    {&TermCaps::bold, "bold", ""},
-    {&TermCaps::blink, "blink", ""},
-    {&TermCaps::rev, "rev", ""},
-    {&TermCaps::civis, "civis", ""},
-    {&TermCaps::cnorm, "cnorm", ""},
-    {&TermCaps::cvvis, "cvvis", ""},
-    {&TermCaps::cursor_style, "Ss", ""},
-    {&TermCaps::cursor_colour, "Cs", ""},
-    {&TermCaps::cursor_colour_reset, "Cr", ""},
-    {&TermCaps::smcup, "smcup", ""},
-    {&TermCaps::rmcup, "rmcup", ""},
-    {&TermCaps::smkx, "smkx", ""},
-    {&TermCaps::rmkx, "rmkx", ""},
-    {&TermCaps::bel, "bel", ""},
-    {&TermCaps::smacs, "smacs", ""},
-    {&TermCaps::rmacs, "rmacs", ""},
-    {&TermCaps::enacs, "enacs", ""},
-    {&TermCaps::acsc, "acsc", ""},
+    {&TermCaps::cup, "cup"},
+    {&TermCaps::clear, "clear"},
+    {&TermCaps::sgr0, "sgr0"},
+    {&TermCaps::setaf, "setaf"},
+    {&TermCaps::setab, "setab"},
+    {&TermCaps::bold, "bold"},
+    {&TermCaps::blink, "blink"},
+    {&TermCaps::rev, "rev"},
+    {&TermCaps::civis, "civis"},
+    {&TermCaps::cnorm, "cnorm"},
+    {&TermCaps::cvvis, "cvvis"},
+    {&TermCaps::cursor_style, "Ss", "\x1b[%p1%d q", kTakeCursorStyle},
+    {&TermCaps::cursor_colour, "Cs", "\x1b]12;%p1%s\x07", kTakeCursorColour},
+    {&TermCaps::cursor_colour_reset, "Cr", "\x1b]112\x07", kTakeCursorColour},
+    {&TermCaps::smcup, "smcup"},
+    {&TermCaps::rmcup, "rmcup"},
+    {&TermCaps::smkx, "smkx"},
+    {&TermCaps::rmkx, "rmkx"},
+    {&TermCaps::bel, "bel"},
+    {&TermCaps::smacs, "smacs"},
+    {&TermCaps::rmacs, "rmacs"},
+    {&TermCaps::enacs, "enacs"},
+    {&TermCaps::acsc, "acsc"},
 };
 
 }  // namespace
@@ -92,7 +108,8 @@ std::optional<TermCaps> LoadTermCaps(const std::string& term, std::string* why) 
     c.name = term;
     for (const TermCapRow& row : kTermCapRows) {
         std::string value = StringCap(std::string(row.terminfo).c_str());
-        c.*row.member = value.empty() ? std::string(row.fallback) : std::move(value);
+        if (value.empty() && OfFamily(term, row.families)) value = row.fallback;
+        c.*row.member = std::move(value);
     }
     // A cursor colour that could not be put back is never set.
     if (c.cursor_colour.empty() || c.cursor_colour_reset.empty()) {

@@ -251,11 +251,12 @@ TEST_F(WriterTest, CursorShapesAndVisibility) {
     CursorState block = cursor;
     block.start = 1;
     block.stop = 31;
-    EXPECT_EQ(w.Update(screen, block), "\x1b[2 q");
+    // A block over light text is black, a line the text's colour.
+    EXPECT_EQ(w.Update(screen, block), "\x1b[2 q\x1b]12;rgb:0/0/0\a");
     CursorState hidden = block;
     hidden.visible = false;
     EXPECT_EQ(w.Update(screen, hidden), "\x1b[?25l");
-    EXPECT_EQ(w.Update(screen, cursor), "\x1b[?12l\x1b[?25h\x1b[4 q");
+    EXPECT_EQ(w.Update(screen, cursor), "\x1b[?12l\x1b[?25h\x1b[4 q\x1b]12;rgb:a/a/a\a");
     CursorState moved = cursor;
     moved.column = 43;
     EXPECT_EQ(w.Update(screen, moved), "   ");  // a short hop is written over
@@ -297,6 +298,11 @@ TEST_F(WriterTest, CursorTakesTheColourOfTheTextUnderIt) {
     CursorState model = cursor;
     model.row = 5;
     EXPECT_TRUE(w.Update(screen, model).ends_with("\x1b]12;rgb:f/f/5\a"));
+    // A block over the field's black text is white: the digit under it
+    // stays readable where the terminal draws it in the text's colour.
+    CursorState block = next;
+    block.start = 0;
+    EXPECT_TRUE(w.Update(screen, block).ends_with("\x1b]12;rgb:f/f/f\a"));
     CursorState hidden = model;
     hidden.visible = false;
     EXPECT_EQ(w.Update(screen, hidden), "\x1b[?25l");
@@ -327,6 +333,38 @@ TEST_F(WriterTest, LargerTerminalShowsTheScreenCentred) {
     EXPECT_NE(painted.find("\x1b[1;1H" + std::string(82, ' ')), std::string::npos);
     EXPECT_NE(painted.find("\x1b[2;1H \x1b[2;82H "), std::string::npos);
     EXPECT_NE(painted.find("\x1b[27;1H" + std::string(82, ' ')), std::string::npos);
+}
+
+}  // namespace
+}  // namespace varo
+
+namespace varo {
+namespace {
+
+// Terminals that take a sequence their terminfo entry lacks get it from
+// the capability table, by TERM family; others are left as their entry is.
+TEST(TermCaps, FallbacksByTerminalFamily) {
+    struct Case { const char* term; bool style; bool colour; };
+    const Case cases[] = {
+        {"xterm-kitty", true, true},
+        {"st-256color", true, true},  // Ss from its entry, Cs and Cr from the table
+        {"rxvt-unicode-256color", true, false},
+        {"mlterm", true, false},
+        {"xterm-256color", true, true},  // its own entry has all three
+        {"vt100", false, false},
+        {"rxvt", false, false},          // not of the rxvt-unicode family
+    };
+    for (const Case& k : cases) {
+        std::string why;
+        const std::optional<TermCaps> caps = LoadTermCaps(k.term, &why);
+        ASSERT_TRUE(caps) << k.term << ": " << why;
+        EXPECT_EQ(!caps->cursor_style.empty(), k.style) << k.term;
+        EXPECT_EQ(!caps->cursor_colour.empty(), k.colour) << k.term;
+        EXPECT_EQ(!caps->cursor_colour_reset.empty(), k.colour) << k.term;
+    }
+    std::string why;
+    EXPECT_EQ(ExpandCap(LoadTermCaps("xterm-kitty", &why)->cursor_style, 2), "\x1b[2 q");
+    EXPECT_EQ(ExpandCapText(LoadTermCaps("st-256color", &why)->cursor_colour, "rgb:0/0/0"), "\x1b]12;rgb:0/0/0\a");
 }
 
 }  // namespace
