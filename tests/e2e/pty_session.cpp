@@ -1,6 +1,8 @@
 #include "pty_session.h"
 
 #include "console/cp437.h"
+#include "console/pc_keys.h"
+#include "pty_terminfo.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -10,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -96,7 +99,8 @@ termios PtySession::CookedModes() {
     return t;
 }
 
-PtySession::PtySession(SessionOptions options) : rows_(options.rows), columns_(options.columns) {
+PtySession::PtySession(SessionOptions options)
+    : rows_(options.rows), columns_(options.columns), term_(options.env.count("TERM") ? options.env.at("TERM") : "") {
     vt_ = vterm_new(rows_, columns_);
     vterm_set_utf8(vt_, options.env.count("LANG") && options.env.at("LANG").find("UTF-8") != std::string::npos);
     screen_ = vterm_obtain_screen(vt_);
@@ -139,6 +143,48 @@ bool PtySession::Pump(int timeout_ms) {
     output_.append(buffer, static_cast<std::size_t>(n));
     vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
     return true;
+}
+
+namespace {
+
+// The bytes a PC key of the table comes as on this terminal, in the keypad
+// mode the program sets.
+std::string KeySequence(const std::string& term, const PcKey& key) {
+    if (key.id == PcKeyId::kEnter || key.terminfo.empty()) return std::string(key.code);
+    const std::string sequence = TerminfoString(term, std::string(key.terminfo).c_str());
+    return sequence.empty() ? std::string(key.fallbacks[0]) : sequence;
+}
+
+}  // namespace
+
+void PtySession::Type(std::string_view script) {
+    std::string bytes;
+    for (std::size_t i = 0; i < script.size(); ++i) {
+        const std::size_t close = script[i] == '<' ? script.find('>', i) : std::string_view::npos;
+        if (close == std::string_view::npos) {
+            bytes += script[i];
+            continue;
+        }
+        std::string name(script.substr(i + 1, close - i - 1));
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        i = close;
+        if (name.size() == 3 && name.starts_with("c-")) {
+            bytes += static_cast<char>(name[2] - 'a' + 1);
+            continue;
+        }
+        const PcKey* found = nullptr;
+        for (const PcKey& key : kPcKeys)
+            if (key.script_name == name) found = &key;
+        if (found == nullptr) throw std::invalid_argument("no key named <" + name + ">");
+        bytes += KeySequence(term_, *found);
+    }
+    Send(bytes);
+}
+
+std::string PtySession::Cap(const char* name) const { return TerminfoString(term_, name); }
+std::string PtySession::Cap(const char* name, int parameter) const { return TerminfoString(term_, name, parameter); }
+std::string PtySession::Cap(const char* name, const char* parameter) const {
+    return TerminfoString(term_, name, parameter);
 }
 
 void PtySession::Send(std::string_view bytes) {

@@ -44,6 +44,15 @@ public:
     PtySession& operator=(const PtySession&) = delete;
 
     void Send(std::string_view bytes);
+    // Types a key script ("<Right><Enter>171.4875<Enter>", the names of the
+    // PC key table) as this terminal sends the keys: their terminfo strings.
+    void Type(std::string_view script);
+    // The session's terminfo string of that name, with parameters, as the
+    // program would write it: tests compare with these, not with the bytes
+    // of one ncurses version's entry.
+    std::string Cap(const char* name) const;
+    std::string Cap(const char* name, int parameter) const;
+    std::string Cap(const char* name, const char* parameter) const;
     // Reads output until nothing has come for quiet_ms (or until limit).
     void Settle(int quiet_ms = 150, int limit_ms = 5000);
     // Reads output until pred holds; false when limit_ms passed first.
@@ -98,6 +107,7 @@ private:
     std::vector<std::chrono::steady_clock::time_point> bell_times_;
     int rows_;
     int columns_;
+    std::string term_;
 
     friend int OnTermProp(VTermProp, VTermValue*, void*);
     friend int OnBell(void*);

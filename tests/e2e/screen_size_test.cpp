@@ -48,7 +48,7 @@ TEST_P(ScreenSize, BothScreensWholeWithTheirCursorAndColours) {
     EXPECT_EQ(s.CursorColumn(), 58);  // after the model's name and note
     EXPECT_EQ(s.Cell(TerminalRow(5, rows), 40).bg, 7);  // the field being edited, 0 on 7
 
-    s.Send("\x1bOC\r171.4875\r166.6875\r");
+    s.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
     ASSERT_TRUE(s.WaitForText(TerminalRow(19, rows), "Transmit Settings"));
     s.Settle();
     EXPECT_EQ(Shown(s, rows), Expected(screens::kTypicalSettingsScreen, rows));
@@ -60,7 +60,7 @@ TEST_P(ScreenSize, BothScreensWholeWithTheirCursorAndColours) {
     s.Settle();
     EXPECT_EQ(Shown(s, rows), Expected(screens::kBackOnTheFormScreen, rows));
     EXPECT_EQ(s.CursorRow(), TerminalRow(5, rows));
-    s.Send("\x1b");
+    s.Type("<Esc>");
     ASSERT_TRUE(s.WaitForText(TerminalRow(10, rows), "abort"));
     s.Send("y");
     EXPECT_EQ(s.WaitExit(), 0);
@@ -120,14 +120,14 @@ TEST(Printing, CtrlPSendsTheSheetToVaroPrint) {
     options.env["VARO_PRINT"] = "cat > '" + file + "'";
     PtySession s(options);
     ASSERT_TRUE(s.WaitForText(22, "to select the model"));
-    s.Send("\x1bOC\r171.4875\r166.6875\r");
+    s.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
     ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
-    s.Send("\x10");
+    s.Type("<C-p>");
     ASSERT_TRUE(s.WaitForText(17, "Printed: sent to cat > '" + file + "'"));
     EXPECT_EQ(ReadAll(file), SheetOf("--model L330 --tx 171.4875 --rx 166.6875"));
     EXPECT_EQ(s.Bells(), 0);
     ASSERT_TRUE(s.WaitFor([&] { return s.RowText(17).find("Printed") == std::string::npos; }, 5000));
-    s.Send("\x1b");
+    s.Type("<Esc>");
     EXPECT_EQ(s.WaitExit(), 0);
     std::remove(file.c_str());
 
@@ -135,9 +135,9 @@ TEST(Printing, CtrlPSendsTheSheetToVaroPrint) {
     failing.env["VARO_PRINT"] = "echo 'no such printer' >&2; exit 3";
     PtySession f(failing);
     ASSERT_TRUE(f.WaitForText(22, "to select the model"));
-    f.Send("\x1bOC\r171.4875\r166.6875\r");
+    f.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
     ASSERT_TRUE(f.WaitForText(19, "Transmit Settings"));
-    f.Send("\x10");
+    f.Type("<C-p>");
     ASSERT_TRUE(f.WaitForText(17, "Printing failed: no such printer"));
     EXPECT_EQ(f.RowText(16).find("no such printer"), std::string::npos);  // nothing written over the screen
     f.Send(" ");

@@ -51,13 +51,18 @@ void ExpectRestored(const PtySession& s) {
     EXPECT_FALSE(s.AltScreen());
     EXPECT_TRUE(s.CursorVisible());
     // The user's own cursor style comes back, not the terminfo reset string.
-    EXPECT_NE(s.Output().rfind("\x1b[0 q"), std::string::npos);
-    EXPECT_GT(s.Output().rfind("\x1b[0 q"), s.Output().rfind("\x1b[4 q") + 1);
-    EXPECT_NE(s.Output().rfind("\x1b[?1l"), std::string::npos);  // keypad transmit mode off
-    // The cursor's colour given back to the terminal.
-    const std::size_t coloured = s.Output().rfind("\x1b]12;");
+    const std::string users_style = s.Cap("Ss", 0);
+    if (!users_style.empty()) {
+        EXPECT_NE(s.Output().rfind(users_style), std::string::npos);
+        EXPECT_GT(s.Output().rfind(users_style), s.Output().rfind(s.Cap("Ss", 4)) + 1);
+    }
+    EXPECT_NE(s.Output().rfind(s.Cap("rmkx")), std::string::npos);  // keypad transmit mode off
+    // The cursor's colour given back to the terminal: its reset after the
+    // last colour given (the colour string up to its parameter).
+    const std::string colour = s.Cap("Cs", "");
+    const std::size_t coloured = colour.empty() ? std::string::npos : s.Output().rfind(colour.substr(0, colour.size() - 1));
     if (coloured != std::string::npos) {
-        EXPECT_GT(s.Output().rfind("\x1b]112\a"), coloured);
+        EXPECT_GT(s.Output().rfind(s.Cap("Cr")), coloured);
     }
 }
 
@@ -95,13 +100,13 @@ TEST(Screen, MainScreenAsAPersonSeesIt) {
 }
 
 void TypeTypicalRun(PtySession& s) {
-    s.Send("\x1bOC");
+    s.Type("<Right>");
     ASSERT_TRUE(s.WaitForText(5, "L330"));
-    s.Send("\r");
+    s.Type("<Enter>");
     ASSERT_TRUE(s.WaitForText(22, "transmit"));
-    s.Send("171.4875\r");
+    s.Type("171.4875<Enter>");
     ASSERT_TRUE(s.WaitForText(22, "receive"));
-    s.Send("166.6875\r");
+    s.Type("166.6875<Enter>");
     ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
     s.Settle();
 }
@@ -137,7 +142,7 @@ TEST(Screen, TypicalRunShowsTheLinks) {
 TEST(Screen, PastedTextIsTakenAsTyped) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
-    s.Send("\x1b[C\r171.4875\r166.6875\r");
+    s.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
     ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
     s.Settle();
     EXPECT_EQ(Text(s, 22, 12, 17), "N9 N7 N5 N3 N2 N0");
@@ -146,7 +151,7 @@ TEST(Screen, PastedTextIsTakenAsTyped) {
 TEST(WaysOut, EscAndYesLeavesABlankScreenAndTheTerminalAsBefore) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
-    s.Send("\r\x1b");
+    s.Type("<Enter><Esc>");
     ASSERT_TRUE(s.WaitForText(10, "[Esc] Pressed abort (Y/N)?"));
     EXPECT_FALSE(s.CursorVisible());
     s.Send("y");
@@ -161,7 +166,7 @@ TEST(WaysOut, EscOnTheSettingsScreenEnds) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
     TypeTypicalRun(s);
-    s.Send("\x1b");
+    s.Type("<Esc>");
     EXPECT_EQ(s.WaitExit(), 0);
     ExpectRestored(s);
 }
@@ -179,13 +184,13 @@ TEST_P(WaysOutBySignal, RestoreTheTerminal) {
     const WayOut& w = GetParam();
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
-    s.Send("\r12");
+    s.Type("<Enter>12");
     ASSERT_TRUE(s.WaitForText(6, "12"));
     if (w.signal != 0) s.Signal(w.signal);
     else s.Send(w.keys);
     EXPECT_EQ(s.WaitExit(), w.exit_code);
     ExpectRestored(s);
-    EXPECT_EQ(s.Output().find("Transmit", s.Output().rfind("\x1b[?1049l")), std::string::npos);
+    EXPECT_EQ(s.Output().find("Transmit", s.Output().rfind(s.Cap("rmcup"))), std::string::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(All, WaysOutBySignal,
@@ -245,7 +250,7 @@ TEST(Size, SmallTerminalWaitsAndIgnoresKeysThenShowsTheScreen) {
     ASSERT_TRUE(s.WaitFor([&] { return AnyRowHas(s, 20, "80 x 24"); }));
     EXPECT_NE(s.RowText(10).find("This one is 70 x 20"), std::string::npos);
     EXPECT_NE(s.RowText(11).find("Ctrl-C leaves varo."), std::string::npos);
-    s.Send("\x1bOC\r");
+    s.Type("<Right><Enter>");
     s.Settle();
     s.Resize(25, 80);
     ASSERT_TRUE(StartedUp(s));
@@ -254,7 +259,7 @@ TEST(Size, SmallTerminalWaitsAndIgnoresKeysThenShowsTheScreen) {
     EXPECT_EQ(s.CursorColumn(), 58);
     s.Resize(23, 80);
     ASSERT_TRUE(s.WaitForText(12, "This one is 80 x 23"));
-    s.Send("\x03");
+    s.Type("<C-c>");
     EXPECT_EQ(s.WaitExit(), 130);
     ExpectRestored(s);
 }
@@ -270,7 +275,7 @@ struct Centred {
 TEST(Size, ResizeRedrawsFromTheCellsCentredAndKeepsTheField) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
-    s.Send("\r17");
+    s.Type("<Enter>17");
     ASSERT_TRUE(s.WaitForText(6, "17"));
     s.Resize(30, 100);
     const Centred at{2, 10};
@@ -303,7 +308,7 @@ TEST(Size, StartedOnALargerTerminalTheScreenIsCentredAndTypingStaysCheap) {
     EXPECT_EQ(at.Text(s, 2, 33, 16), kTitle);
     EXPECT_EQ(s.Cell(31, 120).bg, 0);
     EXPECT_EQ(s.Cell(10, 1).bg, 0);
-    s.Send("\r");
+    s.Type("<Enter>");
     ASSERT_TRUE(s.WaitFor([&] { return s.CursorRow() == 3 + 6; }));
     s.Settle();
     const std::vector<std::size_t> bytes = BytesPerKey(s, "1714");
@@ -316,7 +321,7 @@ TEST(Size, StartedOnALargerTerminalTheScreenIsCentredAndTypingStaysCheap) {
 TEST(Screen, CtrlLRedrawsEverythingFromTheCells) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
-    s.Send("\r17");
+    s.Type("<Enter>17");
     ASSERT_TRUE(s.WaitForText(6, "17"));
     s.Settle();
     {
@@ -328,7 +333,7 @@ TEST(Screen, CtrlLRedrawsEverythingFromTheCells) {
         close(fd);
     }
     ASSERT_TRUE(s.WaitForText(2, "wall: system going down"));
-    s.Send("\x0c");
+    s.Type("<C-l>");
     ASSERT_TRUE(s.WaitForText(2, kTitle));
     s.Settle();
     EXPECT_EQ(s.RowText(24).find("scribble"), std::string::npos);
@@ -343,9 +348,9 @@ TEST(Screen, CtrlLRedrawsEverythingFromTheCells) {
 TEST(Suspend, CtrlZRestoresTheTerminalAndFgBringsTheFieldBack) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
-    s.Send("\r17");
+    s.Type("<Enter>17");
     ASSERT_TRUE(s.WaitForText(6, "17"));
-    s.Send("\x1a");
+    s.Type("<C-z>");
     ASSERT_TRUE(s.WaitFor([&] { return s.ProcessState() == 'T'; }));
     s.Settle(100);
     EXPECT_TRUE(SameBits(s.Modes(), PtySession::CookedModes()));
@@ -356,7 +361,7 @@ TEST(Suspend, CtrlZRestoresTheTerminalAndFgBringsTheFieldBack) {
     s.Signal(SIGCONT);
     ASSERT_TRUE(s.WaitFor([&] { return s.AltScreen() && s.RowText(2).find(kTitle) != std::string::npos; }));
     s.Settle();
-    EXPECT_NE(s.Output().find("\x1b]12;rgb:0/0/0\a", stopped), std::string::npos);
+    EXPECT_NE(s.Output().find(s.Cap("Cs", "rgb:0/0/0"), stopped), std::string::npos);
     EXPECT_EQ(Text(s, 6, 39, 10), " 17       ");
     EXPECT_EQ(s.Cell(6, 40).bg, 7);
     EXPECT_EQ(s.CursorRow(), 6);
@@ -368,7 +373,7 @@ TEST(Suspend, CtrlZRestoresTheTerminalAndFgBringsTheFieldBack) {
 TEST(Suspend, AStopFromOutsideThenContinueTakesTheKeysRawAgain) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
-    s.Send("\r17");
+    s.Type("<Enter>17");
     ASSERT_TRUE(s.WaitForText(6, "17"));
     s.Signal(SIGSTOP);
     ASSERT_TRUE(s.WaitFor([&] { return s.ProcessState() == 'T'; }));
@@ -424,13 +429,13 @@ TEST(Rendering, EightColoursGiveBrightAsBold) {
 TEST(Rendering, InsertModeShowsABlockCursor) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
-    s.Send("\r");
+    s.Type("<Enter>");
     ASSERT_TRUE(s.WaitForText(22, "transmit"));
     s.Settle();
     EXPECT_EQ(s.CursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
-    s.Send("\x1b[2~");
+    s.Type("<Ins>");
     ASSERT_TRUE(s.WaitFor([&] { return s.CursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; }));
-    s.Send("\x1b[2~");
+    s.Type("<Ins>");
     ASSERT_TRUE(s.WaitFor([&] { return s.CursorShape() == VTERM_PROP_CURSORSHAPE_UNDERLINE; }));
 }
 
@@ -443,18 +448,18 @@ TEST_P(CursorOnTerminal, InsertModeBlockIsVisibleAfterTheCursorWasHidden) {
     options.env["TERM"] = GetParam();
     PtySession s(options);
     ASSERT_TRUE(StartedUp(s));
-    s.Send("\x1bOC\r\x1b[2~17");
+    s.Type("<Right><Enter><Ins>17");
     ASSERT_TRUE(s.WaitForText(6, "17"));
-    s.Send("\x1b");
+    s.Type("<Esc>");
     ASSERT_TRUE(s.WaitForText(10, "[Esc] Pressed abort (Y/N)?"));
     s.Send("n");
     ASSERT_TRUE(s.WaitFor([&] { return s.CursorVisible() && s.CursorRow() == 6; }));
     EXPECT_EQ(s.CursorColumn(), 42);
-    s.Send("1.4875\x1b[B");  // still in insert mode in the next field
+    s.Type("1.4875<Down>");  // still in insert mode in the next field
     ASSERT_TRUE(s.WaitFor([&] { return s.CursorRow() == 7; }));
     s.Settle();
     EXPECT_TRUE(s.CursorVisible());
-    s.Send("166.6875\r");
+    s.Type("166.6875<Enter>");
     ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
     s.Settle();
     EXPECT_FALSE(s.CursorVisible());
@@ -515,7 +520,7 @@ TEST_P(Keys, EditingKeysOfTheTerminal) {
     ASSERT_TRUE(StartedUp(s));
     s.Send(k.right);
     ASSERT_TRUE(s.WaitForText(5, "L330"));
-    s.Send("\r12");
+    s.Type("<Enter>12");
     ASSERT_TRUE(s.WaitForText(6, "12"));
     s.Send(k.home);
     s.Send("9");  // overwrite from the start
@@ -538,7 +543,7 @@ TEST_P(Keys, EditingKeysOfTheTerminal) {
     EXPECT_EQ(Text(s, 6, 40, 8), "124     ");
     s.Send(k.page_down);
     ASSERT_TRUE(s.WaitFor([&] { return s.CursorRow() == 5; }));
-    s.Send("\r\x19\r");  // the transmit field cleared, then the receive field
+    s.Type("<Enter><C-y><Enter>");  // the transmit field cleared, then the receive field
     ASSERT_TRUE(s.WaitForText(22, "receive"));
     s.Send(k.f1);  // types its frequency and Enter: the settings follow
     ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
@@ -569,7 +574,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Keys, UnknownSequenceIsOneRefusedKeyAndLoneEscIsQuick) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
-    s.Send("\r12");
+    s.Type("<Enter>12");
     ASSERT_TRUE(s.WaitForText(6, "12"));
     s.Settle();
     const int bells = s.Bells();
@@ -583,7 +588,7 @@ TEST(Keys, UnknownSequenceIsOneRefusedKeyAndLoneEscIsQuick) {
     EXPECT_EQ(s.Bells(), bells + 2);
     EXPECT_EQ(Text(s, 6, 40, 8), "12      ");
     const auto start = std::chrono::steady_clock::now();
-    s.Send("\x1b");
+    s.Type("<Esc>");
     ASSERT_TRUE(s.WaitForText(10, "[Esc] Pressed abort (Y/N)?", 2000));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(600));
     s.Send("n");
@@ -602,7 +607,7 @@ TEST(Keys, AltWithALetterIsRefusedAndDoesNotAskToEnd) {
     EXPECT_EQ(s.Bells(), bells + 1);
     EXPECT_EQ(s.RowText(10).find("abort"), std::string::npos);
     EXPECT_EQ(Text(s, 5, 40, 4), "L310");
-    s.Send("\r");
+    s.Type("<Enter>");
     ASSERT_TRUE(s.WaitForText(22, "transmit"));
     s.Send("17\x1b" "5");
     ASSERT_TRUE(s.WaitForText(10, "Invalid character"));
@@ -623,20 +628,20 @@ TEST(Keys, SequencesOfAnyShapeFromTerminfo) {
     s.Send("\x1b" "C\r\x1bP\x1b" "A\x1b" "B\x1bP");
     ASSERT_TRUE(s.WaitFor([&] { return s.Output().find("Transmit Settings") != std::string::npos; }));
     EXPECT_EQ(s.Output().find("abort"), std::string::npos);
-    s.Send("\x1b");  // a lone Esc is still Esc: it ends from the settings
+    s.Type("<Esc>");  // a lone Esc is still Esc: it ends from the settings
     EXPECT_EQ(s.WaitExit(), 0);
 }
 
 TEST(Keys, ShiftTabAndBackspaceAs127Or8) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
-    s.Send("\r123\x7f");
+    s.Type("<Enter>123<BS>");
     ASSERT_TRUE(s.WaitForText(6, " 12  "));
-    s.Send("\x08");
+    s.Type("<C-h>");
     ASSERT_TRUE(s.WaitForText(6, " 1   "));
     s.Settle();
     const int bells = s.Bells();
-    s.Send("\x1b[Z");  // found, changes nothing, no beep
+    s.Type("<S-Tab>");  // found, changes nothing, no beep
     s.Settle();
     EXPECT_EQ(s.Bells(), bells);
     EXPECT_EQ(s.CursorRow(), 6);
@@ -646,7 +651,7 @@ TEST(Bell, BurstOfBeepsDoesNotStallInput) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
     s.Send(std::string(10, '7'));
-    s.Send("\x1bOC");
+    s.Type("<Right>");
     ASSERT_TRUE(s.WaitForText(5, "L330", 2000));
     s.Settle(800);
     EXPECT_EQ(s.Bells(), 10);
@@ -661,7 +666,7 @@ TEST(Bell, APasteOfRefusedKeysFallsSilentWithinASecond) {
     const std::size_t before = s.BellTimes().size();
     s.Send(std::string(200, '7'));
     const auto pasted = std::chrono::steady_clock::now();
-    s.Send("\x1bOC");  // the next key is answered at once all the same
+    s.Type("<Right>");  // the next key is answered at once all the same
     ASSERT_TRUE(s.WaitForText(5, "L330", 500));
     s.Settle(1500);
     const auto& times = s.BellTimes();
@@ -675,12 +680,12 @@ TEST(Bell, APasteOfRefusedKeysFallsSilentWithinASecond) {
 TEST(Bell, BellsFollowOneAnotherWithoutHoldingUpKeys) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
-    s.Send("\x1bOC\r171.4875\r166.6875\r");
+    s.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
     ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
     s.Settle();
     const std::size_t before = s.BellTimes().size();
     const auto start = std::chrono::steady_clock::now();
-    s.Send("\x1bOP ");  // F1, then Space back to the form at once
+    s.Type("<F1> ");  // F1, then Space back to the form at once
     ASSERT_TRUE(s.WaitFor([&] { return s.CursorVisible(); }, 2000));
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
     EXPECT_LT(s.BellTimes().size() - before, 9u);  // the screen came back before the bells were done
@@ -702,7 +707,7 @@ TEST(Bell, BellsFollowOneAnotherWithoutHoldingUpKeys) {
 TEST(Economy, ATypedCharacterWritesOnlyWhatChanged) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
-    s.Send("\x1bOC\r");
+    s.Type("<Right><Enter>");
     ASSERT_TRUE(s.WaitForText(22, "transmit"));
     s.Settle();
     const std::vector<std::size_t> bytes = BytesPerKey(s, "171.4875");
@@ -711,7 +716,7 @@ TEST(Economy, ATypedCharacterWritesOnlyWhatChanged) {
     for (std::size_t i = 1; i < bytes.size(); ++i) EXPECT_EQ(bytes[i], 1u) << i;
     EXPECT_EQ(Text(s, 6, 40, 8), "171.4875");
     const std::size_t before = s.OutputSize();
-    s.Send("\r");
+    s.Type("<Enter>");
     ASSERT_TRUE(s.WaitForText(22, "receive"));
     s.Settle(60);
     EXPECT_LT(s.OutputSize() - before, 400u);  // no full redraw between fields
