@@ -80,15 +80,19 @@ fuzz:
 # (/usr/local); DESTDIR stages it elsewhere, as packagers do.
 install: build
 	cmake --install $(BUILD_DIR) --prefix $(PREFIX)
+	cp $(BUILD_DIR)/install_manifest.txt $(BUILD_DIR)/installed-files.txt
 
-# Removes what `make install` put there, as its manifest lists it, and the
-# program's own documentation folders once they are empty; nothing else.
+# Removes what `make install` put there, as it listed it (a copy of the
+# manifest, which `make package` writes over), and the program's own
+# documentation folders once they are empty; nothing else.
 uninstall:
-	@test -f $(BUILD_DIR)/install_manifest.txt || { echo "make uninstall: nothing was installed from $(BUILD_DIR)" >&2; exit 1; }
-	xargs -d '\n' rm -f -- < $(BUILD_DIR)/install_manifest.txt
-	sed -n 's|/examples/fleet.csv$$|/examples|p' $(BUILD_DIR)/install_manifest.txt | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
-	sed -n 's|/copyright$$||p' $(BUILD_DIR)/install_manifest.txt | xargs -r -d '\n' rmdir --ignore-fail-on-non-empty --
-	rm -f $(BUILD_DIR)/install_manifest.txt
+	@test -f $(BUILD_DIR)/installed-files.txt || { echo "make uninstall: nothing was installed from $(BUILD_DIR)" >&2; exit 1; }
+	xargs -d '\n' rm -f -- < $(BUILD_DIR)/installed-files.txt
+	for dir in $$(sed -n 's|/examples/fleet.csv$$|/examples|p' $(BUILD_DIR)/installed-files.txt) \
+	           $$(sed -n 's|/copyright$$||p' $(BUILD_DIR)/installed-files.txt); do \
+	  if [ -d "$$dir" ]; then rmdir --ignore-fail-on-non-empty -- "$$dir"; fi; \
+	done
+	rm -f $(BUILD_DIR)/installed-files.txt
 
 # The source as an archive, for a machine without git: varo-VERSION.tar.gz.
 dist:

@@ -28,15 +28,16 @@ long PlanIntake::ReadSource(char* buffer, std::size_t size) {
     return n;
 }
 
+// Read into a buffer of its own, then appended: a source that gives a few
+// bytes a read (a pipe, a terminal) costs those bytes, not a refill.
 void PlanIntake::ReadMore() {
     if (at_ > 0 && at_ >= pending_.size() / 2) {
         pending_.erase(0, at_);
         at_ = 0;
     }
-    const std::size_t size = pending_.size();
-    pending_.resize(size + kReadBytes);
-    const long n = ReadSource(pending_.data() + size, kReadBytes);
-    pending_.resize(size + static_cast<std::size_t>(std::max(n, 0L)));
+    if (chunk_.empty()) chunk_.resize(kReadBytes);
+    const long n = ReadSource(chunk_.data(), chunk_.size());
+    if (n > 0) pending_.append(chunk_.data(), static_cast<std::size_t>(n));
 }
 
 void PlanIntake::ReadUntil(std::size_t want) {
@@ -44,16 +45,21 @@ void PlanIntake::ReadUntil(std::size_t want) {
 }
 
 void PlanIntake::ReadFirstLine(std::size_t most) {
-    // Quotes matter only as the line's own: a quoted line end is looked past.
-    while (!ended_ && pending().size() <= most) {
-        std::string_view bytes = pending();
-        bytes.remove_prefix(std::min(bytes.find_first_not_of("\r\n"), bytes.size()));  // blank lines first
-        bool quoted = false, found = false;
-        for (std::size_t i = 0; i < bytes.size() && !found; ++i) {
-            if (bytes[i] == '"') quoted = !quoted;
-            found = !quoted && (bytes[i] == '\n' || bytes[i] == '\r');
+    // Each byte looked at once, however little each read brings. Quotes
+    // matter only as the line's own: a quoted line end is looked past;
+    // blank lines before it are skipped.
+    std::size_t looked = 0;
+    bool text = false, quoted = false;
+    while (pending().size() <= most) {
+        const std::string_view bytes = pending();
+        for (; looked < bytes.size(); ++looked) {
+            const char c = bytes[looked];
+            const bool line_end = c == '\n' || c == '\r';
+            if (line_end && text && !quoted) return;
+            if (c == '"') quoted = !quoted;
+            text = text || !line_end;
         }
-        if (found) return;
+        if (ended_) return;
         ReadMore();
     }
 }

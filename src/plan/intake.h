@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "plan/csv_reader.h"
 
@@ -41,6 +42,7 @@ private:
 
     ByteSource source_;
     std::string pending_;
+    std::vector<char> chunk_;
     std::size_t at_ = 0;
     long line_ = 1;
     bool ended_ = false;
