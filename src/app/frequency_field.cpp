@@ -26,14 +26,14 @@ ExitCode EditFrequency(FormIo& io, int group, FreqCount& freq, int row, int col,
         if (exit == kExitEsc) return exit;
         ShowMessage(io, " ");
         const FreqText parsed = ParseFrequencyText(text);
-        if (!parsed.error.empty()) {
-            ShowMessage(io, parsed.error);
+        if (!parsed.error.accepted()) {
+            ShowMessage(io, parsed.error.text());
             Beep(io);
             continue;
         }
         freq = parsed.value;
         band = FindBand(group, freq);
-        if (freq != 0 && band == 0) ShowError(io, kNoMatchingBand);
+        if (freq != 0 && band == 0) ShowError(io, kNoMatchingBand.text());
         return exit;
     }
 }

@@ -5,9 +5,9 @@
 namespace varo {
 
 bool CheckFrequencyPair(FormIo& io, FormState& form) {
-    const std::string_view verdict = JudgeFrequencyPair(form.Pair());
-    if (verdict.empty()) return true;
-    ShowError(io, verdict);
+    const Verdict verdict = JudgeFrequencyPair(form.Pair());
+    if (verdict.accepted()) return true;
+    ShowError(io, verdict.text());
     if (verdict == kEnterFirst) {
         form.FieldExit = kExitEnterFirst;
         return false;

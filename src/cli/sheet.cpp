@@ -32,10 +32,8 @@ std::string ExplainRefusal(const ChannelResult& channel, std::string_view tx, st
         where = "transmit " + Shown(tx);
     if (channel.refused == ChannelPart::kRx || (channel.refused == ChannelPart::kPair && !rx.empty()))
         where += (where.empty() ? "receive " : ", receive ") + Shown(rx);
-    std::string line = where + ": " + std::string(channel.status);
-    const bool about_bands =
-        channel.status == kTxOutOfRange || channel.status == kRxOutOfRange || channel.status == kNotSameRange;
-    if (about_bands) {
+    std::string line = where + ": " + std::string(channel.status.text());
+    if (channel.status.AboutBands()) {
         line += " (" + BandsText(channel.group) + " for " + std::string(ModelDesignator(channel.slot)) + ")";
     }
     return line;
@@ -52,8 +50,8 @@ std::vector<std::string> WarningLines(const ChannelResult& channel) {
 
 SheetResult RenderSettingsSheet(int slot, std::string_view tx, std::string_view rx, bool ascii) {
     const ChannelResult channel = EvaluateChannel(std::to_string(slot), tx, rx);
-    if (!channel.status.empty())
-        return {1, {}, std::string(channel.status), ExplainRefusal(channel, tx, rx), {}};
+    if (!channel.status.accepted())
+        return {1, {}, std::string(channel.status.text()), ExplainRefusal(channel, tx, rx), {}};
     PictureBackend picture;
     Console console(picture);
     Program program(console);

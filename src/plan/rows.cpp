@@ -72,8 +72,8 @@ PlanRow RowMaker::Judge(const CsvRecord& record, int input_failure) {
         const int slot = models_.Find(record.Field(c_.columns.model));
         if (check) check_.Fill(record, slot, tx, rx);
         result_ = EvaluateChannel(slot, tx, rx);
-        status = result_.status.empty() ? kAccepted : result_.status;
-        if (result_.status.empty()) {
+        status = result_.status.accepted() ? kAccepted : result_.status.text();
+        if (result_.status.accepted()) {
             warnings_ = RasterWarnings(result_);
             InPlanStyle(warnings_.tx, c_.style);
             InPlanStyle(warnings_.rx, c_.style);
@@ -82,7 +82,7 @@ PlanRow RowMaker::Judge(const CsvRecord& record, int input_failure) {
         WarnOfNoFrequency("rx", rx, result_.rx_zero);
         WarnOfText(record);
         if (check) {
-            check_.Judge(record, result_, result_.status.empty());
+            check_.Judge(record, result_, result_.status.accepted());
             row.check = check_.verdict();
             row.filled_tx = check_.filled_tx();
             row.filled_rx = check_.filled_rx();

@@ -47,14 +47,14 @@ ChannelResult EvaluateChannel(int slot, std::string_view tx, std::string_view rx
     }
     r.group = ModelCatalogue::GroupOfSlot(r.slot);
     const FrequencyField tx_field = CheckFrequencyField(tx);
-    if (!tx_field.error.empty()) {
+    if (!tx_field.error.accepted()) {
         r.status = tx_field.error;
         r.refused = ChannelPart::kTx;
         return r;
     }
     r.tx_zero = !tx.empty() && tx_field.value == 0;
     const FrequencyField rx_field = CheckFrequencyField(rx);
-    if (!rx_field.error.empty()) {
+    if (!rx_field.error.accepted()) {
         r.status = rx_field.error;
         r.refused = ChannelPart::kRx;
         return r;
@@ -63,7 +63,7 @@ ChannelResult EvaluateChannel(int slot, std::string_view tx, std::string_view rx
     const FrequencyPair pair{r.group, tx_field.value, rx_field.value, FindBand(r.group, tx_field.value),
                              FindBand(r.group, rx_field.value)};
     r.status = JudgeFrequencyPair(pair);
-    if (!r.status.empty()) {
+    if (!r.status.accepted()) {
         r.refused = r.status == kTxOutOfRange ? ChannelPart::kTx
                     : r.status == kRxOutOfRange ? ChannelPart::kRx
                                                 : ChannelPart::kPair;

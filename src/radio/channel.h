@@ -4,10 +4,10 @@
 
 #include "radio/catalogue.h"
 #include "radio/link_code.h"
+#include "radio/verdict.h"
 
 namespace varo {
 
-inline constexpr std::string_view kUnknownModel = "unknown model";
 
 // The offered slot a model names: its slot number, or the first word of
 // its name in any case ("l330", "Helnix"); 0 when it names none.
@@ -22,7 +22,7 @@ enum class ChannelPart { kNone, kModel, kTx, kRx, kPair };
 // One channel judged as the form judges it, in the form's order: the
 // model, the transmit text, the receive text, then the pair.
 struct ChannelResult {
-    std::string_view status;  // empty when the channel is accepted
+    Verdict status;           // the form's, or kUnknownModel
     ChannelPart refused = ChannelPart::kNone;
     int slot = 0;
     int group = 0;

@@ -113,7 +113,7 @@ FreqText ParseFrequencyText(std::string_view text) {
     if (decimals > 4) return {kTooManyDecimals, 0, foreign};
     if (foreign) return {kInvalidFrequency, 0, foreign};
     for (std::size_t i = decimals; i < 4; ++i) value *= 10;
-    return {{}, value, false};
+    return {kAcceptedVerdict, value, false};
 }
 
 int FindBand(int group, FreqCount freq) {
@@ -151,7 +151,7 @@ std::string BandsText(int group) {
 FrequencyField CheckFrequencyField(std::string_view text) {
     const FreqText parsed = ParseFrequencyText(text);
     if (parsed.foreign) return {kInvalidFrequency, 0};
-    if (parsed.error.empty() && text.size() > static_cast<std::size_t>(kFreqFieldLength))
+    if (parsed.error.accepted() && text.size() > static_cast<std::size_t>(kFreqFieldLength))
         return {kInvalidFrequency, 0};
     return {parsed.error, parsed.value};
 }

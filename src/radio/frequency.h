@@ -4,15 +4,13 @@
 #include <string_view>
 
 #include "radio/catalogue.h"
+#include "radio/verdict.h"
 
 namespace varo {
 
 inline constexpr int kFreqFieldLength = 8;
 inline constexpr std::string_view kFreqCharacters = "1234567890.";
 
-inline constexpr std::string_view kInvalidFrequency = "Invalid frequency";
-inline constexpr std::string_view kTooManyDecimals = "Too many decimal places";
-inline constexpr std::string_view kNoMatchingBand = "The frequency does not match the model, Please check";
 
 // A MHz text: the last places digits of value are decimals, trailing zeros
 // dropped ("171.4875", "70", ".1"). Values under 1 MHz keep their leading
@@ -25,7 +23,7 @@ inline constexpr std::size_t kMaxFreqText = 48;
 char* WriteFreq(char* out, FreqCount value);
 
 struct FreqText {
-    std::string_view error;  // empty when the text has a frequency's form
+    Verdict error;           // accepted when the text has a frequency's form
     FreqCount value = 0;
     bool foreign = false;    // a character other than a digit or a point
 };
@@ -41,7 +39,7 @@ std::string RangeText(int group);
 std::string BandsText(int group);
 
 struct FrequencyField {
-    std::string_view error;  // empty when the text is a frequency (or empty)
+    Verdict error;           // accepted when the text is a frequency (or empty)
     FreqCount value = 0;     // 0 when the text is empty or all zeros
 };
 // The checks the form's frequency field makes, for a text from elsewhere:

@@ -14,12 +14,12 @@ bool SharesRange(const FrequencyPair& p) {
 
 }  // namespace
 
-std::string_view JudgeFrequencyPair(const FrequencyPair& p) {
+Verdict JudgeFrequencyPair(const FrequencyPair& p) {
     if (p.rx_band == 0 && p.rx != 0) return kRxOutOfRange;
     if (p.tx_band == 0 && p.tx != 0) return kTxOutOfRange;
     if (p.tx_band != p.rx_band && p.rx != 0 && p.tx != 0 && !SharesRange(p)) return kNotSameRange;
     if (p.tx == 0 && p.rx == 0) return kEnterFirst;
-    return {};
+    return kAcceptedVerdict;
 }
 
 }  // namespace varo

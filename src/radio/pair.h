@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "radio/catalogue.h"
+#include "radio/verdict.h"
 
 namespace varo {
 
@@ -16,13 +17,8 @@ struct FrequencyPair {
     int rx_band = 0;
 };
 
-inline constexpr std::string_view kRxOutOfRange = "The receive frequency is out of range";
-inline constexpr std::string_view kTxOutOfRange = "The transmit frequency is out of range";
-inline constexpr std::string_view kNotSameRange = "The frequencies must both in the same range";
-inline constexpr std::string_view kEnterFirst = "Please enter frequencies first";
-
-// The verdict on a pair, first failing test first: the refusal's message,
-// or empty when the pair may be shown (at least one frequency set).
-std::string_view JudgeFrequencyPair(const FrequencyPair& pair);
+// The verdict on a pair, first failing test first: accepted when the pair
+// may be shown (at least one frequency set).
+Verdict JudgeFrequencyPair(const FrequencyPair& pair);
 
 }  // namespace varo

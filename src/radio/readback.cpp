@@ -38,7 +38,7 @@ int PositionOfLabel(int group, std::string_view label) {
     return 0;
 }
 
-std::string Refusal(int group, std::string_view label, std::string_view why) {
+std::string LabelRefusal(int group, std::string_view label, std::string_view why) {
     return "'" + std::string(label) + "' " + std::string(why) + "; the links of this board are " + GroupLabels(group);
 }
 
@@ -94,11 +94,11 @@ LinksRead ParseLinkLabels(int group, std::string_view text) {
         const std::string_view label = text.substr(at, end - at);
         at = end;
         const int position = PositionOfLabel(group, label);
-        if (position == 0) return {0, Refusal(group, label, "is not a link of this board")};
+        if (position == 0) return {0, LabelRefusal(group, label, "is not a link of this board")};
         if (LoadCatalogue().LinkWeights(group, position) == 0)
-            return {0, Refusal(group, label, "has no link on this board")};
+            return {0, LabelRefusal(group, label, "has no link on this board")};
         const auto bit = static_cast<LinkMask>(1u << (position - 1));
-        if (read.cut & bit) return {0, Refusal(group, label, "is given twice")};
+        if (read.cut & bit) return {0, LabelRefusal(group, label, "is given twice")};
         read.cut |= bit;
     }
     if (read.cut == 0) read.error = "no links given; the links of this board are " + GroupLabels(group);

@@ -81,7 +81,7 @@ void ExpectShownFrequency(const Screen& s, int row, FreqCount stored) {
     const std::string shown = TrimRight(s.RowText(row).substr(39, 8));
     const std::size_t first = shown.find_first_not_of(' ');
     const FreqText parsed = ParseFrequencyText(first == std::string::npos ? "" : shown.substr(first));
-    Expect(parsed.error.empty() && parsed.value == stored, "a shown frequency differs from the stored one", row, 40);
+    Expect(parsed.error.accepted() && parsed.value == stored, "a shown frequency differs from the stored one", row, 40);
 }
 
 void CheckInvariants(const Program& p, const Screen& s, const CursorState& cursor) {

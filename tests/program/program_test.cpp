@@ -143,12 +143,12 @@ struct Refusal {
 
 TEST(Program, RefusedPairsClearTheFrequenciesAndGoBackToTheModel) {
     const Refusal cases[] = {
-        {"<Right><Enter><Enter>200<Enter>", kRxOutOfRange, 2},
-        {"<Right><Enter>200<Enter><Tab>", kTxOutOfRange, 2},
-        {"<Right><Enter>200<Enter>199<Enter>", kRxOutOfRange, 3},
-        {"<Right><Right><Enter>410<Enter>480<Enter>", kNotSameRange, 1},
-        {"<Tab>", kEnterFirst, 1},
-        {"<Enter><Tab>", kEnterFirst, 1},
+        {"<Right><Enter><Enter>200<Enter>", kRxOutOfRange.text(), 2},
+        {"<Right><Enter>200<Enter><Tab>", kTxOutOfRange.text(), 2},
+        {"<Right><Enter>200<Enter>199<Enter>", kRxOutOfRange.text(), 3},
+        {"<Right><Right><Enter>410<Enter>480<Enter>", kNotSameRange.text(), 1},
+        {"<Tab>", kEnterFirst.text(), 1},
+        {"<Enter><Tab>", kEnterFirst.text(), 1},
     };
     for (const Refusal& k : cases) {
         ProgramHarness h(k.script);
@@ -249,15 +249,15 @@ TEST(Program, FrequenciesComeBackReformatted) {
 TEST(Program, FormChecksKeepTheUserInTheField) {
     ProgramHarness h("<Right><Enter>1.2.3<Enter>");
     h.Run();
-    EXPECT_EQ(Said(h.Cells(10, 2, 79)), kInvalidFrequency);
+    EXPECT_EQ(Said(h.Cells(10, 2, 79)), kInvalidFrequency.text());
     EXPECT_EQ(h.program.form.FieldNo, 2);
     EXPECT_EQ(h.backend.bells(), 1);
     ProgramHarness d("<Right><Enter>1.23456<Enter>");
     d.Run();
-    EXPECT_EQ(Said(d.Cells(10, 2, 79)), kTooManyDecimals);
+    EXPECT_EQ(Said(d.Cells(10, 2, 79)), kTooManyDecimals.text());
     ProgramHarness band("<Right><Enter>.5<Enter>");
     band.Run();
-    EXPECT_EQ(Said(band.Cells(10, 2, 79)), kNoMatchingBand);
+    EXPECT_EQ(Said(band.Cells(10, 2, 79)), kNoMatchingBand.text());
     EXPECT_EQ(band.program.form.FieldNo, 3);
     EXPECT_EQ(band.program.form.TxFreq, 5000);
 }

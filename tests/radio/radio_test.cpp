@@ -98,7 +98,7 @@ TEST(FormatFreq, FourDecimalPlaces) {
 }
 
 TEST(FrequencyText, FormChecksAndConversion) {
-    struct Case { const char* text; std::string_view error; FreqCount value; };
+    struct Case { const char* text; Verdict error; FreqCount value; };
     const Case cases[] = {
         {"171.4875", {}, 1714875}, {"171.", {}, 1710000},   {"171.48", {}, 1714800}, {"136", {}, 1360000},
         {".5", {}, 5000},          {"0.05", {}, 500},      {"", {}, 0},            {".", {}, 0},
@@ -144,7 +144,7 @@ struct PairCase {
     const char* name;
     int group;
     FreqCount tx, rx;
-    std::string_view verdict;
+    Verdict verdict;
 };
 
 TEST(PairCheck, PrecedenceOfRefusals) {
@@ -231,6 +231,36 @@ TEST(LinkCodes, FastWalkEqualsThePlainWalk) {
     }
     EXPECT_EQ(LinkPositions(0, 1714875), 0);
     EXPECT_EQ(LinkPositions(9, 1714875), 0);
+}
+
+}  // namespace
+}  // namespace varo
+
+namespace varo {
+namespace {
+
+// Each refusal carries the form's own message, which the screen and the
+// plans show as it stands.
+TEST(Verdicts, CarryTheFormsText) {
+    EXPECT_TRUE(kAcceptedVerdict.accepted());
+    EXPECT_EQ(kAcceptedVerdict.text(), "");
+    // The refusals about bands are those a refusal on stderr names the bands for.
+    struct Case { Verdict verdict; std::string_view text; bool about_bands; };
+    const Case cases[] = {
+        {kInvalidFrequency, "Invalid frequency", false},
+        {kTooManyDecimals, "Too many decimal places", false},
+        {kNoMatchingBand, "The frequency does not match the model, Please check", false},
+        {kRxOutOfRange, "The receive frequency is out of range", true},
+        {kTxOutOfRange, "The transmit frequency is out of range", true},
+        {kNotSameRange, "The frequencies must both in the same range", true},
+        {kEnterFirst, "Please enter frequencies first", false},
+        {kUnknownModel, "unknown model", false},
+    };
+    for (const Case& k : cases) {
+        EXPECT_FALSE(k.verdict.accepted()) << k.text;
+        EXPECT_EQ(k.verdict.text(), k.text);
+        EXPECT_EQ(k.verdict.AboutBands(), k.about_bands) << k.text;
+    }
 }
 
 }  // namespace
