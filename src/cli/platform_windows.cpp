@@ -40,18 +40,13 @@ bool SameFile(int a, int b) {
 }
 
 int OpenForReading(const std::string& path) {
-    const int fd = _open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
-    if (fd < 0) return fd;
-    // A folder opens; reading it is what fails on other systems.
-    if (GetFileType(HandleOf(fd)) == FILE_TYPE_DISK) {
-        BY_HANDLE_FILE_INFORMATION info{};
-        if (GetFileInformationByHandle(HandleOf(fd), &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            _close(fd);
-            errno = EISDIR;
-            return -1;
-        }
+    // A folder is named as one, where Windows would say "Permission denied".
+    const DWORD attributes = GetFileAttributesA(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
+        errno = EISDIR;
+        return -1;
     }
-    return fd;
+    return _open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
 
 void CloseFile(int fd) { _close(fd); }

@@ -8,7 +8,7 @@
 set -u
 wine=$1 varo=$2 check=$3
 export WINEDEBUG=-all
-export WINEPREFIX=${WINEPREFIX:-$(dirname "$varo")/wineprefix}
+export WINEPREFIX=${WINEPREFIX:-$(cd "$(dirname "$varo")" && pwd)/wineprefix}
 session=varo-wine-$$
 status_file=$(mktemp)
 trap 'tmux kill-session -t "$session" 2>/dev/null; rm -f "$status_file"' EXIT
