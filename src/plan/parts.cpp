@@ -103,7 +103,8 @@ private:
             const std::lock_guard lock(mutex_);
             stopping_ = true;
         }
-        changed_.notify_all();
+        work_ready_.notify_all();
+        room_.notify_all();
         if (feeder_.joinable()) feeder_.join();
         for (std::thread& t : pool_) t.join();
         pool_.clear();
@@ -129,7 +130,7 @@ private:
             const std::lock_guard lock(mutex_);
             feeding_ = false;
         }
-        changed_.notify_all();
+        part_done_.notify_one();
     }
 
     // Cuts one part and queues it; false when feeding ends.
@@ -156,35 +157,35 @@ private:
         part->first_line = intake_.line();
         intake_.Consume(cut, CountLines(bytes));
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return in_flight_.size() < most_in_flight_ || stopping_; });
+        room_.wait(lock, [this] { return in_flight_.size() < most_in_flight_ || stopping_; });
         if (stopping_) {
             unqueued_ = std::move(part);  // already taken from the intake
             return false;
         }
         in_flight_.push_back(std::move(part));
         lock.unlock();
-        changed_.notify_all();
+        work_ready_.notify_one();
         return true;
     }
 
     void Work() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [this] { return stopping_ || next_ < in_flight_.size(); });
+            work_ready_.wait(lock, [this] { return stopping_ || next_ < in_flight_.size(); });
             if (stopping_) return;
             const std::shared_ptr<Part> part = in_flight_[next_++];
             lock.unlock();
             WorkOut(c_, row_, *part);
             lock.lock();
             part->done = true;
-            changed_.notify_all();
+            part_done_.notify_one();  // the writer: the only one who waits for it
         }
     }
 
     void WriteInOrder() {
         std::unique_lock lock(mutex_);
         for (;;) {
-            changed_.wait(lock, [this] {
+            part_done_.wait(lock, [this] {
                 return (!in_flight_.empty() && in_flight_.front()->done) || (in_flight_.empty() && !feeding_);
             });
             if (in_flight_.empty()) return;
@@ -193,7 +194,7 @@ private:
             in_flight_.pop_front();
             --next_;
             lock.unlock();
-            changed_.notify_all();
+            room_.notify_one();
             if (!Write(*part)) return;
             lock.lock();
         }
@@ -230,7 +231,9 @@ private:
     std::size_t most_in_flight_;
 
     std::mutex mutex_;
-    std::condition_variable changed_;
+    // Each waiter its own: workers for a part to take, the writer for the
+    // oldest part to be done, the feeder for room for another.
+    std::condition_variable work_ready_, part_done_, room_;
     // Guarded by mutex_: the parts cut and not yet written, in input order;
     // those before next_ are taken by a worker.
     std::deque<std::shared_ptr<Part>> in_flight_;
