@@ -14,14 +14,14 @@ constexpr int kXtermBrown = 130;
 
 bool IsNormalShape(const CursorState& c) { return c.start >= 4; }
 
-// A line cursor takes the colour of the text under it, so it shows on a
-// light field where the terminal's own cursor is pale. A block of the
-// text's colour would hide the character under it where the terminal draws
-// that character in the text's colour (VTE) or in a dark colour of its own
-// (st): the block is white over dark text, black over light text.
-int CursorColourFor(const Cell& under, bool block) {
+// The cursor takes the colour of the text under it, so it shows on a light
+// field where the terminal's own cursor is pale; terminals draw the
+// character under a block in its background's colour. Where they draw it in
+// its own (block_hides_text) the block is white over dark text, black over
+// light text, so the character stays readable.
+int CursorColourFor(const Cell& under, bool block, bool block_hides_text) {
     const int text = under.attr & 15;
-    if (!block) return text;
+    if (!block || !block_hides_text) return text;
     const bool dark_text = text < 7 || text == 8;
     return dark_text ? 15 : 0;
 }
@@ -206,7 +206,7 @@ void ScreenWriter::ShowCursor(std::string& out, Shape shape) {
 
 void ScreenWriter::SetCursorColour(std::string& out, const Cell& under, Shape shape) {
     if (caps_.cursor_colour.empty() || options_.colours == ColourMode::kMono) return;
-    const int colour = CursorColourFor(under, shape == Shape::kBlock);
+    const int colour = CursorColourFor(under, shape == Shape::kBlock, caps_.block_hides_text);
     if (cursor_colour_ == colour) return;
     out += ExpandCapText(caps_.cursor_colour, kPcRgb[static_cast<std::size_t>(colour)]);
     cursor_colour_ = colour;

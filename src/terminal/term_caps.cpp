@@ -50,6 +50,8 @@ struct TermCapRow {
 constexpr std::array<std::string_view, 4> kTakeCursorStyle = {"xterm-kitty", "rxvt-unicode", "mlterm"};
 // OSC 12 and 112: st and kitty take them, their entries lack Cs and Cr.
 constexpr std::array<std::string_view, 4> kTakeCursorColour = {"st", "xterm-kitty"};
+// Draw the character under a block cursor in the character's own colour.
+constexpr std::array<std::string_view, 4> kBlockHidesText = {"st", "xterm-kitty"};
 
 bool OfFamily(std::string_view term, const std::array<std::string_view, 4>& families) {
     for (std::string_view family : families)
@@ -120,6 +122,7 @@ std::optional<TermCaps> LoadTermCaps(const std::string& term, std::string* why) 
     c.wraps_at_margin = tigetflag(const_cast<char*>("am")) > 0;
     c.defers_wrap = tigetflag(const_cast<char*>("xenl")) > 0;
     c.back_colour_erase = tigetflag(const_cast<char*>("bce")) > 0;
+    c.block_hides_text = OfFamily(term, kBlockHidesText);
     AddKeys(c.keys);
     // Everything needed is copied; keep no terminfo state behind.
     del_curterm(cur_term);

@@ -23,6 +23,10 @@ struct TermCaps {
     bool wraps_at_margin = false;
     bool defers_wrap = false;
     bool back_colour_erase = false;  // clearing fills with the current background
+    // The character under a block cursor is drawn in its own colour, not
+    // in its background's (st, kitty; VTE, which names itself xterm, says so in
+    // its environment): a block of the text's colour would hide it.
+    bool block_hides_text = false;
     // Key sequences the terminal describes, with the PC key code of each.
     std::vector<std::pair<std::string, KeyCode>> keys;
 

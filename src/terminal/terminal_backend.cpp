@@ -86,9 +86,18 @@ constexpr char kRedrawKey = '\x0c';
 
 }  // namespace
 
+namespace {
+
+TermCaps ForThisTerminal(TermCaps caps, const BackendSettings& settings) {
+    if (settings.vte) caps.block_hides_text = true;
+    return caps;
+}
+
+}  // namespace
+
 TerminalBackend::TerminalBackend(int in_fd, int out_fd, TermCaps caps, BackendSettings settings)
     : in_fd_(in_fd), out_fd_(out_fd), settings_(std::move(settings)),
-      writer_(caps, RenderOptions{ChooseColourMode(caps, settings_.no_colour), settings_.utf8}),
+      writer_(ForThisTerminal(caps, settings_), RenderOptions{ChooseColourMode(caps, settings_.no_colour), settings_.utf8}),
       decoder_(caps.keys, settings_.utf8) {
     if (tcgetattr(in_fd_, &saved_) != 0) throw SessionEnd{2};
     if (pipe2(g_emergency.signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) throw SessionEnd{2};

@@ -251,12 +251,11 @@ TEST_F(WriterTest, CursorShapesAndVisibility) {
     CursorState block = cursor;
     block.start = 1;
     block.stop = 31;
-    // A block over light text is black, a line the text's colour.
-    EXPECT_EQ(w.Update(screen, block), "\x1b[2 q\x1b]12;rgb:0/0/0\a");
+    EXPECT_EQ(w.Update(screen, block), "\x1b[2 q");
     CursorState hidden = block;
     hidden.visible = false;
     EXPECT_EQ(w.Update(screen, hidden), "\x1b[?25l");
-    EXPECT_EQ(w.Update(screen, cursor), "\x1b[?12l\x1b[?25h\x1b[4 q\x1b]12;rgb:a/a/a\a");
+    EXPECT_EQ(w.Update(screen, cursor), "\x1b[?12l\x1b[?25h\x1b[4 q");
     CursorState moved = cursor;
     moved.column = 43;
     EXPECT_EQ(w.Update(screen, moved), "   ");  // a short hop is written over
@@ -298,11 +297,21 @@ TEST_F(WriterTest, CursorTakesTheColourOfTheTextUnderIt) {
     CursorState model = cursor;
     model.row = 5;
     EXPECT_TRUE(w.Update(screen, model).ends_with("\x1b]12;rgb:f/f/5\a"));
-    // A block over the field's black text is white: the digit under it
-    // stays readable where the terminal draws it in the text's colour.
+    // A block keeps the text's colour where the terminal draws the digit
+    // under it in its background's colour (xterm), and is white over the
+    // black text where the terminal draws the digit in its own colour.
     CursorState block = next;
     block.start = 0;
-    EXPECT_TRUE(w.Update(screen, block).ends_with("\x1b]12;rgb:f/f/f\a"));
+    EXPECT_TRUE(w.Update(screen, block).ends_with("\x1b]12;rgb:0/0/0\a"));
+    TermCaps hiding = Caps("xterm-256color");
+    hiding.block_hides_text = true;
+    ScreenWriter vte(hiding, RenderOptions{ColourMode::k256, true});
+    vte.Update(screen, next);
+    EXPECT_TRUE(vte.Update(screen, block).ends_with("\x1b]12;rgb:f/f/f\a"));
+    EXPECT_TRUE(vte.Update(screen, next).ends_with("\x1b]12;rgb:0/0/0\a"));
+    EXPECT_TRUE(Caps("st-256color").block_hides_text);
+    EXPECT_TRUE(Caps("xterm-kitty").block_hides_text);
+    EXPECT_FALSE(Caps("rxvt-unicode-256color").block_hides_text);
     CursorState hidden = model;
     hidden.visible = false;
     EXPECT_EQ(w.Update(screen, hidden), "\x1b[?25l");
