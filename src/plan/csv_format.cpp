@@ -1,6 +1,7 @@
 #include "plan/csv_format.h"
 
 #include <algorithm>
+#include <array>
 
 #include "radio/frequency.h"
 #include "radio/link_code.h"
@@ -8,14 +9,26 @@
 namespace varo {
 namespace {
 
+// The bytes a field cannot hold unquoted: a quote, a line end, the separator.
+constexpr std::array<bool, 256> QuotedBytes(char separator) {
+    std::array<bool, 256> table{};
+    for (char b : {separator, '"', '\r', '\n'}) table[static_cast<unsigned char>(b)] = true;
+    return table;
+}
+constexpr std::array<bool, 256> kQuotedWithComma = QuotedBytes(',');
+constexpr std::array<bool, 256> kQuotedWithSemicolon = QuotedBytes(';');
+constexpr std::array<bool, 256> kQuotedWithTab = QuotedBytes('\t');
+
 bool NeedsQuotes(std::string_view field, char separator) {
     if (field.empty()) return false;
     // Blanks at either end would be trimmed when read again.
     if (field.front() == ' ' || field.back() == ' ' || field.front() == '\t' || field.back() == '\t') return true;
-    return field.find_first_of(separator == ',' ? std::string_view(",\"\r\n") : separator == ';'
-                                                                                  ? std::string_view(";\"\r\n")
-                                                                                  : std::string_view("\t\"\r\n")) !=
-           std::string_view::npos;
+    const std::array<bool, 256>& quoted = separator == ';'    ? kQuotedWithSemicolon
+                                          : separator == '\t' ? kQuotedWithTab
+                                                              : kQuotedWithComma;
+    for (char c : field)
+        if (quoted[static_cast<unsigned char>(c)]) return true;
+    return false;
 }
 
 // The most a row can take: every field quoted with its quotes doubled,
