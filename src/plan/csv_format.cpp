@@ -44,11 +44,7 @@ std::size_t RowBound(const PlanRow& p) {
 
 char* WriteWarnings(char* out, const PlanRow& p) {
     std::string joined;
-    for (std::string_view part : {p.tx_warning, p.rx_warning, p.other_warning}) {
-        if (part.empty()) continue;
-        if (!joined.empty()) joined += "; ";
-        joined += part;
-    }
+    for (std::string_view part : {p.tx_warning, p.rx_warning, p.other_warning}) AppendPart(joined, part);
     return WriteCsvField(out, joined, p.style.separator);
 }
 

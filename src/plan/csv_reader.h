@@ -9,7 +9,7 @@
 namespace varo {
 
 // Fills the buffer with up to size bytes; 0 at the end, -1 on failure
-// with errno set.
+// with errno set (an interrupted read is the source's to retry).
 using ByteSource = std::function<long(char* buffer, std::size_t size)>;
 
 // The longest record, its line end not counted, on every path.

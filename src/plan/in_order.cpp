@@ -19,12 +19,10 @@ RowsRun RunInOrder(const PlanContext& context, const PlanWriter& writer, const P
     std::string out;
     long channel = 0;
     CsvRecord record;
-    const auto write_row = [&](const PlanRow& row) {
+    while (reader.Next(record)) {
+        const PlanRow row = maker.Row(record, reader.failure());
         if (const auto* plain = std::get_if<RowWriter>(&writer.row)) (*plain)(out, row);
         else std::get<NumberedRowWriter>(writer.row)(out, row, ++channel);
-    };
-    while (reader.Next(record)) {
-        maker.Make(record, reader.failure(), write_row);
         if (out.size() >= kFlushBytes) {
             if (!output.write(out)) {
                 run.output_failed = true;

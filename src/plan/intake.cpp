@@ -17,9 +17,7 @@ long PlanIntake::ReadSource(char* buffer, std::size_t size) {
         errno = failure_;
         return -1;
     }
-    long n;
-    do n = source_(buffer, size);
-    while (n < 0 && errno == EINTR);
+    const long n = source_(buffer, size);
     if (n <= 0) {
         ended_ = true;
         failure_ = n < 0 ? (errno != 0 ? errno : EIO) : 0;

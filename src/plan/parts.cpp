@@ -14,8 +14,6 @@
 namespace varo {
 namespace {
 
-// A part is this much input or a little more, cut at a record's end.
-constexpr std::size_t kPartBytes = 128 * 1024;
 // A record that keeps a part from being cut for longer than this is read
 // in order, where the reader's limit takes it.
 constexpr std::size_t kMostPartBytes = 4 * kPartBytes;
@@ -48,7 +46,7 @@ void WorkOut(const PlanContext& context, RowWriter row, Part& part) {
         RowMaker maker(context, [&part](std::string line) { part.diagnostics.push_back(std::move(line)); });
         part.out.reserve(part.bytes->size() * 3);  // a plan's output is about three times its input
         CsvRecord record;
-        while (reader.Next(record)) maker.Make(record, 0, [&](const PlanRow& r) { row(part.out, r); });
+        while (reader.Next(record)) row(part.out, maker.Row(record, 0));
         part.refused = maker.refused();
         part.last_line = maker.last_line();
     } catch (const std::bad_alloc&) {

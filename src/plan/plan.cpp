@@ -13,10 +13,10 @@ namespace {
 
 PlanOutcome Failed(std::string error) { return {PlanOutcome::Kind::kFailed, std::move(error)}; }
 
-std::string HeaderProblem(const CsvRecord& header) {
+std::string HeaderProblem(const CsvRecord& header, int input_failure) {
     if (header.too_long) return ": the header is too long " + OverTheLimit();
     if (header.unterminated_quote) return ": the header has an unterminated quote";
-    if (header.input_failed) return ": reading failed: ";
+    if (header.input_failed) return ": reading failed: " + std::string(std::strerror(input_failure));
     return {};
 }
 
@@ -42,9 +42,8 @@ std::optional<Header> ReadHeader(PlanIntake& intake, std::string_view name, std:
                                  : ": no header row (a plan needs model, tx and rx columns)");
         return std::nullopt;
     }
-    if (const std::string problem = HeaderProblem(header.record); !problem.empty()) {
-        error = Where(name, header.record.line) + problem +
-                (header.record.input_failed ? std::strerror(reader.failure()) : "");
+    if (const std::string problem = HeaderProblem(header.record, reader.failure()); !problem.empty()) {
+        error = Where(name, header.record.line) + problem;
         return std::nullopt;
     }
     intake.GiveBack(reader.Unread(), reader.line(), reader.after_cr());
@@ -78,7 +77,7 @@ PlanOutcome Run(PlanIntake& intake, std::string_view name, const PlanWriter& wri
     const auto* row = std::get_if<RowWriter>(&writer.row);
     // A plan that fits in one part is worked out here, without a thread.
     intake.ReadUntil(0);
-    const bool small = intake.ended() && intake.pending().size() <= 128 * 1024;
+    const bool small = intake.ended() && intake.pending().size() <= kPartBytes;
     const RowsRun run = row != nullptr && workers > 1 && !small
                             ? RunInParts(context, *row, writer, output, intake, workers)
                             : RunInOrder(context, writer, output, intake);

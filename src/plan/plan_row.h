@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "plan/columns.h"
@@ -15,6 +16,13 @@ struct PlanStyle {
     char separator = ',';
     char decimal_mark = '.';
 };
+
+// Appends part to a list of the plan's texts, "; " between them.
+inline void AppendPart(std::string& list, std::string_view part) {
+    if (part.empty()) return;
+    if (!list.empty()) list += "; ";
+    list += part;
+}
 
 // One channel of a plan with its verdict, for a writer.
 struct PlanRow {

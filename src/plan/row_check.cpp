@@ -65,34 +65,29 @@ void RowCheck::Judge(const CsvRecord& row, const ChannelResult& r, bool accepted
     InPlanStyle(filled_rx_, style_);
 }
 
-void RowCheck::Add(std::string& to, std::string_view part) {
-    if (!to.empty()) to += "; ";
-    to += part;
-}
-
 void RowCheck::JudgeSide(int group, const Side& side, bool& compared) {
     const std::string name(side.name);
     if (side.filled) {
-        Add(verdict_, name + " filled in from the links");
+        AppendPart(verdict_, name + " filled in from the links");
         return;
     }
     if (side.links.empty()) {
-        if (side.freq != 0) Add(verdict_, "no " + name + " links recorded");
+        if (side.freq != 0) AppendPart(verdict_, "no " + name + " links recorded");
         return;
     }
     const LinksRead read = ParseLinkLabels(group, side.links);
     if (!read.error.empty()) {
-        Add(verdict_, name + " links: " + read.error);
+        AppendPart(verdict_, name + " links: " + read.error);
         return;
     }
     compared = true;
     const FreqCount set = LinksFrequency(group, read.cut);
     // The weights are not powers of two: other links can set the same frequency.
     if (side.freq != 0 && set == LinksFrequency(group, side.expected)) {
-        if (read.cut != side.expected) Add(notes_, name + ": other links set the same frequency");
+        if (read.cut != side.expected) AppendPart(notes_, name + ": other links set the same frequency");
         return;
     }
-    Add(verdict_, name + " links set " + FormatFreqExact(set - side.offset) + " MHz");
+    AppendPart(verdict_, name + " links set " + FormatFreqExact(set - side.offset) + " MHz");
 }
 
 }  // namespace varo

@@ -36,7 +36,6 @@ private:
     };
     void JudgeSide(int group, const Side& side, bool& compared);
     void FillSide(std::string_view links, int group, FreqCount offset, std::string_view& freq, std::string& filled);
-    void Add(std::string& to, std::string_view part);
 
     const PlanColumns& columns_;
     const PlanStyle& style_;

@@ -44,20 +44,17 @@ void RowMaker::WarnOfText(const CsvRecord& record) {
     if (!record.invalid_text) return;
     for (std::size_t i = 0; i < record.count; ++i) {
         if (record.fields[i].clean) continue;
-        if (!other_warning_.empty()) other_warning_ += "; ";
-        other_warning_ += ColumnName(c_.header, i) + (IsUtf8(record.Field(i)) ? " has control characters"
-                                                                              : " is not UTF-8");
+        AppendPart(other_warning_, ColumnName(c_.header, i) +
+                                       (IsUtf8(record.Field(i)) ? " has control characters" : " is not UTF-8"));
     }
 }
 
 // "." and "0" are no frequency to the form; a plan's row says so.
 void RowMaker::WarnOfNoFrequency(std::string_view side, std::string_view text, bool zero) {
-    if (!zero) return;
-    if (!other_warning_.empty()) other_warning_ += "; ";
-    other_warning_ += std::string(side) + " '" + std::string(text) + "' counts as no frequency";
+    if (zero) AppendPart(other_warning_, std::string(side) + " '" + std::string(text) + "' counts as no frequency");
 }
 
-PlanRow RowMaker::Judge(const CsvRecord& record, int input_failure) {
+PlanRow RowMaker::Row(const CsvRecord& record, int input_failure) {
     const bool check = c_.mode == PlanMode::kCheck;
     last_line_ = record.line;
     result_ = ChannelResult{};

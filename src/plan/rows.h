@@ -39,18 +39,14 @@ public:
     using Warn = std::function<void(std::string)>;
     RowMaker(const PlanContext& context, Warn warn) : c_(context), warn_(std::move(warn)), check_(context.columns, context.style) {}
 
-    // Works the record out and hands its row to write. input_failure is
-    // the errno of a failed read, for a record it cut off.
-    template <class Write>
-    void Make(const CsvRecord& record, int input_failure, Write&& write) {
-        write(Judge(record, input_failure));
-    }
+    // The record worked out, as a row for a writer; valid until the next
+    // call. input_failure is the errno of a failed read, for a record it cut off.
+    PlanRow Row(const CsvRecord& record, int input_failure);
 
     bool refused() const { return refused_; }
     long last_line() const { return last_line_; }
 
 private:
-    PlanRow Judge(const CsvRecord& record, int input_failure);
     std::string_view FrequencyText(const CsvRecord& record, std::size_t column, std::string& buffer) const;
     void WarnOfText(const CsvRecord& record);
     void WarnOfNoFrequency(std::string_view side, std::string_view text, bool zero);

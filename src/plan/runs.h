@@ -17,6 +17,10 @@ struct PlanOutput {
     std::function<void(std::string_view)> warn;  // one line a refused row that could not be read whole
 };
 
+// A part of a large plan is this much input or a little more, cut at a
+// record's end; a plan no larger is worked out without a thread.
+inline constexpr std::size_t kPartBytes = 128 * 1024;
+
 // How a run over rows went.
 struct RowsRun {
     bool output_failed = false;
