@@ -77,22 +77,21 @@ std::string RefusalText(const varo::OpenedBackend& opened) {
         case varo::BackendRefusal::kCannotPlaceCursor:
             return "varo: TERM=" + type +
                    " cannot place the cursor; varo needs a full-screen terminal, e.g. TERM=xterm-256color";
-        case varo::BackendRefusal::kFailed: return "varo: the console cannot be used: " + opened.detail;
     }
     return {};
 }
 
 int RunScreen() {
     try {
-        varo::OpenedBackend opened = varo::OpenBackend(SettingsFromEnvironment());
+        const varo::BackendSettings settings = SettingsFromEnvironment();
+        varo::OpenedBackend opened = varo::OpenBackend(settings);
         if (!opened.backend) {
             std::fprintf(stderr, "%s\n", RefusalText(opened).c_str());
             return 2;
         }
         varo::Console console(*opened.backend);
         const char* print_command = std::getenv("VARO_PRINT");
-        const varo::PrintSettings printing{print_command != nullptr ? print_command : "",
-                                           !varo::platform::OutputTakesUtf8()};
+        const varo::PrintSettings printing{print_command != nullptr ? print_command : "", !settings.utf8};
         const int code = varo::RunProgram(
             console, [&printing](const varo::Screen& screen) { return varo::PrintScreen(screen, printing); });
         opened.backend->Finish();

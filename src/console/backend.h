@@ -18,6 +18,11 @@ struct CursorState {
     friend bool operator==(const CursorState&, const CursorState&) = default;
 };
 
+// Tones that may wait for the one before; the rest merge into them, as keys
+// past the PC's 15-key buffer did, so a paste of refused keys falls silent
+// within a second.
+inline constexpr int kMostPendingTones = 15;
+
 // Thrown out of a key wait when the program must end without its own way
 // out: input ended, or a signal asked it to stop. Carries the exit code.
 struct SessionEnd {

@@ -31,7 +31,6 @@ enum class BackendRefusal {
     kNoDisplayType,      // the platform needs its type named (TERM) and it is not
     kUnknownDisplayType, // the type named is not known here
     kCannotPlaceCursor,  // the display has no addressable cursor
-    kFailed,             // the platform refused to hand the display over
 };
 
 struct OpenedBackend {

@@ -53,8 +53,7 @@ void ScreenWriter::Invalidate() {
 }
 
 void ScreenWriter::SetTerminalSize(int rows, int columns, int spare_row) {
-    const int shown_rows = kRows - (rows == kRows - 1 && spare_row != 0 ? 1 : 0);
-    terminal_rows_ = std::max(rows, shown_rows);
+    terminal_rows_ = std::max(rows, Placement::For(rows, columns, spare_row).ShownRows());
     terminal_columns_ = std::max(columns, kColumns);
     placement_ = Placement::For(terminal_rows_, terminal_columns_, spare_row);
     Invalidate();

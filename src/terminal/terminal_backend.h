@@ -32,10 +32,7 @@ public:
     KeyCode PollKey() override;
     // A terminal has only its bell: one for every tone, one clock tick
     // apart, as the PC's tones followed one another; a bell never holds up
-    // a key or the screen. Tones behind the last kMostPendingTones merge
-    // into them, as keys past the PC's 15-key buffer did, so a paste of
-    // refused keys falls silent within a second.
-    static constexpr int kMostPendingTones = 15;
+    // a key or the screen; at most kMostPendingTones wait.
     void Tone(int, int) override { bells_ = std::min(bells_ + 1, kMostPendingTones); }
 
     // Restores the terminal and leaves it blank, the cursor at the top left.

@@ -86,7 +86,7 @@ TonePlayer::~TonePlayer() {
 void TonePlayer::Play(int frequency_hz, int ticks) {
     {
         const std::lock_guard lock(mutex_);
-        if (pending_.size() >= kMostPending) return;
+        if (pending_.size() >= static_cast<std::size_t>(kMostPendingTones)) return;
         pending_.emplace_back(frequency_hz, ticks);
     }
     changed_.notify_one();
@@ -167,40 +167,35 @@ void WindowsBackend::QuerySize() {
     shown_cursor_.reset();
 }
 
+// The whole buffer blank in the program's black: the margins of a larger
+// window, or the page of the too-small message.
+void WindowsBackend::ClearBuffer() {
+    const DWORD cells = static_cast<DWORD>(rows_) * static_cast<DWORD>(columns_);
+    DWORD done = 0;
+    FillConsoleOutputCharacterW(buffer_, L' ', cells, COORD{0, 0}, &done);
+    FillConsoleOutputAttribute(buffer_, ConsoleAttribute(0x07), cells, COORD{0, 0}, &done);
+}
+
+// Each row that changed is written whole: a call costs the same for 80
+// cells as for 5, and wine's terminal view places a run that starts inside
+// a row wrongly.
 void WindowsBackend::DrawCells() {
-    if (all_unknown_) {
-        // Everything black first: the margins of a larger window.
-        const DWORD cells = static_cast<DWORD>(rows_) * static_cast<DWORD>(columns_);
-        DWORD done = 0;
-        FillConsoleOutputCharacterW(buffer_, L' ', cells, COORD{0, 0}, &done);
-        FillConsoleOutputAttribute(buffer_, ConsoleAttribute(0x07), cells, COORD{0, 0}, &done);
-    }
+    if (all_unknown_) ClearBuffer();
     for (int r = 1; r <= kRows; ++r) {
         if (r == placement_.left_out) continue;
-        // One write a row, from its first changed cell to its last.
-        int first = 0, last = 0;
+        Cell* shown = &shown_[static_cast<std::size_t>((r - 1) * kColumns)];
+        if (!all_unknown_ && std::equal(shown, shown + kColumns, &screen_->At(r, 1))) continue;
+        std::array<CHAR_INFO, kColumns> row{};
         for (int c = 1; c <= kColumns; ++c) {
-            if (!all_unknown_ && shown_[static_cast<std::size_t>((r - 1) * kColumns + c - 1)] == screen_->At(r, c))
-                continue;
-            if (first == 0) first = c;
-            last = c;
-        }
-        if (first == 0) continue;
-        // The whole row: a call costs the same, and wine's terminal view
-        // places a run that starts inside a row wrongly.
-        first = 1;
-        last = kColumns;
-        std::array<CHAR_INFO, kColumns> run{};
-        for (int c = first; c <= last; ++c) {
             const Cell& cell = screen_->At(r, c);
-            run[static_cast<std::size_t>(c - first)].Char.UnicodeChar = static_cast<WCHAR>(Cp437ToUnicode(cell.ch));
-            run[static_cast<std::size_t>(c - first)].Attributes = ConsoleAttribute(cell.attr);
-            shown_[static_cast<std::size_t>((r - 1) * kColumns + c - 1)] = cell;
+            row[static_cast<std::size_t>(c - 1)].Char.UnicodeChar = static_cast<WCHAR>(Cp437ToUnicode(cell.ch));
+            row[static_cast<std::size_t>(c - 1)].Attributes = ConsoleAttribute(cell.attr);
+            shown[c - 1] = cell;
         }
-        const SHORT row = static_cast<SHORT>(placement_.DisplayRow(r) - 1);
-        const SHORT left = static_cast<SHORT>(placement_.DisplayColumn(first) - 1);
-        SMALL_RECT area{left, row, static_cast<SHORT>(left + last - first), row};
-        WriteConsoleOutputW(buffer_, run.data(), COORD{static_cast<SHORT>(last - first + 1), 1}, COORD{0, 0}, &area);
+        const SHORT top = static_cast<SHORT>(placement_.DisplayRow(r) - 1);
+        const SHORT left = static_cast<SHORT>(placement_.DisplayColumn(1) - 1);
+        SMALL_RECT area{left, top, static_cast<SHORT>(left + kColumns - 1), top};
+        WriteConsoleOutputW(buffer_, row.data(), COORD{kColumns, 1}, COORD{0, 0}, &area);
     }
     all_unknown_ = false;
 }
@@ -234,10 +229,8 @@ void WindowsBackend::PlaceCursor() {
 void WindowsBackend::DrawTooSmall() {
     if (too_small_shown_) return;
     too_small_shown_ = true;
-    const DWORD cells = static_cast<DWORD>(rows_) * static_cast<DWORD>(columns_);
+    ClearBuffer();
     DWORD done = 0;
-    FillConsoleOutputCharacterW(buffer_, L' ', cells, COORD{0, 0}, &done);
-    FillConsoleOutputAttribute(buffer_, ConsoleAttribute(0x07), cells, COORD{0, 0}, &done);
     const std::vector<std::string> lines = settings_.too_small ? settings_.too_small(rows_, columns_)
                                                                : std::vector<std::string>{};
     const int top = std::max(0, (rows_ - static_cast<int>(lines.size())) / 2);

@@ -29,8 +29,6 @@ public:
     ~TonePlayer();
     TonePlayer(const TonePlayer&) = delete;
     TonePlayer& operator=(const TonePlayer&) = delete;
-    // Tones past the last kMostPending merge into them, as on the terminal.
-    static constexpr std::size_t kMostPending = 15;
     void Play(int frequency_hz, int ticks);
 
 private:
@@ -61,6 +59,7 @@ public:
 private:
     KeyCode WaitKeyUntil(const Screen& screen, const CursorState& cursor, std::optional<Clock::time_point> until) override;
     void Present();
+    void ClearBuffer();
     void DrawCells();
     void DrawTooSmall();
     void PlaceCursor();
