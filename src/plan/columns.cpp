@@ -53,6 +53,14 @@ std::optional<PlanColumns> FindColumns(const CsvRecord& header, std::string_view
             return std::nullopt;
         }
     }
+    for (std::size_t i = 0; i < header.count; ++i) {
+        if (c.result_of[i] != kNoColumn) c.cells.push_back({OutputCell::kResult, c.result_of[i]});
+        else if (i == c.tx) c.cells.push_back({OutputCell::kTx, i});
+        else if (i == c.rx) c.cells.push_back({OutputCell::kRx, i});
+        else c.cells.push_back({OutputCell::kField, i});
+    }
+    for (std::size_t k = 0; k < kResultCount; ++k)
+        if (c.written[k] && c.result[k] == kNoColumn) c.cells.push_back({OutputCell::kResult, k});
     return c;
 }
 

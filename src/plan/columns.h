@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +32,12 @@ enum class PlanMode {
     kCheck,    // the recorded links compared with the frequencies
 };
 
+// What one column of the CSV output holds, worked out once from the header.
+struct OutputCell {
+    enum Kind : std::uint8_t { kField, kTx, kRx, kResult } kind;
+    std::size_t index;  // the field's column, or the ResultColumn
+};
+
 // Where the plan's own columns are in its header; result columns it
 // already has (a plan run again over its own output) are rewritten there.
 struct PlanColumns {
@@ -40,6 +47,9 @@ struct PlanColumns {
     // The links the boards have, in a check.
     std::size_t recorded_tx = kNoColumn, recorded_rx = kNoColumn;
     std::vector<std::size_t> result_of;  // for each column of the header: its result, or kNoColumn
+    // The CSV output's columns in order: the header's, then the results it
+    // does not have. Fields past the header's follow them.
+    std::vector<OutputCell> cells;
     bool IsResult(std::size_t i) const { return ResultAt(i) != kNoColumn; }
     std::size_t ResultAt(std::size_t i) const { return i < result_of.size() ? result_of[i] : kNoColumn; }
     // Columns the program reads; every other one is only carried.

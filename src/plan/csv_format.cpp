@@ -34,15 +34,14 @@ bool NeedsQuotes(std::string_view field, char separator) {
 // The most a row can take: every field quoted with its quotes doubled,
 // and every result at its longest.
 std::size_t RowBound(const PlanRow& p) {
-    std::size_t n = p.header.count + p.record.count + kResultCount + 8;
-    for (std::size_t i = 0; i < p.record.count; ++i) n += CsvFieldBound(p.record.fields[i].text);
-    for (std::string_view text :
-         {p.status, p.tx_warning, p.rx_warning, p.other_warning, p.check, p.filled_tx, p.filled_rx})
-        n += CsvFieldBound(text) + 2;
-    return n + 2 * kMaxLabelWords + kMaxFreqText;
+    std::size_t text = p.status.size() + p.tx_warning.size() + p.rx_warning.size() + p.other_warning.size() +
+                       p.check.size() + p.filled_tx.size() + p.filled_rx.size() + 2 * std::size(kResultColumns);
+    for (std::size_t i = 0; i < p.record.count; ++i) text += p.record.fields[i].text.size() + 1;
+    return 2 * text + p.header.count + p.columns.cells.size() + 2 * kMaxLabelWords + kMaxFreqText + 8;
 }
 
 char* WriteWarnings(char* out, const PlanRow& p) {
+    if (p.tx_warning.empty() && p.rx_warning.empty() && p.other_warning.empty()) return out;
     std::string joined;
     for (std::string_view part : {p.tx_warning, p.rx_warning, p.other_warning}) AppendPart(joined, part);
     return WriteCsvField(out, joined, p.style.separator);
@@ -61,7 +60,8 @@ char* WriteResult(char* out, const PlanRow& p, std::size_t k) {
         case kTxLinks: return accepted ? WriteLinkWords(out, r.group, r.tx_links) : out;
         case kRxSynth: return accepted && r.rx != 0 ? WriteSynthesiser(out, p) : out;
         case kRxLinks: return accepted ? WriteLinkWords(out, r.group, r.rx_links) : out;
-        case kStatus: return WriteCsvField(out, p.status, p.style.separator);
+        case kStatus: return accepted ? std::copy(kAccepted.begin(), kAccepted.end(), out)
+                                      : WriteCsvField(out, p.status, p.style.separator);
         case kWarning: return WriteWarnings(out, p);
         default: return WriteCsvField(out, p.check, p.style.separator);
     }
@@ -72,6 +72,12 @@ char* WriteInputField(char* out, const CsvRecord& row, std::size_t i, char separ
     if (i >= row.count) return out;
     const std::string_view text = row.fields[i].text;
     return row.fields[i].quoted ? WriteCsvField(out, text, separator) : std::copy(text.begin(), text.end(), out);
+}
+
+// A frequency a check filled in from the links, or the field as it came.
+char* WriteFrequency(char* out, const PlanRow& p, std::size_t i, std::string_view filled) {
+    return filled.empty() ? WriteInputField(out, p.record, i, p.style.separator)
+                          : std::copy(filled.begin(), filled.end(), out);
 }
 
 }  // namespace
@@ -113,24 +119,23 @@ void AppendCsvRow(std::string& out, const PlanRow& p) {
     const std::size_t at = out.size();
     out.resize(at + RowBound(p));
     char* o = out.data() + at;
-    for (std::size_t i = 0; i < p.header.count; ++i) {
-        if (i > 0) *o++ = separator;
-        if (const std::size_t k = p.columns.ResultAt(i); k != kNoColumn) o = WriteResult(o, p, k);
-        else if (i == p.columns.tx && !p.filled_tx.empty()) o = std::copy(p.filled_tx.begin(), p.filled_tx.end(), o);
-        else if (i == p.columns.rx && !p.filled_rx.empty()) o = std::copy(p.filled_rx.begin(), p.filled_rx.end(), o);
-        else o = WriteInputField(o, row, i, separator);
-    }
-    for (std::size_t k = 0; k < kResultCount; ++k) {
-        if (!p.columns.written[k] || p.columns.result[k] != kNoColumn) continue;
+    // Each cell ends with a separator; the last one's gives way to the fields
+    // past the header's, or the line end.
+    for (const OutputCell& cell : p.columns.cells) {
+        switch (cell.kind) {
+            case OutputCell::kField: o = WriteInputField(o, row, cell.index, separator); break;
+            case OutputCell::kTx: o = WriteFrequency(o, p, cell.index, p.filled_tx); break;
+            case OutputCell::kRx: o = WriteFrequency(o, p, cell.index, p.filled_rx); break;
+            case OutputCell::kResult: o = WriteResult(o, p, cell.index); break;
+        }
         *o++ = separator;
-        o = WriteResult(o, p, k);
     }
     // Fields past the header's are kept, after the results.
     for (std::size_t i = p.header.count; i < row.count; ++i) {
-        *o++ = separator;
         o = WriteInputField(o, row, i, separator);
+        *o++ = separator;
     }
-    *o++ = '\n';
+    o[-1] = '\n';
     out.resize(static_cast<std::size_t>(o - out.data()));
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <cerrno>
 #include <cstring>
 
@@ -28,6 +30,32 @@ const unsigned char* ClassesFor(char separator) {
     return kCommaClasses.data();
 }
 
+constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+constexpr std::uint64_t kLow7 = 0x7F * kEveryByte;
+constexpr std::uint64_t kHigh = 0x80 * kEveryByte;
+
+std::uint64_t LoadWord(const char* at) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    return word;  // the first byte lowest
+}
+
+// The high bit of each byte equal to the broadcast byte, exactly.
+std::uint64_t EqualBytes(std::uint64_t word, std::uint64_t broadcast) {
+    const std::uint64_t x = word ^ broadcast;
+    return ~(((x & kLow7) + kLow7) | x | kLow7);
+}
+
+// The high bit of each byte that is not plain printable ASCII, or is a
+// quote or the separator: the bytes a plain line stops at.
+std::uint64_t StopBytes(std::uint64_t word, std::uint64_t separator) {
+    const std::uint64_t low = word & kLow7;
+    const std::uint64_t control_or_high = ~(low + 0x60 * kEveryByte) | word;  // under 0x20, or 0x80 and up
+    const std::uint64_t del = low + kEveryByte;                              // 0x7F (and 0xFF)
+    return (control_or_high | del | EqualBytes(word, '"' * kEveryByte) | EqualBytes(word, separator)) & kHigh;
+}
+
 // Only spaces are trimmed: a leading tab keeps "\t=1" from turning into a formula.
 bool IsBlank(char c) { return c == ' '; }
 
@@ -39,7 +67,7 @@ std::string_view TrimBlanks(std::string_view text) {
 
 // Every path ends a field here: unquoted text loses the blanks around it.
 void AddField(CsvRecord& r, std::string_view text, bool quoted) {
-    if (!quoted) text = TrimBlanks(text);
+    if (!quoted && !text.empty() && (IsBlank(text.front()) || IsBlank(text.back()))) text = TrimBlanks(text);
     if (r.count == r.fields.size()) r.fields.emplace_back();
     r.fields[r.count++] = CsvField{text, quoted, true};
 }
@@ -69,7 +97,7 @@ bool CsvReader::Fill() {
     // The first read gathers three bytes, enough to see a byte-order mark.
     const std::size_t want = at_start_ ? 3 : 1;
     while (end_ < want) {
-        const long n = source_(buffer_.data() + end_, buffer_.size() - end_);
+        const long n = source_(buffer_.data() + end_, kBufferBytes - end_);
         if (n <= 0) {
             eof_ = true;
             failed_ = n < 0;
@@ -93,29 +121,39 @@ CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
         if (pos_ == end_) return Fast::kNo;
     }
     after_cr_ = false;
-    const char* start = buffer_.data() + pos_;
-    const auto* newline = static_cast<const char*>(std::memchr(start, '\n', end_ - pos_));
-    if (newline == nullptr) return Fast::kNo;
-    std::string_view line(start, static_cast<std::size_t>(newline - start));
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.size() > kMaxRecordBytes) return Fast::kNo;
-
+    const char* const start = buffer_.data() + pos_;
+    const char* const end = buffer_.data() + end_;
+    const std::uint64_t separator = kEveryByte * static_cast<unsigned char>(separator_);
     bool unusual = false;
     r.count = 0;
-    std::size_t from = 0;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-        const char c = line[i];
-        if (classes_[static_cast<unsigned char>(c)] == kPlain) continue;
-        if (c == '"' || c == '\r') return Fast::kNo;  // quoting, or a line end of its own
-        if (c == separator_) {
-            AddField(r, line.substr(from, i - from), false);
-            from = i + 1;
-        } else {
-            unusual = true;
+    const char* field = start;
+    const char* line_end = nullptr;
+    // Eight bytes at a time; the buffer has room past its end for the last load.
+    for (const char* word = start; line_end == nullptr; word += 8) {
+        if (word >= end) return Fast::kNo;  // no line end yet
+        for (std::uint64_t stops = StopBytes(LoadWord(word), separator); stops != 0; stops &= stops - 1) {
+            const char* at = word + std::countr_zero(stops) / 8;
+            if (at >= end) return Fast::kNo;
+            const char c = *at;
+            if (c == separator_) {
+                AddField(r, std::string_view(field, static_cast<std::size_t>(at - field)), false);
+                field = at + 1;
+            } else if (c == '\n') {
+                line_end = at;
+                break;
+            } else if (c == '\r' && at + 1 < end && at[1] == '\n') {
+                line_end = at;
+                break;
+            } else if (c == '"' || c == '\r') {
+                return Fast::kNo;  // quoting, or a line end of its own
+            } else {
+                unusual = true;
+            }
         }
     }
-    AddField(r, line.substr(from), false);
-    pos_ = static_cast<std::size_t>(newline - buffer_.data()) + 1;
+    if (static_cast<std::size_t>(line_end - start) > kMaxRecordBytes) return Fast::kNo;
+    AddField(r, std::string_view(field, static_cast<std::size_t>(line_end - field)), false);
+    pos_ = static_cast<std::size_t>(line_end - buffer_.data()) + (*line_end == '\r' ? 2 : 1);
     r.line = line_++;
     if (r.count == 1 && r.fields[0].text.empty()) return Fast::kBlank;
     r.too_long = r.unterminated_quote = r.input_failed = false;

@@ -101,7 +101,9 @@ private:
     ByteSource source_;
     const unsigned char* classes_;    // the byte classes for this separator
     char separator_;
-    std::vector<char> buffer_ = std::vector<char>(1 << 16);
+    static constexpr std::size_t kBufferBytes = 1 << 16;
+    // Seven bytes more than are ever read, so a line's last bytes load as one word.
+    std::vector<char> buffer_ = std::vector<char>(kBufferBytes + 7);
     std::size_t pos_ = 0, end_ = 0;
     bool at_start_ = true, eof_ = false, failed_ = false, after_cr_ = false, stop_at_limit_ = false;
     int failure_ = 0;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <array>
 #include <optional>
 
 
@@ -39,29 +41,60 @@ void AppendFreq(std::string& out, FreqCount value, int places) {
     out.append(text, length);
 }
 
+namespace {
+
+// "00" to "99", so that digits go out two at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+char* WritePair(char* out, unsigned n) {
+    std::memcpy(out, &kDigitPairs[2 * n], 2);
+    return out + 2;
+}
+
+char* WriteWhole(char* out, std::uint64_t whole) {
+    if (whole >= 1000) {
+        char digits[20];
+        int n = 0;
+        for (; whole != 0; whole /= 10) digits[n++] = static_cast<char>('0' + whole % 10);
+        while (n > 0) *out++ = digits[--n];
+        return out;
+    }
+    const auto w = static_cast<unsigned>(whole);
+    if (w >= 100) {
+        *out++ = static_cast<char>('0' + w / 100);
+        return WritePair(out, w % 100);
+    }
+    if (w >= 10) return WritePair(out, w);
+    if (w > 0) *out++ = static_cast<char>('0' + w);
+    return out;
+}
+
+}  // namespace
+
 char* WriteFreq(char* out, FreqCount value) {
     // Whole non-negative counts, all a plan ever has, without the general path.
-    if (!(value >= 0 && value < 1e15) || value != std::floor(value)) {
+    const auto count = value >= 0 && value < 1e15 ? static_cast<std::uint64_t>(value) : 0;
+    if (static_cast<FreqCount>(count) != value) {
         std::string text;
         AppendFreq(text, value);
         return std::copy(text.begin(), text.end(), out);
     }
-    auto count = static_cast<std::uint64_t>(value);
-    const std::uint64_t whole = count / 10000;
-    unsigned decimals = static_cast<unsigned>(count % 10000);
-    char digits[20];
-    int n = 0;
-    for (std::uint64_t w = whole; w != 0; w /= 10) digits[n++] = static_cast<char>('0' + w % 10);
-    while (n > 0) *out++ = digits[--n];
+    out = WriteWhole(out, count / 10000);
+    const auto decimals = static_cast<unsigned>(count % 10000);
     if (decimals == 0) return out;
-    int places = 4;
-    while (decimals % 10 == 0) decimals /= 10, --places;
-    *out++ = '.';
-    for (int i = places - 1; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + decimals % 10);
-        decimals /= 10;
-    }
-    return out + places;
+    *out = '.';
+    WritePair(out + 1, decimals / 100);
+    WritePair(out + 3, decimals % 100);
+    // Trailing zeros are written and then left behind.
+    const int places = decimals % 1000 == 0 ? 1 : decimals % 100 == 0 ? 2 : decimals % 10 == 0 ? 3 : 4;
+    return out + 1 + places;
 }
 
 namespace {
@@ -118,10 +151,10 @@ FreqText ParseFrequencyText(std::string_view text) {
 
 int FindBand(int group, FreqCount freq) {
     if (freq == 0) return 0;
-    const ModelCatalogue& catalogue = LoadCatalogue();
-    for (int i = 1; i <= catalogue.RangeCount(group); ++i) {
-        const BandRange range = catalogue.Range(group, i);
-        if (range.lower <= freq && freq <= range.upper) return i;
+    const RadioGroup& bands = LoadCatalogue().Group(group);
+    for (int i = 0; i < bands.RangeCount; ++i) {
+        const BandRange& range = bands.Ranges[static_cast<std::size_t>(i)];
+        if (range.lower <= freq && freq <= range.upper) return i + 1;
     }
     return 0;
 }
@@ -148,12 +181,27 @@ std::string BandsText(int group) {
     return text;
 }
 
+// One pass for every text, as a plan's rows need it: any character but a
+// digit or a point, or a second point, is invalid; then more than four
+// decimals; then more characters than the field holds.
 FrequencyField CheckFrequencyField(std::string_view text) {
-    const FreqText parsed = ParseFrequencyText(text);
-    if (parsed.foreign) return {kInvalidFrequency, 0};
-    if (parsed.error.accepted() && text.size() > static_cast<std::size_t>(kFreqFieldLength))
-        return {kInvalidFrequency, 0};
-    return {parsed.error, parsed.value};
+    std::uint64_t value = 0;
+    std::size_t point = std::string_view::npos;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
+        if (digit <= 9) {
+            value = value * 10 + digit;  // wraps only for texts refused below
+        } else if (text[i] == '.' && point == std::string_view::npos) {
+            point = i;
+        } else {
+            return {kInvalidFrequency, 0};
+        }
+    }
+    const std::size_t decimals = point == std::string_view::npos ? 0 : text.size() - point - 1;
+    if (decimals > 4) return {kTooManyDecimals, 0};
+    if (text.size() > static_cast<std::size_t>(kFreqFieldLength)) return {kInvalidFrequency, 0};
+    static constexpr std::uint64_t kToUnits[] = {10000, 1000, 100, 10, 1};
+    return {kAcceptedVerdict, static_cast<FreqCount>(value * kToUnits[decimals])};
 }
 
 }  // namespace varo

@@ -46,14 +46,22 @@ struct Runs {
     }
 };
 
-constexpr std::uint16_t Reverse16(std::uint16_t v) {
-    v = static_cast<std::uint16_t>(((v >> 1) & 0x5555) | ((v & 0x5555) << 1));
-    v = static_cast<std::uint16_t>(((v >> 2) & 0x3333) | ((v & 0x3333) << 2));
-    v = static_cast<std::uint16_t>(((v >> 4) & 0x0F0F) | ((v & 0x0F0F) << 4));
-    return static_cast<std::uint16_t>((v >> 8) | (v << 8));
+// Bits 0 to 15 in the opposite order, a byte at a time.
+constexpr std::array<std::uint8_t, 256> kReversedBytes = [] {
+    std::array<std::uint8_t, 256> table{};
+    for (unsigned b = 0; b < 256; ++b)
+        for (unsigned bit = 0; bit < 8; ++bit)
+            if (b & (1u << bit)) table[b] |= static_cast<std::uint8_t>(0x80u >> bit);
+    return table;
+}();
+
+constexpr std::uint16_t Reverse16(unsigned v) {
+    return static_cast<std::uint16_t>(kReversedBytes[v & 0xFF] << 8 | kReversedBytes[(v >> 8) & 0xFF]);
 }
 
-const Runs& WeightRuns() {
+// Built on first use. Out of line, so that the callers on a plan's hot
+// path do not carry the set-up's registers.
+[[gnu::noinline]] const Runs& WeightRuns() {
     static const Runs table;
     return table;
 }
@@ -69,9 +77,10 @@ LinkMask LinkPositions(int group, FreqCount freq, bool& exact) {
     exact = false;
     if (group < 1 || group > kGroups || !(freq > 0)) return 0;
     const Runs& table = WeightRuns();
-    // A fraction of a half unit changes no comparison with whole half units.
-    const double halves = std::floor(std::min(freq, 1e15) * 2);
-    std::int64_t rest = static_cast<std::int64_t>(halves);
+    // A fraction of a half unit changes no comparison with whole half units;
+    // the conversion drops it, as the value is positive.
+    std::int64_t rest = static_cast<std::int64_t>(std::min(freq, 1e15) * 2);
+    const bool whole_halves = static_cast<double>(rest) == freq * 2;
     // Bit 15 - i stands for position index i, so a run's digits go in as
     // they are, most significant first; one reversal at the end.
     unsigned reversed = 0;
@@ -87,8 +96,8 @@ LinkMask LinkPositions(int group, FreqCount freq, bool& exact) {
         rest -= digits * run.base;
         reversed |= static_cast<unsigned>(digits) << (kLinkPositions - run.first - run.count);
     }
-    exact = rest == 0 && halves == freq * 2;
-    return Reverse16(static_cast<std::uint16_t>(reversed));
+    exact = rest == 0 && whole_halves;
+    return Reverse16(reversed);
 }
 
 namespace {
@@ -122,7 +131,8 @@ void FillLabelTable(std::array<LabelText, N>& table, int group, int first_positi
     }
 }
 
-const WordTables& Words() {
+// Out of line, as WeightRuns is.
+[[gnu::noinline]] const WordTables& Words() {
     static const std::unique_ptr<const WordTables> tables = [] {
         auto t = std::make_unique<WordTables>();
         for (int group = 1; group <= kGroups; ++group) {

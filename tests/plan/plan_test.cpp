@@ -141,6 +141,10 @@ TEST(Plan, ColumnsInAnyOrderCarriedThroughAndShortRowsPadded) {
               "Name,RX,tx,MODEL,tx_links,rx_synth_mhz,rx_links,status,warning\n"
               "\"Depot, north\",166.6875,171.4875,L330,N9 N7 N5 N3 N2 N0 A5 A2 A1,145.2875,N9 N6 N2 N0 A2 A1,ok,\n"
               "short,,,,,,,unknown model,\n");
+    // Empty fields keep their places, the first one too.
+    EXPECT_EQ(Plan("note,model,tx,rx\n,L330,,166.6875\n").out,
+              "note,model,tx,rx,tx_links,rx_synth_mhz,rx_links,status,warning\n"
+              ",L330,,166.6875,,145.2875,N9 N6 N2 N0 A2 A1,ok,\n");
 }
 
 TEST(Plan, EveryRowGivesOneRowInOrderAndJunkIsRefused) {

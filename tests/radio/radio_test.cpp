@@ -113,6 +113,27 @@ TEST(FrequencyText, FormChecksAndConversion) {
     }
 }
 
+// A text from a plan gets the field's checks in the order the form makes
+// them: characters, then decimals, then length.
+TEST(FrequencyText, FieldChecksInTheFormsOrder) {
+    struct Case { const char* text; Verdict error; FreqCount value; };
+    const Case cases[] = {
+        {"171.4875", {}, 1714875},  {"", {}, 0},   {".", {}, 0},   {"0", {}, 0}, {"99999999", {}, 999999990000},
+        {"1234567.", {}, 12345670000},
+        {"171.4875 ", kInvalidFrequency, 0},     {"1,5", kInvalidFrequency, 0},  {"1.2.3", kInvalidFrequency, 0},
+        {"-1", kInvalidFrequency, 0},           {"1.23456", kTooManyDecimals, 0},
+        {"1234.48751x", kInvalidFrequency, 0},  // a foreign character outranks the decimals
+        {"12345.67891", kTooManyDecimals, 0},   // the decimals outrank the length
+        {"123456789", kInvalidFrequency, 0},    {"0171.4875", kInvalidFrequency, 0},
+        {"99999999999999999999999", kInvalidFrequency, 0},
+    };
+    for (const Case& k : cases) {
+        const FrequencyField field = CheckFrequencyField(k.text);
+        EXPECT_EQ(field.error, k.error) << k.text;
+        EXPECT_EQ(field.value, k.value) << k.text;
+    }
+}
+
 TEST(FrequencyText, BandsAreInclusiveAndFirstRangeWins) {
     EXPECT_EQ(FindBand(2, 1714875), 1);
     EXPECT_EQ(FindBand(2, 1360000), 1);
