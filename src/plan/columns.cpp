@@ -65,6 +65,8 @@ std::optional<PlanColumns> FindColumns(const CsvRecord& header, std::string_view
 }
 
 std::string_view ReadingProblem(const CsvRecord& row, const CsvRecord& header, const PlanColumns& columns) {
+    const bool marked = row.input_failed || row.too_long || row.unterminated_quote || row.invalid_text;
+    if (!marked && row.count <= header.count) return {};  // as nearly every row is
     if (row.input_failed) return kInputFailed;
     if (row.too_long) return kLineTooLong;
     if (row.unterminated_quote) return kUnterminatedQuote;

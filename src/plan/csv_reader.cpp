@@ -66,7 +66,7 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 // Every path ends a field here: unquoted text loses the blanks around it.
-void AddField(CsvRecord& r, std::string_view text, bool quoted) {
+[[gnu::always_inline]] inline void AddField(CsvRecord& r, std::string_view text, bool quoted) {
     if (!quoted && !text.empty() && (IsBlank(text.front()) || IsBlank(text.back()))) text = TrimBlanks(text);
     if (r.count == r.fields.size()) r.fields.emplace_back();
     r.fields[r.count++] = CsvField{text, quoted, true};

@@ -16,11 +16,19 @@ bool IsUtf8(std::string_view text) {
     return IsCleanText(printable);
 }
 
+// Model names are a few bytes: compared here rather than by a call.
+bool SameBytes(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i]) return false;
+    return true;
+}
+
 }  // namespace
 
 int ModelCache::Find(std::string_view name) {
     for (std::size_t i = 0; i < used_; ++i)
-        if (names_[i] == name) return slots_[i];
+        if (SameBytes(names_[i], name)) return slots_[i];
     const int slot = FindModel(name);
     if (used_ < names_.size() && name.size() <= kLongestKept) {
         names_[used_] = std::string(name);
@@ -32,7 +40,7 @@ int ModelCache::Find(std::string_view name) {
 // A decimal comma, where the plan's style has one, read as the form's point.
 std::string_view RowMaker::FrequencyText(const CsvRecord& record, std::size_t column, std::string& buffer) const {
     const std::string_view text = record.Field(column);
-    if (c_.style.decimal_mark == '.' || text.find(c_.style.decimal_mark) == std::string_view::npos) return text;
+    if (text.find(c_.style.decimal_mark) == std::string_view::npos) return text;
     buffer.assign(text);
     for (char& c : buffer)
         if (c == c_.style.decimal_mark) c = '.';
@@ -41,7 +49,6 @@ std::string_view RowMaker::FrequencyText(const CsvRecord& record, std::size_t co
 
 // Text the program does not read is carried as it came, but said so.
 void RowMaker::WarnOfText(const CsvRecord& record) {
-    if (!record.invalid_text) return;
     for (std::size_t i = 0; i < record.count; ++i) {
         if (record.fields[i].clean) continue;
         AppendPart(other_warning_, ColumnName(c_.header, i) +
@@ -50,8 +57,8 @@ void RowMaker::WarnOfText(const CsvRecord& record) {
 }
 
 // "." and "0" are no frequency to the form; a plan's row says so.
-void RowMaker::WarnOfNoFrequency(std::string_view side, std::string_view text, bool zero) {
-    if (zero) AppendPart(other_warning_, std::string(side) + " '" + std::string(text) + "' counts as no frequency");
+void RowMaker::WarnOfNoFrequency(std::string_view side, std::string_view text) {
+    AppendPart(other_warning_, std::string(side) + " '" + std::string(text) + "' counts as no frequency");
 }
 
 PlanRow RowMaker::Row(const CsvRecord& record, int input_failure) {
@@ -64,20 +71,23 @@ PlanRow RowMaker::Row(const CsvRecord& record, int input_failure) {
     std::string_view status = ReadingProblem(record, c_.header, c_.columns);
     PlanRow row{c_.header, c_.columns, c_.style, record, result_, status};
     if (status.empty()) {
-        std::string_view tx = FrequencyText(record, c_.columns.tx, tx_text_);
-        std::string_view rx = FrequencyText(record, c_.columns.rx, rx_text_);
+        const bool point = c_.style.decimal_mark == '.';
+        std::string_view tx = point ? record.Field(c_.columns.tx) : FrequencyText(record, c_.columns.tx, tx_text_);
+        std::string_view rx = point ? record.Field(c_.columns.rx) : FrequencyText(record, c_.columns.rx, rx_text_);
         const int slot = models_.Find(record.Field(c_.columns.model));
         if (check) check_.Fill(record, slot, tx, rx);
         result_ = EvaluateChannel(slot, tx, rx);
         status = result_.status.accepted() ? kAccepted : result_.status.text();
-        if (result_.status.accepted()) {
+        // Most rows have nothing to warn of: the warnings are looked for only
+        // where their causes are.
+        if (result_.status.accepted() && !(result_.tx_exact && result_.rx_exact)) {
             warnings_ = RasterWarnings(result_);
             InPlanStyle(warnings_.tx, c_.style);
             InPlanStyle(warnings_.rx, c_.style);
         }
-        WarnOfNoFrequency("tx", tx, result_.tx_zero);
-        WarnOfNoFrequency("rx", rx, result_.rx_zero);
-        WarnOfText(record);
+        if (result_.tx_zero) WarnOfNoFrequency("tx", tx);
+        if (result_.rx_zero) WarnOfNoFrequency("rx", rx);
+        if (record.invalid_text) WarnOfText(record);
         if (check) {
             check_.Judge(record, result_, result_.status.accepted());
             row.check = check_.verdict();

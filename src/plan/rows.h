@@ -49,7 +49,7 @@ public:
 private:
     std::string_view FrequencyText(const CsvRecord& record, std::size_t column, std::string& buffer) const;
     void WarnOfText(const CsvRecord& record);
-    void WarnOfNoFrequency(std::string_view side, std::string_view text, bool zero);
+    void WarnOfNoFrequency(std::string_view side, std::string_view text);
 
     const PlanContext& c_;
     Warn warn_;

@@ -181,9 +181,15 @@ std::string BandsText(int group) {
     return text;
 }
 
-// One pass for every text, as a plan's rows need it: any character but a
-// digit or a point, or a second point, is invalid; then more than four
-// decimals; then more characters than the field holds.
+namespace {
+
+constexpr std::uint64_t kToUnits[] = {10000, 1000, 100, 10, 1};
+
+}  // namespace
+
+// The checks the form makes, in its order: any character but a digit or a
+// point, or a second point, is invalid; then more than four decimals; then
+// more characters than the field holds.
 FrequencyField CheckFrequencyField(std::string_view text) {
     std::uint64_t value = 0;
     std::size_t point = std::string_view::npos;
@@ -200,7 +206,6 @@ FrequencyField CheckFrequencyField(std::string_view text) {
     const std::size_t decimals = point == std::string_view::npos ? 0 : text.size() - point - 1;
     if (decimals > 4) return {kTooManyDecimals, 0};
     if (text.size() > static_cast<std::size_t>(kFreqFieldLength)) return {kInvalidFrequency, 0};
-    static constexpr std::uint64_t kToUnits[] = {10000, 1000, 100, 10, 1};
     return {kAcceptedVerdict, static_cast<FreqCount>(value * kToUnits[decimals])};
 }
 

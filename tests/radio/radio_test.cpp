@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "radio/catalogue.h"
 #include "radio/channel.h"
 #include "radio/frequency.h"
@@ -131,6 +133,43 @@ TEST(FrequencyText, FieldChecksInTheFormsOrder) {
         const FrequencyField field = CheckFrequencyField(k.text);
         EXPECT_EQ(field.error, k.error) << k.text;
         EXPECT_EQ(field.value, k.value) << k.text;
+    }
+}
+
+// The field check on every text of a few characters near the edges of a
+// digit, against the form's own conversion.
+TEST(FrequencyText, FieldCheckAgreesWithTheFormOnEveryShortText) {
+    const std::string alphabet = "059./: \x80\xB0";
+    const auto form = [](const std::string& text) -> FrequencyField {
+        const FreqText parsed = ParseFrequencyText(text);
+        if (parsed.foreign || (parsed.error.accepted() && text.size() > 8)) return {kInvalidFrequency, 0};
+        return {parsed.error, parsed.value};
+    };
+    std::string text;
+    std::function<void(std::size_t)> every = [&](std::size_t length) {
+        if (text.size() == length) {
+            const FrequencyField field = CheckFrequencyField(text), expected = form(text);
+            ASSERT_EQ(field.error, expected.error) << text;
+            ASSERT_EQ(field.value, expected.value) << text;
+            return;
+        }
+        for (char c : alphabet) {
+            text.push_back(c);
+            every(length);
+            text.pop_back();
+        }
+    };
+    for (std::size_t length = 0; length <= 6; ++length) every(length);
+    // Longer texts: digits with a point in each place, and one foreign character.
+    for (const std::string digits : {"1714875", "12345678", "00000000", "99999999", "123456789"}) {
+        for (std::size_t at = 0; at <= digits.size(); ++at) {
+            std::string with_point = digits;
+            with_point.insert(at, ".");
+            for (const std::string& t : {digits, with_point, with_point + "1", "x" + with_point, with_point + "/"}) {
+                ASSERT_EQ(CheckFrequencyField(t).error, form(t).error) << t;
+                ASSERT_EQ(CheckFrequencyField(t).value, form(t).value) << t;
+            }
+        }
     }
 }
 
