@@ -34,10 +34,14 @@ bool NeedsQuotes(std::string_view field, char separator) {
 // The most a row can take: every field quoted with its quotes doubled,
 // and every result at its longest.
 std::size_t RowBound(const PlanRow& p) {
-    std::size_t text = p.status.size() + p.tx_warning.size() + p.rx_warning.size() + p.other_warning.size() +
-                       p.check.size() + p.filled_tx.size() + p.filled_rx.size() + 2 * std::size(kResultColumns);
-    for (std::size_t i = 0; i < p.record.count; ++i) text += p.record.fields[i].text.size() + 1;
-    return 2 * text + p.header.count + p.columns.cells.size() + 2 * kMaxLabelWords + kMaxFreqText + 8;
+    std::size_t n = 2 * (p.status.size() + p.tx_warning.size() + p.rx_warning.size() + p.other_warning.size() +
+                         p.check.size() + 2 * std::size(kResultColumns)) +
+                    p.filled_tx.size() + p.filled_rx.size();
+    for (std::size_t i = 0; i < p.record.count; ++i) {
+        const CsvField& field = p.record.fields[i];
+        n += field.quoted ? CsvFieldBound(field.text) : field.text.size();
+    }
+    return n + p.header.count + p.record.count + p.columns.cells.size() + 2 * kMaxLabelWords + kMaxFreqText;
 }
 
 char* WriteWarnings(char* out, const PlanRow& p) {
@@ -55,7 +59,7 @@ char* WriteSynthesiser(char* out, const PlanRow& p) {
 
 char* WriteResult(char* out, const PlanRow& p, std::size_t k) {
     const ChannelResult& r = p.result;
-    const bool accepted = p.status == kAccepted;
+    const bool accepted = p.accepted;
     switch (k) {
         case kTxLinks: return accepted ? WriteLinkWords(out, r.group, r.tx_links) : out;
         case kRxSynth: return accepted && r.rx != 0 ? WriteSynthesiser(out, p) : out;

@@ -32,6 +32,7 @@ struct PlanRow {
     const CsvRecord& record;
     const ChannelResult& result;
     std::string_view status;           // kAccepted or why the row is refused
+    bool accepted = false;             // status is kAccepted
     std::string_view tx_warning = {};  // the links set another frequency
     std::string_view rx_warning = {};
     std::string_view other_warning = {};  // about the row's text

@@ -29,6 +29,10 @@ bool SameBytes(std::string_view a, std::string_view b) {
 int ModelCache::Find(std::string_view name) {
     for (std::size_t i = 0; i < used_; ++i)
         if (SameBytes(names_[i], name)) return slots_[i];
+    return Learn(name);
+}
+
+int ModelCache::Learn(std::string_view name) {
     const int slot = FindModel(name);
     if (used_ < names_.size() && name.size() <= kLongestKept) {
         names_[used_] = std::string(name);
@@ -77,7 +81,8 @@ PlanRow RowMaker::Row(const CsvRecord& record, int input_failure) {
         const int slot = models_.Find(record.Field(c_.columns.model));
         if (check) check_.Fill(record, slot, tx, rx);
         result_ = EvaluateChannel(slot, tx, rx);
-        status = result_.status.accepted() ? kAccepted : result_.status.text();
+        row.accepted = result_.status.accepted();
+        status = row.accepted ? kAccepted : result_.status.text();
         // Most rows have nothing to warn of: the warnings are looked for only
         // where their causes are.
         if (result_.status.accepted() && !(result_.tx_exact && result_.rx_exact)) {
@@ -102,7 +107,7 @@ PlanRow RowMaker::Row(const CsvRecord& record, int input_failure) {
         }
     }
     // A check that finds a board unlike its record fails as a refusal does.
-    refused_ = refused_ || status != kAccepted || (check && !check_.matches());
+    refused_ = refused_ || !row.accepted || (check && !check_.matches());
     row.status = status;
     row.tx_warning = warnings_.tx;
     row.rx_warning = warnings_.rx;

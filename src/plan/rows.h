@@ -27,6 +27,9 @@ public:
     int Find(std::string_view name);
 
 private:
+    // A name not seen yet, looked up and kept; out of line, as it is rare.
+    [[gnu::noinline]] int Learn(std::string_view name);
+
     static constexpr std::size_t kLongestKept = 32;
     std::array<std::string, 16> names_;
     std::array<int, 16> slots_{};

@@ -78,7 +78,7 @@ void AppendSheetBlock(std::string& out, const PlanRow& p, long channel) {
     }
     if (!p.check.empty()) out += "  Check     " + std::string(p.check) + "\n";
     if (!p.other_warning.empty()) out += "  Warning   " + std::string(p.other_warning) + "\n";
-    if (p.status != kAccepted) {
+    if (!p.accepted) {
         out += '\n';
         return;
     }

@@ -59,12 +59,9 @@ constexpr std::uint16_t Reverse16(unsigned v) {
     return static_cast<std::uint16_t>(kReversedBytes[v & 0xFF] << 8 | kReversedBytes[(v >> 8) & 0xFF]);
 }
 
-// Built on first use. Out of line, so that the callers on a plan's hot
-// path do not carry the set-up's registers.
-[[gnu::noinline]] const Runs& WeightRuns() {
-    static const Runs table;
-    return table;
-}
+// Made at start-up from the constant catalogue: a kilobyte, read on every
+// row of a plan without a first-use test.
+const Runs kWeightRuns;
 
 }  // namespace
 
@@ -76,7 +73,7 @@ LinkMask LinkPositions(int group, FreqCount freq) {
 LinkMask LinkPositions(int group, FreqCount freq, bool& exact) {
     exact = false;
     if (group < 1 || group > kGroups || !(freq > 0)) return 0;
-    const Runs& table = WeightRuns();
+    const Runs& table = kWeightRuns;
     // A fraction of a half unit changes no comparison with whole half units;
     // the conversion drops it, as the value is positive.
     std::int64_t rest = static_cast<std::int64_t>(std::min(freq, 1e15) * 2);
@@ -105,12 +102,14 @@ namespace {
 // A group's labels as words, ready made for every set of positions 1 to 10
 // (the N row) and 11 to 16 (the A row), so a plan's row takes two copies.
 struct LabelText {
-    std::array<char, 32> text{};  // ten labels and their blanks, copied whole
+    std::array<char, 31> text{};  // ten labels and their blanks; copied whole, with the length
     std::uint8_t length = 0;
 };
+static_assert(sizeof(LabelText) == 32);
 struct WordTables {
     std::array<std::array<LabelText, 1 << 10>, kGroups + 1> first{};
     std::array<std::array<LabelText, 1 << 6>, kGroups + 1> second{};
+    std::array<std::array<LabelText, 1 << 6>, kGroups + 1> second_after_first{};  // the same after a blank
 };
 
 // Each entry is the label of its lowest position, a blank, and the entry
@@ -131,7 +130,8 @@ void FillLabelTable(std::array<LabelText, N>& table, int group, int first_positi
     }
 }
 
-// Out of line, as WeightRuns is.
+// Out of line, so that its callers on a plan's hot path do not carry the
+// set-up's registers.
 [[gnu::noinline]] const WordTables& Words() {
     static const std::unique_ptr<const WordTables> tables = [] {
         auto t = std::make_unique<WordTables>();
@@ -139,6 +139,13 @@ void FillLabelTable(std::array<LabelText, N>& table, int group, int first_positi
             const auto g = static_cast<std::size_t>(group);
             FillLabelTable(t->first[g], group, 1);
             FillLabelTable(t->second[g], group, 11);
+            for (std::size_t bits = 1; bits < t->second[g].size(); ++bits) {
+                const LabelText& plain = t->second[g][bits];
+                LabelText& spaced = t->second_after_first[g][bits];
+                spaced.text[0] = ' ';
+                std::copy_n(plain.text.begin(), plain.length, spaced.text.begin() + 1);
+                spaced.length = static_cast<std::uint8_t>(plain.length + 1);
+            }
         }
         return t;
     }();
@@ -150,13 +157,13 @@ void FillLabelTable(std::array<LabelText, N>& table, int group, int first_positi
 char* WriteLinkWords(char* out, int group, LinkMask positions) {
     if (group < 1 || group > kGroups || positions == 0) return out;
     const WordTables& tables = Words();
-    const LabelText& first = tables.first[static_cast<std::size_t>(group)][positions & 0x3FF];
-    const LabelText& second = tables.second[static_cast<std::size_t>(group)][positions >> 10];
+    const auto g = static_cast<std::size_t>(group);
+    const LabelText& first = tables.first[g][positions & 0x3FF];
+    const LabelText& second = (first.length != 0 ? tables.second_after_first : tables.second)[g][positions >> 10];
     // Whole blocks of fixed size copy faster than their exact lengths.
-    std::memcpy(out, first.text.data(), first.text.size());
+    std::memcpy(out, &first, sizeof first);
     out += first.length;
-    if (first.length != 0 && second.length != 0) *out++ = ' ';
-    std::memcpy(out, second.text.data(), second.text.size());
+    std::memcpy(out, &second, sizeof second);
     return out + second.length;
 }
 
