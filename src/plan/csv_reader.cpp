@@ -114,6 +114,13 @@ bool CsvReader::Fill() {
     return true;
 }
 
+// A line end at `at`: LF, or CR LF; a lone CR is a line end of its own,
+// which the slow path counts.
+const char* LineEndAt(const char* at, const char* end) {
+    if (*at == '\n') return at;
+    return *at == '\r' && at + 1 < end && at[1] == '\n' ? at : nullptr;
+}
+
 CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
     if (after_cr_ && buffer_[pos_] == '\n') {  // the LF of a CRLF that ended the last record
         ++pos_;
@@ -126,11 +133,12 @@ CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
     const std::uint64_t separator = kEveryByte * static_cast<unsigned char>(separator_);
     bool unusual = false;
     r.count = 0;
-    const char* field = start;
+    const char* field = start;  // nullptr once the line's last field is taken
     const char* line_end = nullptr;
     // Eight bytes at a time; the buffer has room past its end for the last load.
-    for (const char* word = start; line_end == nullptr; word += 8) {
+    for (const char* word = start; line_end == nullptr;) {
         if (word >= end) return Fast::kNo;  // no line end yet
+        const char* next = word + 8;
         for (std::uint64_t stops = StopBytes(LoadWord(word), separator); stops != 0; stops &= stops - 1) {
             const char* at = word + std::countr_zero(stops) / 8;
             if (at >= end) return Fast::kNo;
@@ -138,27 +146,55 @@ CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
             if (c == separator_) {
                 AddField(r, std::string_view(field, static_cast<std::size_t>(at - field)), false);
                 field = at + 1;
-            } else if (c == '\n') {
-                line_end = at;
+            } else if (c == '"' && at == field) {
+                // A quoted field: its text stands between the quotes as it is.
+                const char* close = QuotedFieldEnd(at + 1, end, unusual);
+                if (close == nullptr) return Fast::kNo;
+                AddField(r, std::string_view(at + 1, static_cast<std::size_t>(close - at - 1)), true);
+                const char* after = close + 1;
+                if (after < end && *after == separator_) {
+                    field = next = after + 1;
+                } else if (after < end && LineEndAt(after, end) != nullptr) {
+                    field = nullptr;
+                    line_end = after;
+                } else {
+                    return Fast::kNo;  // text after the closing quote, or no more bytes yet
+                }
                 break;
-            } else if (c == '\r' && at + 1 < end && at[1] == '\n') {
-                line_end = at;
+            } else if (c == '\n' || c == '\r') {
+                line_end = LineEndAt(at, end);
+                if (line_end == nullptr) return Fast::kNo;
                 break;
-            } else if (c == '"' || c == '\r') {
-                return Fast::kNo;  // quoting, or a line end of its own
+            } else if (c == '"') {
+                return Fast::kNo;  // a quote inside unquoted text
             } else {
                 unusual = true;
             }
         }
+        word = next;
     }
     if (static_cast<std::size_t>(line_end - start) > kMaxRecordBytes) return Fast::kNo;
-    AddField(r, std::string_view(field, static_cast<std::size_t>(line_end - field)), false);
+    if (field != nullptr) AddField(r, std::string_view(field, static_cast<std::size_t>(line_end - field)), false);
     pos_ = static_cast<std::size_t>(line_end - buffer_.data()) + (*line_end == '\r' ? 2 : 1);
     r.line = line_++;
-    if (r.count == 1 && r.fields[0].text.empty()) return Fast::kBlank;
+    if (r.count == 1 && r.fields[0].text.empty() && !r.fields[0].quoted) return Fast::kBlank;
     r.too_long = r.unterminated_quote = r.input_failed = false;
     r.invalid_text = unusual && MarkUncleanFields(r);
     return Fast::kRecord;
+}
+
+// The closing quote of a field whose text starts at `from`, or nullptr
+// where the slow path must read it: a doubled quote to undo, a line break
+// inside, or no closing quote in the buffer yet.
+const char* CsvReader::QuotedFieldEnd(const char* from, const char* end, bool& unusual) const {
+    for (const char* at = from; at < end; ++at) {
+        const auto c = static_cast<unsigned char>(*at);
+        if (classes_[c] == kPlain) continue;
+        if (c == '"') return at + 1 < end && at[1] == '"' ? nullptr : at;
+        if (c == '\n' || c == '\r') return nullptr;
+        unusual = unusual || classes_[c] == kUnusual;
+    }
+    return nullptr;
 }
 
 bool CsvReader::Count(CsvRecord& r, std::size_t bytes) {

@@ -75,8 +75,10 @@ private:
     enum class State { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted, kAfterQuoted };
     enum class Fast { kRecord, kBlank, kNo };
 
-    // A whole unquoted line already in the buffer, split in place.
+    // A whole line already in the buffer, split in place: unquoted fields,
+    // and quoted ones with no quote or line break inside.
     Fast TryPlainLine(CsvRecord& r);
+    const char* QuotedFieldEnd(const char* from, const char* end, bool& unusual) const;
     // The record byte by byte, across refills; false when the input ended
     // before any byte of it.
     bool ReadSlowly(CsvRecord& r, bool& ended_by_line);

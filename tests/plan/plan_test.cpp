@@ -69,6 +69,37 @@ TEST(CsvReader, EdgeCases) {
     }
 }
 
+// Every record as the reader gives it: each field's text and whether it was
+// quoted or clean, the record's marks and its line.
+std::vector<std::string> Described(const std::string& text, std::size_t step) {
+    CsvReader reader(FromText(text, step));
+    CsvRecord r;
+    std::vector<std::string> records;
+    while (reader.Next(r)) {
+        std::string d = std::to_string(r.line) + (r.invalid_text ? " invalid" : "") + (r.too_long ? " long" : "") +
+                        (r.unterminated_quote ? " open" : "") + ":";
+        for (std::size_t i = 0; i < r.count; ++i)
+            d += std::string(" [") + (r.fields[i].quoted ? "q" : "") + (r.fields[i].clean ? "" : "!") + "]" +
+                 std::string(r.Field(i));
+        records.push_back(d);
+    }
+    return records;
+}
+
+// Lines whole in the buffer take a quicker path than lines read a byte at
+// a time; both must give the same records.
+TEST(CsvReader, QuotedFieldsReadTheSameWholeOrByteByByte) {
+    const std::string texts[] = {
+        "\"a\",\"b,c\",\"\"\n",           "\"a\"\r\n\"b\"\r\nc\r\n",   "x,\"y\"\n\"z\",w\n",
+        "\"\"\n\n\"\",\"\"\n",          "\"M\xfcller\",ok\n",        "\"say \"\"hi\"\"\",x\n",
+        "  \"a\",b\n",                 "\"a\" ,b\n",                 "\"a\"b,c\n",
+        "\"a\"\r",                     "\"a\"\rb\n",                 "\"two\nlines\",x\n",
+        "a\"b,\"c\"\n",               "\"open",                    "\"a\",\n",
+        "\"tab\there\"\n",            "\"\x01\"\n",                  "\"L330\",\"171.4875\",\"166.6875\"\n",
+    };
+    for (const std::string& text : texts) EXPECT_EQ(Described(text, 1 << 16), Described(text, 1)) << text;
+}
+
 TEST(CsvReader, OverlongRecordIsRefusedAndTheRunGoesOn) {
     const std::string text = "h\n" + std::string(70000, 'x') + "\nafter\n\"" + std::string(70000, ',') + "\"\n" +
                              std::string(70000, ',') + "\nlast\n";
