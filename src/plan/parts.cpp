@@ -44,7 +44,7 @@ void WorkOut(const PlanContext& context, RowWriter row, Part& part) {
     try {
         CsvReader reader(FromBytes(part.bytes), part.first_line, context.style.separator);
         RowMaker maker(context, [&part](std::string line) { part.diagnostics.push_back(std::move(line)); });
-        part.out.reserve(part.bytes->size() * 3);  // a plan's output is about three times its input
+        part.out.reserve(part.bytes->size() * 8);  // a plan's output is up to seven times its input
         CsvRecord record;
         while (reader.Next(record)) row(part.out, maker.Row(record, 0));
         part.refused = maker.refused();

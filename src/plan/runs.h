@@ -19,7 +19,7 @@ struct PlanOutput {
 
 // A part of a large plan is this much input or a little more, cut at a
 // record's end; a plan no larger is worked out without a thread.
-inline constexpr std::size_t kPartBytes = 128 * 1024;
+inline constexpr std::size_t kPartBytes = 64 * 1024;
 
 // How a run over rows went.
 struct RowsRun {
