@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "radio/frequency.h"
 #include "radio/link_code.h"
@@ -71,11 +72,31 @@ char* WriteResult(char* out, const PlanRow& p, std::size_t k) {
     }
 }
 
+// A text of `half` to twice as many bytes, as its first and last `half`.
+template <std::size_t half>
+char* CopyOverlapping(char* out, std::string_view text) {
+    char head[half], tail[half];
+    std::memcpy(head, text.data(), half);
+    std::memcpy(tail, text.data() + text.size() - half, half);
+    std::memcpy(out, head, half);
+    std::memcpy(out + text.size() - half, tail, half);
+    return out + text.size();
+}
+
+// Most fields are a few bytes: two overlapping copies of fixed size, which
+// the compiler makes moves, rather than a call.
+char* CopyText(char* out, std::string_view text) {
+    const std::size_t n = text.size();
+    if (n >= 8 && n <= 16) return CopyOverlapping<8>(out, text);
+    if (n >= 4 && n < 8) return CopyOverlapping<4>(out, text);
+    return std::copy(text.begin(), text.end(), out);
+}
+
 // A field as the output carries it: its bytes as they came.
 char* WriteInputField(char* out, const CsvRecord& row, std::size_t i, char separator) {
     if (i >= row.count) return out;
     const std::string_view text = row.fields[i].text;
-    return row.fields[i].quoted ? WriteCsvField(out, text, separator) : std::copy(text.begin(), text.end(), out);
+    return row.fields[i].quoted ? WriteCsvField(out, text, separator) : CopyText(out, text);
 }
 
 // A frequency a check filled in from the links, or the field as it came.

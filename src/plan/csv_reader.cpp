@@ -56,6 +56,17 @@ std::uint64_t StopBytes(std::uint64_t word, std::uint64_t separator) {
     return (control_or_high | del | EqualBytes(word, '"' * kEveryByte) | EqualBytes(word, separator)) & kHigh;
 }
 
+// The same for a comma, in fewer steps: every byte under '-' stops, the
+// blanks and signs among them too, which the reader passes over.
+std::uint64_t StopBytesForComma(std::uint64_t word) {
+    static_assert(',' + 1 == '-' && '"' < ',');
+    const std::uint64_t low = word & kLow7;
+    return (~(low + (0x80 - '-') * kEveryByte) | word | (low + kEveryByte)) & kHigh;
+}
+
+// Printable bytes that only the comma's quicker test stops at.
+bool PassedOver(char c) { return c >= ' ' && c < ',' && c != '"'; }
+
 // Only spaces are trimmed: a leading tab keeps "\t=1" from turning into a formula.
 bool IsBlank(char c) { return c == ' '; }
 
@@ -131,6 +142,7 @@ CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
     const char* const start = buffer_.data() + pos_;
     const char* const end = buffer_.data() + end_;
     const std::uint64_t separator = kEveryByte * static_cast<unsigned char>(separator_);
+    const bool comma = separator_ == ',';
     bool unusual = false;
     r.count = 0;
     const char* field = start;  // nullptr once the line's last field is taken
@@ -139,11 +151,15 @@ CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
     for (const char* word = start; line_end == nullptr;) {
         if (word >= end) return Fast::kNo;  // no line end yet
         const char* next = word + 8;
-        for (std::uint64_t stops = StopBytes(LoadWord(word), separator); stops != 0; stops &= stops - 1) {
+        const std::uint64_t bytes = LoadWord(word);
+        for (std::uint64_t stops = comma ? StopBytesForComma(bytes) : StopBytes(bytes, separator); stops != 0;
+             stops &= stops - 1) {
             const char* at = word + std::countr_zero(stops) / 8;
             if (at >= end) return Fast::kNo;
             const char c = *at;
-            if (c == separator_) {
+            if (PassedOver(c)) {
+                continue;
+            } else if (c == separator_) {
                 AddField(r, std::string_view(field, static_cast<std::size_t>(at - field)), false);
                 field = at + 1;
             } else if (c == '"' && at == field) {

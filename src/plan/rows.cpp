@@ -68,7 +68,6 @@ void RowMaker::WarnOfNoFrequency(std::string_view side, std::string_view text) {
 PlanRow RowMaker::Row(const CsvRecord& record, int input_failure) {
     const bool check = c_.mode == PlanMode::kCheck;
     last_line_ = record.line;
-    result_ = ChannelResult{};
     warnings_.tx.clear();
     warnings_.rx.clear();
     other_warning_.clear();
@@ -100,6 +99,7 @@ PlanRow RowMaker::Row(const CsvRecord& record, int input_failure) {
             row.filled_rx = check_.filled_rx();
         }
     } else {
+        result_ = ChannelResult{};
         if (warn_) warn_(Diagnostic(c_.name, record, c_.header, c_.columns, status));
         if (status == kInputFailed) {
             status_ = std::string(kInputFailed) + ": " + std::strerror(input_failure);
