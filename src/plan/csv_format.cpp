@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "radio/frequency.h"
@@ -27,6 +28,12 @@ bool NeedsQuotes(std::string_view field, char separator) {
     const std::array<bool, 256>& quoted = separator == ';'    ? kQuotedWithSemicolon
                                           : separator == '\t' ? kQuotedWithTab
                                                               : kQuotedWithComma;
+    // A long text (a row's warnings) is searched a byte at a time by the library.
+    if (field.size() >= 32) {
+        for (char b : {separator, '"', '\r', '\n'})
+            if (std::memchr(field.data(), b, field.size()) != nullptr) return true;
+        return false;
+    }
     for (char c : field)
         if (quoted[static_cast<unsigned char>(c)]) return true;
     return false;
@@ -72,14 +79,14 @@ char* WriteResult(char* out, const PlanRow& p, std::size_t k) {
     }
 }
 
-// A text of `half` to twice as many bytes, as its first and last `half`.
-template <std::size_t half>
+// A text of one to two words, as its first and last word.
+template <typename Word>
 char* CopyOverlapping(char* out, std::string_view text) {
-    char head[half], tail[half];
-    std::memcpy(head, text.data(), half);
-    std::memcpy(tail, text.data() + text.size() - half, half);
-    std::memcpy(out, head, half);
-    std::memcpy(out + text.size() - half, tail, half);
+    Word head, tail;
+    std::memcpy(&head, text.data(), sizeof head);
+    std::memcpy(&tail, text.data() + text.size() - sizeof tail, sizeof tail);
+    std::memcpy(out, &head, sizeof head);
+    std::memcpy(out + text.size() - sizeof tail, &tail, sizeof tail);
     return out + text.size();
 }
 
@@ -87,8 +94,8 @@ char* CopyOverlapping(char* out, std::string_view text) {
 // the compiler makes moves, rather than a call.
 char* CopyText(char* out, std::string_view text) {
     const std::size_t n = text.size();
-    if (n >= 8 && n <= 16) return CopyOverlapping<8>(out, text);
-    if (n >= 4 && n < 8) return CopyOverlapping<4>(out, text);
+    if (n >= 8 && n <= 16) return CopyOverlapping<std::uint64_t>(out, text);
+    if (n >= 4 && n < 8) return CopyOverlapping<std::uint32_t>(out, text);
     return std::copy(text.begin(), text.end(), out);
 }
 
@@ -110,9 +117,14 @@ char* WriteFrequency(char* out, const PlanRow& p, std::size_t i, std::string_vie
 char* WriteCsvField(char* out, std::string_view field, char separator) {
     if (!NeedsQuotes(field, separator)) return std::copy(field.begin(), field.end(), out);
     *out++ = '"';
-    for (char ch : field) {
-        if (ch == '"') *out++ = '"';
-        *out++ = ch;
+    // The text between its quotes, copied a run at a time.
+    for (std::size_t from = 0; from < field.size();) {
+        const std::size_t quote = std::min(field.find('"', from), field.size());
+        out = std::copy(field.begin() + static_cast<std::ptrdiff_t>(from), field.begin() + static_cast<std::ptrdiff_t>(quote), out);
+        if (quote == field.size()) break;
+        *out++ = '"';
+        *out++ = '"';
+        from = quote + 1;
     }
     *out++ = '"';
     return out;

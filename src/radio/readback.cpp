@@ -105,14 +105,24 @@ LinksRead ParseLinkLabels(int group, std::string_view text) {
     return read;
 }
 
-std::string FormatFreqFixed(FreqCount value) {
-    std::string text = FormatFreq(value);
-    std::size_t point = text.find('.');
+namespace {
+
+void AppendFreqFixed(std::string& text, FreqCount value) {
+    const std::size_t start = text.size();
+    AppendFreq(text, value);
+    std::size_t point = text.find('.', start);
     if (point == std::string::npos) {
         point = text.size();
         text += '.';
     }
     text.append(4 - (text.size() - point - 1), '0');
+}
+
+}  // namespace
+
+std::string FormatFreqFixed(FreqCount value) {
+    std::string text;
+    AppendFreqFixed(text, value);
     return text;
 }
 
@@ -123,8 +133,17 @@ std::string RasterWarning(int group, std::string_view what, FreqCount freq) {
     bool exact = false;
     const LinkMask links = LinkPositions(group, freq, exact);
     if (exact) return {};
-    return std::string(what) + " " + FormatFreqFixed(freq) + " MHz is off the " + FormatFreq(Raster(group) * 10, 2) +
-           " kHz raster: the links set " + FormatFreqExact(LinksFrequency(group, links)) + " MHz";
+    // Put together in one string: a plan may have this line on every row.
+    std::string text;
+    text.reserve(96);
+    text.append(what).append(" ");
+    AppendFreqFixed(text, freq);
+    text.append(" MHz is off the ");
+    AppendFreq(text, Raster(group) * 10, 2);
+    text.append(" kHz raster: the links set ");
+    AppendFreq(text, LinksFrequency(group, links) * 10, 5);  // as FormatFreqExact writes it
+    text.append(" MHz");
+    return text;
 }
 
 ChannelWarnings RasterWarnings(const ChannelResult& channel) {

@@ -113,7 +113,14 @@ TEST(CsvReader, LineNumbersCountPhysicalLines) {
 TEST(CsvWriter, QuotesOnlyWhereNeeded) {
     const std::pair<const char*, const char*> cases[] = {
         {"plain", "plain"}, {"a,b", "\"a,b\""}, {"say \"hi\"", "\"say \"\"hi\"\"\""},
-        {"two\nlines", "\"two\nlines\""}, {" lead", "\" lead\""}, {"", ""},
+        {"two\nlines", "\"two\nlines\""}, {" lead", "\" lead\""}, {"", ""}, {"\"", "\"\"\"\""},
+        {"\"\"x\"", "\"\"\"\"\"x\"\"\""},
+        // Texts as long as a row's warnings take another search.
+        {"tx 171.4870 MHz is off the 6.25 kHz raster", "tx 171.4870 MHz is off the 6.25 kHz raster"},
+        {"tx 171.4870 MHz is off the raster; rx too", "tx 171.4870 MHz is off the raster; rx too"},
+        {"a note that runs on, past thirty-two bytes", "\"a note that runs on, past thirty-two bytes\""},
+        {"a note that says \"see the van\" and more", "\"a note that says \"\"see the van\"\" and more\""},
+        {"a note that ends in a line break here\r\n", "\"a note that ends in a line break here\r\n\""},
     };
     for (const auto& [field, want] : cases) {
         std::string out;
