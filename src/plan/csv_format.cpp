@@ -120,7 +120,8 @@ char* WriteCsvField(char* out, std::string_view field, char separator) {
     // The text between its quotes, copied a run at a time.
     for (std::size_t from = 0; from < field.size();) {
         const std::size_t quote = std::min(field.find('"', from), field.size());
-        out = std::copy(field.begin() + static_cast<std::ptrdiff_t>(from), field.begin() + static_cast<std::ptrdiff_t>(quote), out);
+        const std::string_view run = field.substr(from, quote - from);
+        out = std::copy(run.begin(), run.end(), out);
         if (quote == field.size()) break;
         *out++ = '"';
         *out++ = '"';
