@@ -1,5 +1,6 @@
 #include "form/keys.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace varo {
@@ -28,7 +29,7 @@ const std::string& EditKeyList() {
 std::string MaskKeyList(NavKeyMask mask) {
     std::string list(NavKeyList());
     for (std::size_t entry = 0; entry < list.size() / 2; ++entry)
-        if ((mask & (1u << entry)) == 0) list.replace(2 * entry, 2, MaskedEntry);
+        if ((mask & (1u << entry)) == 0) std::copy(MaskedEntry.begin(), MaskedEntry.end(), list.begin() + 2 * entry);
     return list;
 }
 
