@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <array>
+#include <bit>
 #include <optional>
 
 
@@ -185,12 +186,36 @@ namespace {
 
 constexpr std::uint64_t kToUnits[] = {10000, 1000, 100, 10, 1};
 
+// The form's own layout, "ddd.dddd", all eight characters at once: three
+// digits, the point, four digits. nullopt for any other text.
+std::optional<FreqCount> FullFieldValue(std::string_view text) {
+    constexpr std::uint64_t kEveryByte = 0x0101010101010101;
+    constexpr std::uint64_t kPointAt3 = std::uint64_t{'.' ^ '0'} << 24;
+    if (text.size() != 8) return std::nullopt;
+    std::uint64_t word;
+    std::memcpy(&word, text.data(), sizeof word);
+    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    // Digits become 0 to 9; the point its own value, checked in its place.
+    const std::uint64_t values = word ^ ('0' * kEveryByte);
+    const std::uint64_t digits = values & ~(std::uint64_t{0xFF} << 24);
+    if ((values & (std::uint64_t{0xFF} << 24)) != kPointAt3) return std::nullopt;
+    if (((digits + 0x76 * kEveryByte) | digits) & (0x80 * kEveryByte)) return std::nullopt;  // a byte over 9
+    // Seven digits, the point taken out, after one leading zero; then pairs,
+    // quads and the whole, each step a multiply.
+    std::uint64_t v = ((digits & 0xFFFFFF) | ((digits >> 8) & 0xFFFFFFFF000000)) << 8;
+    v = (v * 10 + (v >> 8)) & 0x00FF00FF00FF00FF;
+    v = (v * 100 + (v >> 16)) & 0x0000FFFF0000FFFF;
+    v = (v * 10000 + (v >> 32)) & 0xFFFFFFFF;
+    return static_cast<FreqCount>(v);
+}
+
 }  // namespace
 
 // The checks the form makes, in its order: any character but a digit or a
 // point, or a second point, is invalid; then more than four decimals; then
 // more characters than the field holds.
 FrequencyField CheckFrequencyField(std::string_view text) {
+    if (const std::optional<FreqCount> full = FullFieldValue(text)) return {kAcceptedVerdict, *full};
     std::uint64_t value = 0;
     std::size_t point = std::string_view::npos;
     for (std::size_t i = 0; i < text.size(); ++i) {
