@@ -59,8 +59,15 @@ std::optional<PlanColumns> FindColumns(const CsvRecord& header, std::string_view
         else if (i == c.rx) c.cells.push_back({OutputCell::kRx, i});
         else c.cells.push_back({OutputCell::kField, i});
     }
+    const std::size_t before_results = c.cells.size();
     for (std::size_t k = 0; k < kResultCount; ++k)
         if (c.written[k] && c.result[k] == kNoColumn) c.cells.push_back({OutputCell::kResult, k});
+    // As nearly every plan has them: the five of a computed plan, and none in its header.
+    if (c.cells.size() - before_results == kWarning + 1 && c.cells[before_results].index == kTxLinks &&
+        c.cells.back().index == kWarning) {
+        c.cells.resize(before_results);
+        c.cells.push_back({OutputCell::kComputedResults, 0});
+    }
     return c;
 }
 

@@ -34,7 +34,13 @@ enum class PlanMode {
 
 // What one column of the CSV output holds, worked out once from the header.
 struct OutputCell {
-    enum Kind : std::uint8_t { kField, kTx, kRx, kResult } kind;
+    enum Kind : std::uint8_t {
+        kField,
+        kTx,
+        kRx,
+        kResult,
+        kComputedResults,  // the five a computed plan adds, from tx_links to warning, in one go
+    } kind;
     std::size_t index;  // the field's column, or the ResultColumn
 };
 

@@ -79,6 +79,26 @@ char* WriteResult(char* out, const PlanRow& p, std::size_t k) {
     }
 }
 
+// tx_links to warning, separated, for an accepted row or a refused one.
+char* WriteComputedResults(char* out, const PlanRow& p) {
+    const char separator = p.style.separator;
+    if (!p.accepted) {
+        out[0] = out[1] = out[2] = separator;
+        out = WriteCsvField(out + 3, p.status, separator);
+    } else {
+        const ChannelResult& r = p.result;
+        out = WriteLinkWords(out, r.group, r.tx_links);
+        *out++ = separator;
+        if (r.rx != 0) out = WriteSynthesiser(out, p);
+        *out++ = separator;
+        out = WriteLinkWords(out, r.group, r.rx_links);
+        *out++ = separator;
+        out = std::copy(kAccepted.begin(), kAccepted.end(), out);
+    }
+    *out++ = separator;
+    return WriteWarnings(out, p);
+}
+
 // A text of one to two words, as its first and last word.
 template <typename Word>
 char* CopyOverlapping(char* out, std::string_view text) {
@@ -165,6 +185,7 @@ void AppendCsvRow(std::string& out, const PlanRow& p) {
             case OutputCell::kTx: o = WriteFrequency(o, p, cell.index, p.filled_tx); break;
             case OutputCell::kRx: o = WriteFrequency(o, p, cell.index, p.filled_rx); break;
             case OutputCell::kResult: o = WriteResult(o, p, cell.index); break;
+            case OutputCell::kComputedResults: o = WriteComputedResults(o, p); break;
         }
         *o++ = separator;
     }

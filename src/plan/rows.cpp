@@ -1,5 +1,6 @@
 #include "plan/rows.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "radio/frequency.h"
@@ -16,9 +17,18 @@ bool IsUtf8(std::string_view text) {
     return IsCleanText(printable);
 }
 
-// Model names are a few bytes: compared here rather than by a call.
+// The first and last four bytes of a text of four to eight.
+std::uint64_t Ends(std::string_view text) {
+    std::uint32_t first, last;
+    std::memcpy(&first, text.data(), sizeof first);
+    std::memcpy(&last, text.data() + text.size() - sizeof last, sizeof last);
+    return std::uint64_t{first} << 32 | last;
+}
+
+// Model names are a few bytes ("L330"): compared here rather than by a call.
 bool SameBytes(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
+    if (a.size() >= 4 && a.size() <= 8) return Ends(a) == Ends(b);
     for (std::size_t i = 0; i < a.size(); ++i)
         if (a[i] != b[i]) return false;
     return true;

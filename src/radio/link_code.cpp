@@ -21,6 +21,10 @@ struct Run {
     int first;           // index of its largest weight
     int count;
     std::int64_t base;   // its smallest weight, in half units
+    // Worked out once: every position's digit set, the least that takes
+    // them all, and where the run's digits go in the reversed mask.
+    std::int64_t all = 0, reach = 0;
+    int shift = 0;
 };
 
 struct Runs {
@@ -39,6 +43,9 @@ struct Runs {
                 Run run{i, 1, half_units(i)};
                 while (i + run.count < kLinkPositions && half_units(i + run.count) * 2 == run.base)
                     run.base = half_units(i + run.count++);
+                run.all = (std::int64_t{1} << run.count) - 1;
+                run.reach = (run.all + 1) * run.base;
+                run.shift = kLinkPositions - run.first - run.count;
                 runs[static_cast<std::size_t>(group)][static_cast<std::size_t>(count[static_cast<std::size_t>(group)]++)] = run;
                 i += run.count;
             }
@@ -83,15 +90,14 @@ LinkMask LinkPositions(int group, FreqCount freq, bool& exact) {
     unsigned reversed = 0;
     for (int r = 0; r < table.count[static_cast<std::size_t>(group)]; ++r) {
         const Run& run = table.runs[static_cast<std::size_t>(group)][static_cast<std::size_t>(r)];
-        const std::int64_t all = (std::int64_t{1} << run.count) - 1;
         // Past the run's reach every position is taken; below it the quotient
         // fits 32 bits, which divide faster.
         const std::int64_t digits =
-            rest >= (all + 1) * run.base
-                ? all
+            rest >= run.reach
+                ? run.all
                 : static_cast<std::int64_t>(static_cast<std::uint32_t>(rest) / static_cast<std::uint32_t>(run.base));
         rest -= digits * run.base;
-        reversed |= static_cast<unsigned>(digits) << (kLinkPositions - run.first - run.count);
+        reversed |= static_cast<unsigned>(digits) << run.shift;
     }
     exact = rest == 0 && whole_halves;
     return Reverse16(reversed);
