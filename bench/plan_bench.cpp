@@ -4,7 +4,8 @@
 // checks that varo and awk give the same links, and times `--check` over
 // varo's own output. Then the output's ways out side by side with `cat`
 // moving the same bytes the same way (into a pipe, into a file), a plan
-// with one quoted field, one core, and the peak memory at 1 and 5 million.
+// with one quoted field, one core (its time and, under callgrind, its
+// instructions a row), and the peak memory at 1 and 5 million.
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
@@ -103,6 +104,24 @@ Timed RunPiped(const std::vector<std::string>& argv, const std::string& in) {
     Timed both = t;
     both.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     return both;
+}
+
+// Instructions a row on one core, as callgrind counts them over the whole
+// run; -1 when valgrind cannot be run.
+double InstructionsPerRow(const std::string& varo, const std::string& plan, long rows, const std::string& dir) {
+    const std::string log = dir + "/callgrind.log", data = dir + "/callgrind.out";
+    const Timed t = RunTo({"valgrind", "--tool=callgrind", "--log-file=" + log, "--callgrind-out-file=" + data,
+                           varo, "--plan", "-"},
+                          plan, "/dev/null", true);
+    std::ifstream in(log);
+    std::string line;
+    double collected = -1;
+    while (std::getline(in, line))
+        if (const std::size_t at = line.find("Collected :"); at != std::string::npos)
+            collected = std::strtod(line.c_str() + at + 11, nullptr);
+    std::remove(log.c_str());
+    std::remove(data.c_str());
+    return t.status == 0 && collected > 0 ? collected / static_cast<double>(rows) : -1;
 }
 
 // Channels on each group's raster: 12.5 kHz steps inside the band.
@@ -267,6 +286,10 @@ int main(int argc, char** argv) {
                 Median(cut_times), Median(ratios), v.cpu_seconds, v.max_rss_kb);
     std::printf("%-22s %9.3f %9s %12s %9.3f %10ld\n", "one core, /dev/null", one.seconds, "", "", one.cpu_seconds,
                 one.max_rss_kb);
+    if (const double per_row = InstructionsPerRow(varo, plan, rows, dir); per_row > 0)
+        std::printf("one core: %.0f instructions a row (callgrind, %ld rows)\n", per_row, rows);
+    else
+        std::printf("one core: instructions a row not counted (valgrind did not run)\n");
     // Peak memory does not grow with the plan.
     const std::string big = dir + "/big.csv";
     WritePlan(big, rows * 5);

@@ -45,15 +45,16 @@ std::size_t RowBound(const PlanRow& p) {
     std::size_t n = 2 * (p.status.size() + p.tx_warning.size() + p.rx_warning.size() + p.other_warning.size() +
                          p.check.size() + 2 * std::size(kResultColumns)) +
                     p.filled_tx.size() + p.filled_rx.size();
-    for (std::size_t i = 0; i < p.record.count; ++i) {
-        const CsvField& field = p.record.fields[i];
-        n += field.quoted ? CsvFieldBound(field.text) : field.text.size();
-    }
+    for (std::size_t i = 0; i < p.record.count; ++i) n += CsvFieldBound(p.record.fields[i].text);
     return n + p.header.count + p.record.count + p.columns.cells.size() + 2 * kMaxLabelWords + kMaxFreqText;
 }
 
+bool HasWarnings(const PlanRow& p) {
+    return !(p.tx_warning.empty() && p.rx_warning.empty() && p.other_warning.empty());
+}
+
+// Called only for a row with warnings: most have none, and skip the call.
 char* WriteWarnings(char* out, const PlanRow& p) {
-    if (p.tx_warning.empty() && p.rx_warning.empty() && p.other_warning.empty()) return out;
     std::string joined;
     for (std::string_view part : {p.tx_warning, p.rx_warning, p.other_warning}) AppendPart(joined, part);
     return WriteCsvField(out, joined, p.style.separator);
@@ -74,7 +75,7 @@ char* WriteResult(char* out, const PlanRow& p, std::size_t k) {
         case kRxLinks: return accepted ? WriteLinkWords(out, r.group, r.rx_links) : out;
         case kStatus: return accepted ? std::copy(kAccepted.begin(), kAccepted.end(), out)
                                       : WriteCsvField(out, p.status, p.style.separator);
-        case kWarning: return WriteWarnings(out, p);
+        case kWarning: return HasWarnings(p) ? WriteWarnings(out, p) : out;
         default: return WriteCsvField(out, p.check, p.style.separator);
     }
 }
@@ -96,7 +97,7 @@ char* WriteComputedResults(char* out, const PlanRow& p) {
         out = std::copy(kAccepted.begin(), kAccepted.end(), out);
     }
     *out++ = separator;
-    return WriteWarnings(out, p);
+    return HasWarnings(p) ? WriteWarnings(out, p) : out;
 }
 
 // A text of one to two words, as its first and last word.

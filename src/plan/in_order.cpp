@@ -19,9 +19,10 @@ RowsRun RunInOrder(const PlanContext& context, const PlanWriter& writer, const P
     std::string out;
     long channel = 0;
     CsvRecord record;
+    const RowWriter* const plain = std::get_if<RowWriter>(&writer.row);
     while (reader.Next(record)) {
         const PlanRow row = maker.Row(record, reader.failure());
-        if (const auto* plain = std::get_if<RowWriter>(&writer.row)) (*plain)(out, row);
+        if (plain != nullptr) (*plain)(out, row);
         else std::get<NumberedRowWriter>(writer.row)(out, row, ++channel);
         if (out.size() >= kFlushBytes) {
             if (!output.write(out)) {

@@ -60,8 +60,9 @@ ChannelResult EvaluateChannel(int slot, std::string_view tx, std::string_view rx
         return r;
     }
     r.rx_zero = !rx.empty() && rx_field.value == 0;
-    const FrequencyPair pair{r.group, tx_field.value, rx_field.value, FindBand(r.group, tx_field.value),
-                             FindBand(r.group, rx_field.value)};
+    const RadioGroup& bands = LoadCatalogue().Group(r.group);
+    const FrequencyPair pair{r.group, tx_field.value, rx_field.value, FindBand(bands, tx_field.value),
+                             FindBand(bands, rx_field.value)};
     r.status = JudgeFrequencyPair(pair);
     if (!r.status.accepted()) {
         r.refused = r.status == kTxOutOfRange ? ChannelPart::kTx

@@ -150,9 +150,10 @@ FreqText ParseFrequencyText(std::string_view text) {
     return {kAcceptedVerdict, value, false};
 }
 
-int FindBand(int group, FreqCount freq) {
+int FindBand(int group, FreqCount freq) { return FindBand(LoadCatalogue().Group(group), freq); }
+
+int FindBand(const RadioGroup& bands, FreqCount freq) {
     if (freq == 0) return 0;
-    const RadioGroup& bands = LoadCatalogue().Group(group);
     for (int i = 0; i < bands.RangeCount; ++i) {
         const BandRange& range = bands.Ranges[static_cast<std::size_t>(i)];
         if (range.lower <= freq && freq <= range.upper) return i + 1;

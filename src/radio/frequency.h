@@ -32,6 +32,7 @@ FreqText ParseFrequencyText(std::string_view text);
 
 // The first range of the group that holds freq, or 0.
 int FindBand(int group, FreqCount freq);
+int FindBand(const RadioGroup& bands, FreqCount freq);
 
 // "frequency is from ... MHz to ... MHz (inclusive)" for the group.
 std::string RangeText(int group);
