@@ -17,35 +17,34 @@ bool IsUtf8(std::string_view text) {
     return IsCleanText(printable);
 }
 
-// The first and last four bytes of a text of four to eight.
-std::uint64_t Ends(std::string_view text) {
-    std::uint32_t first, last;
-    std::memcpy(&first, text.data(), sizeof first);
-    std::memcpy(&last, text.data() + text.size() - sizeof last, sizeof last);
-    return std::uint64_t{first} << 32 | last;
-}
-
-// Model names are a few bytes ("L330"): compared here rather than by a call.
-bool SameBytes(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    if (a.size() >= 4 && a.size() <= 8) return Ends(a) == Ends(b);
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
+// A name of up to eight bytes as one number (with its length, it is the name).
+std::uint64_t NameKey(std::string_view name) {
+    if (name.size() >= 4) {  // the first and last four bytes, overlapping
+        std::uint32_t first, last;
+        std::memcpy(&first, name.data(), sizeof first);
+        std::memcpy(&last, name.data() + name.size() - sizeof last, sizeof last);
+        return std::uint64_t{first} << 32 | last;
+    }
+    std::uint64_t key = 0;
+    for (char c : name) key = key << 8 | static_cast<unsigned char>(c);
+    return key;
 }
 
 }  // namespace
 
 int ModelCache::Find(std::string_view name) {
+    if (name.size() > kLongestKept) return FindModel(name);
+    const std::uint64_t key = NameKey(name);
     for (std::size_t i = 0; i < used_; ++i)
-        if (SameBytes(names_[i], name)) return slots_[i];
+        if (keys_[i] == key && sizes_[i] == name.size()) return slots_[i];
     return Learn(name);
 }
 
 int ModelCache::Learn(std::string_view name) {
     const int slot = FindModel(name);
-    if (used_ < names_.size() && name.size() <= kLongestKept) {
-        names_[used_] = std::string(name);
+    if (used_ < keys_.size()) {
+        keys_[used_] = NameKey(name);
+        sizes_[used_] = name.size();
         slots_[used_++] = slot;
     }
     return slot;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,8 +31,11 @@ private:
     // A name not seen yet, looked up and kept; out of line, as it is rare.
     [[gnu::noinline]] int Learn(std::string_view name);
 
-    static constexpr std::size_t kLongestKept = 32;
-    std::array<std::string, 16> names_;
+    // Names of up to eight bytes, all that models have, are kept as one
+    // number each with their length: a name is found by comparing numbers.
+    static constexpr std::size_t kLongestKept = 8;
+    std::array<std::uint64_t, 16> keys_{};
+    std::array<std::size_t, 16> sizes_{};
     std::array<int, 16> slots_{};
     std::size_t used_ = 0;
 };

@@ -187,15 +187,28 @@ namespace {
 
 constexpr std::uint64_t kToUnits[] = {10000, 1000, 100, 10, 1};
 
-// The form's own layout, "ddd.dddd", all eight characters at once: three
-// digits, the point, four digits. nullopt for any other text.
-std::optional<FreqCount> FullFieldValue(std::string_view text) {
+// A frequency with four decimals as a plan has it, "ddd.dddd" or "dd.dddd",
+// all its characters at once (the shorter one as if after a '0'): digits,
+// the point, four digits. nullopt for any other text.
+std::optional<FreqCount> FourDecimalsValue(std::string_view text) {
     constexpr std::uint64_t kEveryByte = 0x0101010101010101;
     constexpr std::uint64_t kPointAt3 = std::uint64_t{'.' ^ '0'} << 24;
-    if (text.size() != 8) return std::nullopt;
     std::uint64_t word;
-    std::memcpy(&word, text.data(), sizeof word);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    if (text.size() == 8) {
+        std::memcpy(&word, text.data(), sizeof word);
+        if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
+    } else if (text.size() == 7) {
+        std::uint32_t first, last;  // bytes 0 to 3 and 3 to 6
+        std::memcpy(&first, text.data(), sizeof first);
+        std::memcpy(&last, text.data() + 3, sizeof last);
+        if constexpr (std::endian::native == std::endian::big) {
+            first = __builtin_bswap32(first);
+            last = __builtin_bswap32(last);
+        }
+        word = (first | std::uint64_t{last} << 24) << 8 | '0';
+    } else {
+        return std::nullopt;
+    }
     // Digits become 0 to 9; the point its own value, checked in its place.
     const std::uint64_t values = word ^ ('0' * kEveryByte);
     const std::uint64_t digits = values & ~(std::uint64_t{0xFF} << 24);
@@ -216,7 +229,7 @@ std::optional<FreqCount> FullFieldValue(std::string_view text) {
 // point, or a second point, is invalid; then more than four decimals; then
 // more characters than the field holds.
 FrequencyField CheckFrequencyField(std::string_view text) {
-    if (const std::optional<FreqCount> full = FullFieldValue(text)) return {kAcceptedVerdict, *full};
+    if (const std::optional<FreqCount> value = FourDecimalsValue(text)) return {kAcceptedVerdict, *value};
     std::uint64_t value = 0;
     std::size_t point = std::string_view::npos;
     for (std::size_t i = 0; i < text.size(); ++i) {

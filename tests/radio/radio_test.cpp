@@ -160,18 +160,20 @@ TEST(FrequencyText, FieldCheckAgreesWithTheFormOnEveryShortText) {
         }
     };
     for (std::size_t length = 0; length <= 6; ++length) every(length);
-    // The field's full form, "ddd.dddd", with any two characters changed.
-    const std::string full = "171.4875";
-    for (std::size_t i = 0; i < full.size(); ++i)
-        for (std::size_t j = i; j < full.size(); ++j)
-            for (char a : alphabet + "1")
-                for (char b : alphabet) {
-                    std::string t = full;
-                    t[i] = a;
-                    t[j] = b;
-                    ASSERT_EQ(CheckFrequencyField(t).error, form(t).error) << t;
-                    ASSERT_EQ(CheckFrequencyField(t).value, form(t).value) << t;
-                }
+    // Four decimals as plans have them, "ddd.dddd" and "dd.dddd", with any
+    // two characters changed.
+    for (const std::string typical : {"171.4875", "70.0125"}) {
+        for (std::size_t i = 0; i < typical.size(); ++i)
+            for (std::size_t j = i; j < typical.size(); ++j)
+                for (char a : alphabet + "1")
+                    for (char b : alphabet) {
+                        std::string t = typical;
+                        t[i] = a;
+                        t[j] = b;
+                        ASSERT_EQ(CheckFrequencyField(t).error, form(t).error) << t;
+                        ASSERT_EQ(CheckFrequencyField(t).value, form(t).value) << t;
+                    }
+    }
     // Longer texts: digits with a point in each place, and one foreign character.
     for (const std::string digits : {"1714875", "12345678", "00000000", "99999999", "123456789"}) {
         for (std::size_t at = 0; at <= digits.size(); ++at) {
