@@ -77,9 +77,13 @@ std::string_view TrimBlanks(std::string_view text) {
 }
 
 // Every path ends a field here: unquoted text loses the blanks around it.
+// Next makes room for this many fields before any is read, so that a field
+// past them is the first that has to ask the vector.
+constexpr std::size_t kPreparedFields = 16;
+
 [[gnu::always_inline]] inline void AddField(CsvRecord& r, std::string_view text, bool quoted) {
     if (!quoted && !text.empty() && (IsBlank(text.front()) || IsBlank(text.back()))) text = TrimBlanks(text);
-    if (r.count == r.fields.size()) r.fields.emplace_back();
+    if (r.count >= kPreparedFields && r.count == r.fields.size()) r.fields.emplace_back();
     r.fields[r.count++] = CsvField{text, quoted, true};
 }
 
@@ -351,6 +355,7 @@ bool CsvReader::ReadSlowly(CsvRecord& r, bool& ended_by_line) {
 }
 
 bool CsvReader::Next(CsvRecord& r) {
+    if (r.fields.size() < kPreparedFields) r.fields.resize(kPreparedFields);
     for (;;) {
         if (state_ == State::kFieldStart && !quoted_ && pos_ < end_) {
             const Fast fast = TryPlainLine(r);

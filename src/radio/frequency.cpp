@@ -94,7 +94,7 @@ char* WriteFreq(char* out, FreqCount value) {
     WritePair(out + 1, decimals / 100);
     WritePair(out + 3, decimals % 100);
     // Trailing zeros are written and then left behind.
-    const int places = decimals % 1000 == 0 ? 1 : decimals % 100 == 0 ? 2 : decimals % 10 == 0 ? 3 : 4;
+    const int places = decimals % 10 != 0 ? 4 : decimals % 100 != 0 ? 3 : decimals % 1000 != 0 ? 2 : 1;
     return out + 1 + places;
 }
 

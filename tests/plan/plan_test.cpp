@@ -62,6 +62,9 @@ TEST(CsvReader, EdgeCases) {
         {"invalid utf-8", "ok\n\xC3\x28,x\nnext\n", {{"ok"}, {"<invalid>"}, {"next"}}},
         {"binary junk", std::string("a\0b,c\n", 6) + "d\n", {{"<invalid>"}, {"d"}}},
         {"utf-8 text", "Zürich,€\n", {{"Zürich", "€"}}},
+        {"many fields", "1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,\"20\",21\n",
+         {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14", "15", "16", "17", "18", "19",
+           "20", "21"}}},
     };
     for (const Case& k : cases) {
         EXPECT_EQ(ReadAll(k.text), k.want) << k.name;

@@ -279,7 +279,7 @@ TEST(FastWriters, SameTextAsTheGeneralOnes) {
         }
     }
     for (FreqCount value : {0.0, 1.0, 9.0, 10.0, 500.0, 9999.0, 10000.0, 700000.0, 1714875.0, 1714870.0, 4624875.0,
-                            1e14 + 1, 1234.5, -10.0, 1e16}) {
+                            1e14 + 1, 1234.5, -10.0, -1.0, 1e16}) {
         char text[kMaxFreqText];
         const char* end = WriteFreq(text, value);
         EXPECT_EQ(std::string(static_cast<const char*>(text), end), FormatFreq(value)) << value;
