@@ -25,15 +25,15 @@ bool NeedsQuotes(std::string_view field, char separator) {
     if (field.empty()) return false;
     // Blanks at either end would be trimmed when read again.
     if (field.front() == ' ' || field.back() == ' ' || field.front() == '\t' || field.back() == '\t') return true;
-    const std::array<bool, 256>& quoted = separator == ';'    ? kQuotedWithSemicolon
-                                          : separator == '\t' ? kQuotedWithTab
-                                                              : kQuotedWithComma;
-    // A long text (a row's warnings) is searched a byte at a time by the library.
+    // A long text (a row's warnings) is searched by the library, many bytes at a time.
     if (field.size() >= 32) {
         for (char b : {separator, '"', '\r', '\n'})
             if (std::memchr(field.data(), b, field.size()) != nullptr) return true;
         return false;
     }
+    const std::array<bool, 256>& quoted = separator == ';'    ? kQuotedWithSemicolon
+                                          : separator == '\t' ? kQuotedWithTab
+                                                              : kQuotedWithComma;
     for (char c : field)
         if (quoted[static_cast<unsigned char>(c)]) return true;
     return false;
