@@ -152,14 +152,17 @@ void CheckPlan(std::string_view plan, std::size_t step, std::string_view format)
     const PlainRecord& in_header = input.front();
     if (format == "sheet") {
         // Every label a block shows is a name of the header (or a field number).
+        // A name may hold ": " itself, so a line is matched by the names it starts with.
         std::size_t blocks = 0;
         for (std::size_t at = out.find("\n  "); at != std::string::npos; at = out.find("\n  ", at + 1)) {
             const std::size_t colon = out.find(": ", at);
             const std::string label = out.substr(at + 3, colon == std::string::npos ? 0 : colon - at - 3);
             if (colon == std::string::npos || label.find('\n') != std::string::npos) continue;
             if (label.starts_with("field ") || label.starts_with(' ')) continue;  // a deeper line: a warning, a map
+            const std::string_view line = std::string_view(out).substr(at + 3);
             bool named = false;
-            for (const std::string& name : in_header.fields) named = named || varo::SheetText(name, 4) == label;
+            for (const std::string& name : in_header.fields)
+                named = named || line.starts_with(varo::SheetText(name, 4) + ": ");
             Expect(named, "a sheet label that is not a column of the header");
         }
         for (std::size_t at = out.find("Channel "); at != std::string::npos; at = out.find("\nChannel ", at + 1)) ++blocks;
