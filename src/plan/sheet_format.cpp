@@ -77,7 +77,8 @@ void AppendSheetBlock(std::string& out, const PlanRow& p, long channel) {
         out += "            " + std::string(catalogue.ModelNote(r.slot)) + "\n";
     }
     if (!p.check.empty()) out += "  Check     " + std::string(p.check) + "\n";
-    if (!p.other_warning.empty()) out += "  Warning   " + std::string(p.other_warning) + "\n";
+    // The warning names columns by the header's own text, which may hold anything.
+    if (!p.other_warning.empty()) out += "  Warning   " + SheetText(p.other_warning, kIndent.size()) + "\n";
     if (!p.accepted) {
         out += '\n';
         return;

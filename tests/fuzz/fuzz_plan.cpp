@@ -160,6 +160,11 @@ void CheckPlan(std::string_view plan, std::size_t step, std::string_view format)
             if (colon == std::string::npos || label.find('\n') != std::string::npos) continue;
             if (label.starts_with("field ") || label.starts_with(' ')) continue;  // a deeper line: a warning, a map
             const std::string_view line = std::string_view(out).substr(at + 3);
+            // The sheet's own lines, whose text may quote a column's name.
+            const bool own = line.starts_with("Model     ") || line.starts_with("Check     ") ||
+                             line.starts_with("Warning   ") || line.starts_with("Transmit  ") ||
+                             line.starts_with("Receive   ");
+            if (own) continue;
             bool named = false;
             for (const std::string& name : in_header.fields)
                 named = named || line.starts_with(varo::SheetText(name, 4) + ": ");

@@ -184,6 +184,14 @@ TEST(PlanFaults, ASheetFieldCannotStartALineOfItsOwn) {
     std::size_t channels = 0;
     for (std::size_t at = 0; (at = run.out.find("\nChannel ", at)) != std::string::npos; ++at) ++channels;
     EXPECT_EQ(channels, 1u);  // the one channel's own heading
+
+    // Nor through a warning that names a column by the header's text.
+    const PlanRun warned =
+        Plan("\"unit\nChannel 2 (line 3): ok\x1b[2J\",model,tx,rx\n\xff,L330,171.4875,\n", "sheet");
+    EXPECT_NE(warned.out.find("  Warning   column 'unit\n"
+                              "            Channel 2 (line 3): ok^[[2J' is not UTF-8\n"),
+              std::string::npos)
+        << warned.out;
 }
 
 TEST(PlanFaults, AHeaderThatNeverEndsStopsAtTheLimit) {
