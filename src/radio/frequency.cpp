@@ -185,8 +185,6 @@ std::string BandsText(int group) {
 
 namespace {
 
-constexpr std::uint64_t kToUnits[] = {10000, 1000, 100, 10, 1};
-
 // A frequency with four decimals as a plan has it, "ddd.dddd" or "dd.dddd",
 // all its characters at once (the shorter one as if after a '0'): digits,
 // the point, four digits. nullopt for any other text.
@@ -225,27 +223,25 @@ std::optional<FreqCount> FourDecimalsValue(std::string_view text) {
 
 }  // namespace
 
-// The checks the form makes, in its order: any character but a digit or a
-// point, or a second point, is invalid; then more than four decimals; then
-// more characters than the field holds.
+// The checks the form makes: only characters the field lets be typed, its
+// form, and no more than the eight characters it holds.
+namespace {
+
+// Every other text, by the form's own conversion; out of line, so that the
+// word path of CheckFrequencyField does not carry its registers.
+[[gnu::noinline]] FrequencyField CheckAsTheFormDoes(std::string_view text) {
+    const FreqText parsed = ParseFrequencyText(text);
+    if (parsed.foreign) return {kInvalidFrequency, 0};
+    if (parsed.error.accepted() && text.size() > static_cast<std::size_t>(kFreqFieldLength))
+        return {kInvalidFrequency, 0};
+    return {parsed.error, parsed.value};
+}
+
+}  // namespace
+
 FrequencyField CheckFrequencyField(std::string_view text) {
     if (const std::optional<FreqCount> value = FourDecimalsValue(text)) return {kAcceptedVerdict, *value};
-    std::uint64_t value = 0;
-    std::size_t point = std::string_view::npos;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const unsigned digit = static_cast<unsigned char>(text[i]) - unsigned{'0'};
-        if (digit <= 9) {
-            value = value * 10 + digit;  // wraps only for texts refused below
-        } else if (text[i] == '.' && point == std::string_view::npos) {
-            point = i;
-        } else {
-            return {kInvalidFrequency, 0};
-        }
-    }
-    const std::size_t decimals = point == std::string_view::npos ? 0 : text.size() - point - 1;
-    if (decimals > 4) return {kTooManyDecimals, 0};
-    if (text.size() > static_cast<std::size_t>(kFreqFieldLength)) return {kInvalidFrequency, 0};
-    return {kAcceptedVerdict, static_cast<FreqCount>(value * kToUnits[decimals])};
+    return CheckAsTheFormDoes(text);
 }
 
 }  // namespace varo
