@@ -118,6 +118,9 @@ void AppendFreqFixed(std::string& text, FreqCount value) {
     text.append(4 - (text.size() - point - 1), '0');
 }
 
+// Weights are whole numbers of half units, so ten times a sum is whole.
+void AppendFreqExact(std::string& text, FreqCount value) { AppendFreq(text, value * 10, 5); }
+
 }  // namespace
 
 std::string FormatFreqFixed(FreqCount value) {
@@ -126,8 +129,11 @@ std::string FormatFreqFixed(FreqCount value) {
     return text;
 }
 
-// Weights are whole numbers of half units, so ten times a sum is whole.
-std::string FormatFreqExact(FreqCount value) { return FormatFreq(value * 10, 5); }
+std::string FormatFreqExact(FreqCount value) {
+    std::string text;
+    AppendFreqExact(text, value);
+    return text;
+}
 
 std::string RasterWarning(int group, std::string_view what, FreqCount freq) {
     bool exact = false;
@@ -141,7 +147,7 @@ std::string RasterWarning(int group, std::string_view what, FreqCount freq) {
     text.append(" MHz is off the ");
     AppendFreq(text, Raster(group) * 10, 2);
     text.append(" kHz raster: the links set ");
-    AppendFreq(text, LinksFrequency(group, links) * 10, 5);  // as FormatFreqExact writes it
+    AppendFreqExact(text, LinksFrequency(group, links));
     text.append(" MHz");
     return text;
 }
