@@ -145,12 +145,18 @@ TEST(FrequencyText, FieldCheckAgreesWithTheFormOnEveryShortText) {
         if (parsed.foreign || (parsed.error.accepted() && text.size() > 8)) return {kInvalidFrequency, 0};
         return {parsed.error, parsed.value};
     };
+    // The check's verdict and value, as one text that a failure shows.
+    const auto said = [](const FrequencyField& field) {
+        return std::string(field.error.text()) + " " + std::to_string(field.value);
+    };
+    const auto check_and_form = [&](const std::string& text) {
+        return std::pair(said(CheckFrequencyField(text)), said(form(text)));
+    };
     std::string text;
     std::function<void(std::size_t)> every = [&](std::size_t length) {
         if (text.size() == length) {
-            const FrequencyField field = CheckFrequencyField(text), expected = form(text);
-            ASSERT_EQ(field.error, expected.error) << text;
-            ASSERT_EQ(field.value, expected.value) << text;
+            const auto [check, expected] = check_and_form(text);
+            ASSERT_EQ(check, expected) << text;
             return;
         }
         for (char c : alphabet) {
@@ -170,8 +176,8 @@ TEST(FrequencyText, FieldCheckAgreesWithTheFormOnEveryShortText) {
                         std::string t = typical;
                         t[i] = a;
                         t[j] = b;
-                        ASSERT_EQ(CheckFrequencyField(t).error, form(t).error) << t;
-                        ASSERT_EQ(CheckFrequencyField(t).value, form(t).value) << t;
+                        const auto [check, expected] = check_and_form(t);
+                        ASSERT_EQ(check, expected) << t;
                     }
     }
     // Longer texts: digits with a point in each place, and one foreign character.
@@ -180,8 +186,8 @@ TEST(FrequencyText, FieldCheckAgreesWithTheFormOnEveryShortText) {
             std::string with_point = digits;
             with_point.insert(at, ".");
             for (const std::string& t : {digits, with_point, with_point + "1", "x" + with_point, with_point + "/"}) {
-                ASSERT_EQ(CheckFrequencyField(t).error, form(t).error) << t;
-                ASSERT_EQ(CheckFrequencyField(t).value, form(t).value) << t;
+                const auto [check, expected] = check_and_form(t);
+                ASSERT_EQ(check, expected) << t;
             }
         }
     }
