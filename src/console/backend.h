@@ -52,7 +52,11 @@ public:
     virtual void Finish() {}
 };
 
-// A display that waits for keys until a point in time: both waits are one.
+// Ctrl-L: draw the whole screen again, as full-screen terminal programs do.
+inline constexpr char kRedrawKey = '\x0c';
+
+// A display that waits for keys until a point in time: both waits are one
+// loop, the same on every platform, over the steps each display has.
 class TimedBackend : public Backend {
 public:
     using Clock = std::chrono::steady_clock;
@@ -64,9 +68,39 @@ public:
     }
 
 protected:
-    // Shows the screen and the cursor, then the next key, or "" once `until` has passed.
-    virtual KeyCode WaitKeyUntil(const Screen& screen, const CursorState& cursor,
-                                 std::optional<Clock::time_point> until) = 0;
+    // What the program shows, for the display to present and redraw.
+    const Screen* screen_ = nullptr;
+    CursorState cursor_;
+
+private:
+    // Shows the screen and the cursor, then the next key, or "" once `until`
+    // has passed. The redraw key redraws; keys typed while the screen does
+    // not fit are not acted on.
+    KeyCode WaitKeyUntil(const Screen& screen, const CursorState& cursor, std::optional<Clock::time_point> until) {
+        screen_ = &screen;
+        cursor_ = cursor;
+        for (;;) {
+            Present();
+            if (const std::optional<KeyCode> key = NextKey()) {
+                if (*key == KeyCode(1, kRedrawKey)) Redraw();
+                else if (Fits()) return *key;
+                continue;
+            }
+            if (until && Clock::now() >= *until) return KeyCode();
+            AwaitInput(until);
+        }
+    }
+
+    // Brings the display up to screen_ and cursor_.
+    virtual void Present() = 0;
+    // A key already read, if any.
+    virtual std::optional<KeyCode> NextKey() = 0;
+    // Forgets what the display shows, so that the next Present draws it all.
+    virtual void Redraw() = 0;
+    // Whether the screen fits the display.
+    virtual bool Fits() const = 0;
+    // Blocks until input comes, or at most until `until`.
+    virtual void AwaitInput(std::optional<Clock::time_point> until) = 0;
 };
 
 }  // namespace varo

@@ -81,9 +81,6 @@ void Install(int sig, void (*handler)(int)) {
 // The PC's clock tick: one tone's shortest length.
 constexpr auto kBellSpacing = std::chrono::milliseconds(55);
 
-// Ctrl-L: draw the whole screen again, as full-screen terminal programs do.
-constexpr char kRedrawKey = '\x0c';
-
 }  // namespace
 
 namespace {
@@ -191,7 +188,7 @@ void TerminalBackend::Write(const std::string& bytes) {
 void TerminalBackend::Present() {
     if (screen_ == nullptr) return;
     std::string out;
-    if (!FitsScreen()) {
+    if (!Fits()) {
         if (!too_small_shown_) out = writer_.TooSmall(rows_, columns_, TooSmallLines());
         too_small_shown_ = true;
     } else {
@@ -267,27 +264,13 @@ bool TerminalBackend::ReadInput(int timeout_ms) {
     return true;
 }
 
-KeyCode TerminalBackend::WaitKeyUntil(const Screen& screen, const CursorState& cursor,
-                                      std::optional<Clock::time_point> until) {
-    screen_ = &screen;
-    cursor_ = cursor;
-    for (;;) {
-        Present();
-        std::optional<KeyCode> key = decoder_.Next();
-        if (!key && decoder_.Pending() && Clock::now() >= LoneEscDeadline()) key = decoder_.Flush();
-        if (!key) {
-            if (until && Clock::now() >= *until) return KeyCode();
-            ReadInput(WaitTimeout(until));
-            continue;
-        }
-        if (*key == KeyCode(1, kRedrawKey)) {
-            Redraw();
-            continue;
-        }
-        // Keys typed while the screen does not fit are not acted on.
-        if (FitsScreen()) return *key;
-    }
+std::optional<KeyCode> TerminalBackend::NextKey() {
+    std::optional<KeyCode> key = decoder_.Next();
+    if (!key && decoder_.Pending() && Clock::now() >= LoneEscDeadline()) key = decoder_.Flush();
+    return key;
 }
+
+void TerminalBackend::AwaitInput(std::optional<Clock::time_point> until) { ReadInput(WaitTimeout(until)); }
 
 KeyCode TerminalBackend::PollKey() {
     for (;;) {

@@ -42,20 +42,21 @@ private:
     void Enter();
     void ApplyRawModes();
     void Leave();
-    void Present();
+    void Present() override;
+    std::optional<KeyCode> NextKey() override;
+    void Redraw() override;
+    bool Fits() const override { return Placement::For(rows_, columns_, settings_.spare_row).fits; }
+    void AwaitInput(std::optional<Clock::time_point> until) override;
     void Write(const std::string& bytes);
     bool ReadInput(int timeout_ms);
     void RingDueBell(std::string& out);
     // How long the next wait for input may block, at most until `until`: -1 for ever.
     int WaitTimeout(std::optional<Clock::time_point> until) const;
-    KeyCode WaitKeyUntil(const Screen& screen, const CursorState& cursor, std::optional<Clock::time_point> until) override;
     // When held bytes that may start a sequence count as a lone Esc.
     Clock::time_point LoneEscDeadline() const;
     void HandleSignals();
     void Suspend();
-    void Redraw();
     std::vector<std::string> TooSmallLines() const;
-    bool FitsScreen() const { return Placement::For(rows_, columns_, settings_.spare_row).fits; }
     void QuerySize();
 
     int in_fd_;
@@ -71,8 +72,6 @@ private:
     Clock::time_point next_bell_{};
     Clock::time_point last_input_{};
     bool too_small_shown_ = false;
-    const Screen* screen_ = nullptr;
-    CursorState cursor_;
 };
 
 }  // namespace varo

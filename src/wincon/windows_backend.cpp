@@ -27,8 +27,6 @@ BOOL WINAPI OnControl(DWORD event) {
     return TRUE;
 }
 
-// Ctrl-L: draw the whole screen again, as on the terminal.
-constexpr char kRedrawKey = '\x0c';
 // One tick of the PC's clock, in milliseconds.
 constexpr double kTickMs = 1000.0 / 18.2;
 
@@ -290,33 +288,27 @@ bool WindowsBackend::ReadInput(DWORD timeout_ms) {
     return true;
 }
 
-KeyCode WindowsBackend::WaitKeyUntil(const Screen& screen, const CursorState& cursor,
-                                     std::optional<Clock::time_point> until) {
-    screen_ = &screen;
-    cursor_ = cursor;
-    for (;;) {
-        Present();
-        if (!keys_.empty()) {
-            KeyCode key = std::move(keys_.front());
-            keys_.pop_front();
-            if (key == KeyCode(1, kRedrawKey)) {
-                all_unknown_ = true;
-                shown_cursor_.reset();
-                too_small_shown_ = false;
-                continue;
-            }
-            // Keys typed while the screen does not fit are not acted on.
-            if (placement_.fits) return key;
-            continue;
-        }
-        DWORD timeout = INFINITE;
-        if (until) {
-            const auto now = Clock::now();
-            if (now >= *until) return KeyCode();
-            timeout = static_cast<DWORD>(std::chrono::ceil<std::chrono::milliseconds>(*until - now).count());
-        }
-        ReadInput(timeout);
+std::optional<KeyCode> WindowsBackend::NextKey() {
+    if (keys_.empty()) return std::nullopt;
+    KeyCode key = std::move(keys_.front());
+    keys_.pop_front();
+    return key;
+}
+
+void WindowsBackend::Redraw() {
+    all_unknown_ = true;
+    shown_cursor_.reset();
+    too_small_shown_ = false;
+}
+
+void WindowsBackend::AwaitInput(std::optional<Clock::time_point> until) {
+    DWORD timeout = INFINITE;
+    if (until) {
+        // The time may have passed since the caller looked: then no wait at all.
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now()).count();
+        timeout = left > 0 ? static_cast<DWORD>(left) : 0;
     }
+    ReadInput(timeout);
 }
 
 KeyCode WindowsBackend::PollKey() {

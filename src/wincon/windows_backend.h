@@ -57,8 +57,11 @@ public:
     void Finish() override;
 
 private:
-    KeyCode WaitKeyUntil(const Screen& screen, const CursorState& cursor, std::optional<Clock::time_point> until) override;
-    void Present();
+    void Present() override;
+    std::optional<KeyCode> NextKey() override;
+    void Redraw() override;
+    bool Fits() const override { return placement_.fits; }
+    void AwaitInput(std::optional<Clock::time_point> until) override;
     void ClearBuffer();
     void DrawCells();
     void DrawTooSmall();
@@ -81,8 +84,6 @@ private:
     bool virtual_terminal_ = false;  // the buffer takes VT sequences (Windows Terminal's cursor shape)
     bool restored_ = false;
 
-    const Screen* screen_ = nullptr;
-    CursorState cursor_;
     std::array<Cell, kRows * kColumns> shown_{};
     bool all_unknown_ = true;
     std::optional<CursorState> shown_cursor_;
