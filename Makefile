@@ -78,7 +78,7 @@ web:
 
 # The browser build's unit and whole-program tests under node.
 web-test: web
-	ctest --test-dir $(WEB_DIR) --output-on-failure -j $(JOBS)
+	$(WEB_ENV) ctest --test-dir $(WEB_DIR) --output-on-failure -j $(JOBS)
 
 # Each fuzz target for FUZZ_SECONDS, from the committed corpus; what it
 # finds new stays in $(FUZZ_DIR), a crash is saved under tests/fuzz/crashes.

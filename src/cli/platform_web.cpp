@@ -3,13 +3,28 @@
 #include "cli/platform.h"
 
 namespace varo::platform {
+namespace {
+
+// A page runs no programs: every command is one that could not start.
+class NotStarted final : public RunningCommand {
+public:
+    std::optional<CommandRun> Result() override { return CommandRun{}; }
+};
+
+}  // namespace
 
 bool OutputTakesUtf8() { return true; }
 
-CommandRun RunWithInput(const std::vector<std::string>&, std::string_view) { return {}; }
+std::unique_ptr<RunningCommand> StartCommand(const std::vector<std::string>&, std::string,
+                                             std::chrono::milliseconds, std::function<void()> ended) {
+    if (ended) ended();
+    return std::make_unique<NotStarted>();
+}
 
 std::vector<std::string> ShellCommand(const std::string&) { return {}; }
 
 bool OnPath(const std::string&) { return false; }
+
+SystemPrinter FindSystemPrinter() { return {{}, "a page has no printing command"}; }
 
 }  // namespace varo::platform

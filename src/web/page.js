@@ -291,6 +291,9 @@ const VaroPage = (() => {
 
   function takeEvent() { return events.shift() ?? null; }
 
+  // Ends the program's wait without a key, as when a print has answered.
+  function interrupt() { if (wake) wake(); }
+
   function awaitInput(milliseconds) {
     if (events.length) return Promise.resolve();
     return new Promise(resolve => {
@@ -360,7 +363,7 @@ const VaroPage = (() => {
   ended.querySelector("[data-restart]").addEventListener("click", restart);
   if (document.fonts) document.fonts.ready.then(fit);
 
-  return { showRow, showCursor, takeEvent, awaitInput, tone, finish };
+  return { showRow, showCursor, takeEvent, awaitInput, interrupt, tone, finish };
 })();
 
 var Module = { noExitRuntime: true };

@@ -24,6 +24,7 @@ EM_JS(void, PageTone, (int frequency_hz, double milliseconds), {
     VaroPage.tone(frequency_hz, milliseconds);
 });
 EM_JS(void, PageFinish, (), { VaroPage.finish(); });
+EM_JS(void, PageInterrupt, (), { VaroPage.interrupt(); });
 // The oldest key event the page holds, as its six numbers; 0 when none.
 EM_JS(int, PageTakeEvent, (int* fields), {
     const e = VaroPage.takeEvent();
@@ -100,6 +101,8 @@ void WebBackend::AwaitInput(std::optional<Clock::time_point> until) {
     if (until) wait = std::max(0.0, std::chrono::duration<double, std::milli>(*until - Clock::now()).count());
     PageAwaitInput(wait);
 }
+
+void WebBackend::Interrupt() { PageInterrupt(); }
 
 KeyCode WebBackend::PollKey() { return NextKey().value_or(KeyCode()); }
 

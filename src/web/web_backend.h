@@ -28,6 +28,8 @@ private:
     // The page scales the screen to its width: it always fits.
     bool Fits() const override { return true; }
     void AwaitInput(std::optional<Clock::time_point> until) override;
+    // The page has one thread: this comes from the program's own.
+    void Interrupt() override;
     // Moves the page's queued key events into keys_.
     void TakeEvents();
     void DrawRow(int row);
