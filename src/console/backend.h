@@ -4,6 +4,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <variant>
 
 #include "console/pc_keys.h"
 #include "console/screen.h"
@@ -29,6 +30,11 @@ inline constexpr int kMostPendingTones = 15;
 struct SessionEnd {
     int exit_code;
 };
+
+// Exit code when the display's input ends or fails.
+inline constexpr int kInputEndedExitCode = 1;
+// Exit code when the display cannot be taken over.
+inline constexpr int kDisplayFailedExitCode = 2;
 
 // Connects the console to the world: a terminal, the Windows console, or
 // a test script.
@@ -62,8 +68,23 @@ public:
 // Ctrl-L: draw the whole screen again, as full-screen terminal programs do.
 inline constexpr char kRedrawKey = '\x0c';
 
-// A display that waits for keys until a point in time: both waits are one
-// loop, the same on every platform, over the steps each display has.
+// What a display reads from its keyboard: a PC key code, or a character
+// typed, as the Unicode character it is.
+using DisplayKey = std::variant<KeyCode, char32_t>;
+
+// The PC's rule for a typed character: ASCII is itself; a character that
+// code page 437 has is typed as its byte; any other is a key nothing
+// accepts, refused with the tone. Code page 437's glyphs below 0x20 (the
+// smiley, the note) are never typed: those bytes are the control keys.
+KeyCode KeyOfTypedCharacter(char32_t character);
+// The PC key code of what a display read.
+KeyCode PcKeyOf(const DisplayKey& key);
+
+// A display that waits for keys until a point in time: both waits and the
+// poll are one loop, the same on every platform, over the steps each
+// display has. The redraw key redraws and is never given to the program;
+// keys typed while the screen does not fit are not acted on; a typed
+// character becomes a PC key by the PC's rule.
 class TimedBackend : public Backend {
 public:
     using Clock = std::chrono::steady_clock;
@@ -77,6 +98,9 @@ public:
         woken_.store(true);
         Interrupt();
     }
+    // Takes what input already waits without blocking or drawing; a redraw
+    // key there is drawn at the next wait.
+    KeyCode PollKey() final;
 
 protected:
     // What the program shows, for the display to present and redraw.
@@ -85,34 +109,22 @@ protected:
 
 private:
     // Shows the screen and the cursor, then the next key, or "" once `until`
-    // has passed. The redraw key redraws; keys typed while the screen does
-    // not fit are not acted on.
-    KeyCode WaitKeyUntil(const Screen& screen, const CursorState& cursor, std::optional<Clock::time_point> until) {
-        screen_ = &screen;
-        cursor_ = cursor;
-        for (;;) {
-            Present();
-            if (const std::optional<KeyCode> key = NextKey()) {
-                if (*key == KeyCode(1, kRedrawKey)) Redraw();
-                else if (Fits()) return *key;
-                continue;
-            }
-            if (!until && woken_.exchange(false)) return KeyCode();
-            if (until && Clock::now() >= *until) return KeyCode();
-            AwaitInput(until);
-        }
-    }
+    // has passed.
+    KeyCode WaitKeyUntil(const Screen& screen, const CursorState& cursor, std::optional<Clock::time_point> until);
+    // The key for the program, or nothing where the loop takes it itself.
+    std::optional<KeyCode> ForProgram(const DisplayKey& key);
 
     // Brings the display up to screen_ and cursor_.
     virtual void Present() = 0;
     // A key already read, if any.
-    virtual std::optional<KeyCode> NextKey() = 0;
+    virtual std::optional<DisplayKey> NextKey() = 0;
     // Forgets what the display shows, so that the next Present draws it all.
     virtual void Redraw() = 0;
     // Whether the screen fits the display.
     virtual bool Fits() const = 0;
-    // Blocks until input comes, or at most until `until`, or Interrupt.
-    virtual void AwaitInput(std::optional<Clock::time_point> until) = 0;
+    // Blocks until input comes, or at most until `until` (at once when it
+    // has passed), or Interrupt; whether any came.
+    virtual bool AwaitInput(std::optional<Clock::time_point> until) = 0;
     // Ends AwaitInput early; called from any thread.
     virtual void Interrupt() = 0;
 

@@ -1,7 +1,6 @@
 // Windows virtual-key codes and modifiers to the PC key codes the BIOS gave.
 #include "console/key_events.h"
 
-#include "console/cp437.h"
 
 namespace varo {
 namespace {
@@ -31,17 +30,26 @@ const PcKey* FindRow(const ConsoleKeyEvent& e) {
 
 }  // namespace
 
-KeyCode PcKeyOf(const ConsoleKeyEvent& e) {
-    if (IsModifierAlone(e.virtual_key)) return {};
+std::optional<DisplayKey> KeyOfEvent(const ConsoleKeyEvent& e) {
+    if (IsModifierAlone(e.virtual_key)) return std::nullopt;
     const bool alt = e.alt && !e.alt_gr;
     if (alt) return KeyCode{'\0', static_cast<char>(e.scan_code & 0xFF)};  // Alt with a key: 0 and its scan code
     if (const PcKey* row = FindRow(e); row != nullptr && (row->code.size() == 2 || e.character == 0 || e.shift))
         return KeyCode(row->code);
-    if (e.character != 0) {
-        const std::uint8_t byte = UnicodeToCp437(e.character);
-        return byte != 0 ? KeyCode(1, static_cast<char>(byte)) : KeyCode(kUnknownKey);
-    }
+    if (e.character != 0) return e.character;
     return KeyCode(kUnknownKey);
+}
+
+std::optional<char32_t> SurrogateJoiner::Take(char16_t unit) {
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+        high_ = unit;
+        return std::nullopt;
+    }
+    const char16_t high = high_;
+    high_ = 0;
+    if (high != 0 && unit >= 0xDC00 && unit <= 0xDFFF)
+        return 0x10000 + ((static_cast<char32_t>(high) - 0xD800) << 10) + (static_cast<char32_t>(unit) - 0xDC00);
+    return unit;
 }
 
 }  // namespace varo

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 
-#include "console/pc_keys.h"
+#include <optional>
+
+#include "console/backend.h"
 
 namespace varo {
 
@@ -17,10 +19,22 @@ struct ConsoleKeyEvent {
     bool alt_gr = false;     // right Alt with left Ctrl: a character of the layout
 };
 
-// The PC key code of the event, as the PC's BIOS gave it: the character,
-// 0 and the scan code for the extended keys, 0 and the letter's scan code
-// for Alt with a letter. "" for an event that is no key of its own (Shift,
+// The key of the event, as the PC's BIOS gave it: the character typed, 0
+// and the scan code for the extended keys, 0 and the letter's scan code for
+// Alt with a letter. Nothing for an event that is no key of its own (Shift,
 // Ctrl or Alt alone).
-KeyCode PcKeyOf(const ConsoleKeyEvent& event);
+std::optional<DisplayKey> KeyOfEvent(const ConsoleKeyEvent& event);
+
+// The console gives a character beyond 16 bits as two events, a UTF-16
+// half each: the first half is held and types nothing, the second types
+// the whole character.
+class SurrogateJoiner {
+public:
+    // The character the unit completes; nothing while it is a first half.
+    std::optional<char32_t> Take(char16_t unit);
+
+private:
+    char16_t high_ = 0;
+};
 
 }  // namespace varo

@@ -24,6 +24,19 @@ struct BackendSettings {
     std::function<std::vector<std::string>(int rows, int columns)> too_small;
 };
 
+// A line of text on a display, its first character at row and column (1-based).
+struct PageLine {
+    int row;
+    int column;
+    std::string text;
+    friend bool operator==(const PageLine&, const PageLine&) = default;
+};
+
+// The page a display of rows x columns shows while the screen does not fit:
+// the too_small lines, each centred and cut to the width, the block centred
+// from top to bottom, as many as there are rows.
+std::vector<PageLine> TooSmallPage(const BackendSettings& settings, int rows, int columns);
+
 // Why this process's display cannot show the screen.
 enum class BackendRefusal {
     kNone,

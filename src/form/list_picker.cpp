@@ -97,8 +97,10 @@ private:
         c_.Locate(row_, col_ + static_cast<int>(Text(position).size()));
     }
 
+    // ASCII letters only, whatever the locale: a code-page-437 byte typed
+    // (0xE1, ß) is no letter to choose a model by.
     static bool IsLetter(const KeyCode& key) {
-        return key.size() == 1 && std::isalpha(static_cast<unsigned char>(key[0]));
+        return key.size() == 1 && ((key[0] >= 'a' && key[0] <= 'z') || (key[0] >= 'A' && key[0] <= 'Z'));
     }
     static bool IsMove(const KeyCode& key) {
         return key == KeyInsert || IsLetter(key) || key == KeyLeft || key == KeyBackspace || key == KeyRight ||

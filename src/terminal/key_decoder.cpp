@@ -19,7 +19,9 @@ bool IsParameterOrIntermediate(unsigned char b) { return b >= 0x20 && b <= 0x3F;
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(const std::vector<std::pair<std::string, KeyCode>>& sequences, bool utf8) : utf8_(utf8) {
+KeyDecoder::KeyDecoder(const std::vector<std::pair<std::string, KeyCode>>& sequences, bool utf8,
+                       const NarrowCharacters& narrow)
+    : utf8_(utf8), narrow_(narrow) {
     for (const auto& entry : sequences)
         if (entry.first.size() > 1 && entry.first[0] == kEsc) table_.push_back(entry);
     for (auto& entry : CommonSequences()) table_.push_back(std::move(entry));
@@ -31,7 +33,7 @@ KeyCode KeyDecoder::Lookup(std::string_view sequence) const {
     return kUnknownKey;
 }
 
-KeyCode KeyDecoder::Take(std::size_t length, KeyCode key) {
+DisplayKey KeyDecoder::Take(std::size_t length, DisplayKey key) {
     buffer_.erase(0, length);
     return key;
 }
@@ -67,7 +69,7 @@ std::size_t KeyDecoder::NamedLength() const {
 // Esc and a character in one write is how terminals send Alt with that
 // key: one key that nothing accepts, as the PC's Alt combinations are.
 // Esc before another Esc is the Esc key itself.
-std::optional<KeyCode> KeyDecoder::AltKey() {
+std::optional<DisplayKey> KeyDecoder::AltKey() {
     const auto second = static_cast<unsigned char>(buffer_[1]);
     if (second == static_cast<unsigned char>(kEsc)) return Take(1, KeyCode(1, kEsc));
     if (!utf8_ || second < 0xC2 || second > 0xF4) return Take(2, kUnknownKey);
@@ -87,7 +89,22 @@ std::size_t KeyDecoder::Utf8Length(std::size_t from) const {
     return have;                            // cut short: take what came
 }
 
-std::optional<KeyCode> KeyDecoder::Next() {
+char32_t KeyDecoder::Utf8Character(std::size_t length) const {
+    const auto byte = [this](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(buffer_[i])); };
+    const std::size_t want = byte(0) >= 0xF0 ? 4 : byte(0) >= 0xE0 ? 3 : 2;
+    if (length != want) return 0;  // cut short
+    constexpr char32_t kLeadBits[] = {0, 0, 0x1F, 0x0F, 0x07};
+    constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    char32_t character = byte(0) & kLeadBits[want];
+    for (std::size_t i = 1; i < want; ++i) character = (character << 6) | (byte(i) & 0x3F);
+    // A longer form than the character needs (an ASCII control key in
+    // disguise), a surrogate, or past Unicode's end is no character.
+    const bool valid = character >= kShortest[want] && character <= 0x10FFFF &&
+                       (character < 0xD800 || character > 0xDFFF);
+    return valid ? character : 0;
+}
+
+std::optional<DisplayKey> KeyDecoder::Next() {
     if (buffer_.empty()) return std::nullopt;
     const auto first = static_cast<unsigned char>(buffer_[0]);
     if (first == static_cast<unsigned char>(kEsc)) {
@@ -97,16 +114,19 @@ std::optional<KeyCode> KeyDecoder::Next() {
         return Take(length, Lookup(std::string_view(buffer_).substr(0, length)));
     }
     if (first == 0x7F) return Take(1, KeyCode(PcKeyCode(PcKeyId::kBackspace)));  // DEL, as most terminals send it
-    if (utf8_ && first >= 0x80) {
-        if (first < 0xC2 || first > 0xF4) return Take(1, kUnknownKey);
-        const std::size_t length = Utf8Length(0);
-        if (length == 0) return std::nullopt;
-        return Take(length, kUnknownKey);
+    if (first < 0x80) return Take(1, KeyCode(1, static_cast<char>(first)));
+    if (!utf8_) {
+        const char32_t character = narrow_[first - 0x80];
+        return Take(1, character != 0 ? DisplayKey(character) : DisplayKey(kUnknownKey));
     }
-    return Take(1, KeyCode(1, static_cast<char>(first)));
+    if (first < 0xC2 || first > 0xF4) return Take(1, kUnknownKey);
+    const std::size_t length = Utf8Length(0);
+    if (length == 0) return std::nullopt;
+    const char32_t character = Utf8Character(length);
+    return Take(length, character != 0 ? DisplayKey(character) : DisplayKey(kUnknownKey));
 }
 
-std::optional<KeyCode> KeyDecoder::Flush() {
+std::optional<DisplayKey> KeyDecoder::Flush() {
     if (buffer_.empty()) return std::nullopt;
     if (buffer_.size() == 1 && buffer_[0] == kEsc) return Take(1, KeyCode(1, kEsc));
     if (auto key = Next()) return key;

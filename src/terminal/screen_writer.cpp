@@ -303,20 +303,11 @@ std::string ScreenWriter::Update(const Screen& screen, const CursorState& cursor
     return out;
 }
 
-std::string ScreenWriter::TooSmall(int rows, int columns, const std::vector<std::string>& lines) {
+std::string ScreenWriter::TooSmall(const std::vector<PageLine>& page) {
     Invalidate();
     std::string out = caps_.sgr0 + caps_.clear + caps_.civis;
     cursor_shown_ = false;
-    const int count = static_cast<int>(lines.size());
-    const int top = std::max(1, (rows - count) / 2 + 1);
-    for (int i = 0; i < count; ++i) {
-        const auto& text = lines[i];
-        const int width = std::min(static_cast<int>(text.size()), columns);
-        const int left = std::max(1, (columns - width) / 2 + 1);
-        if (top + i > rows) break;
-        out += ExpandCap(caps_.cup, top + i - 1, left - 1);
-        out += text.substr(0, static_cast<std::size_t>(width));
-    }
+    for (const PageLine& line : page) out += ExpandCap(caps_.cup, line.row - 1, line.column - 1) + line.text;
     return out;
 }
 

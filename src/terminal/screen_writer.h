@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "console/open_backend.h"
 #include "console/placement.h"
 #include "console/screen.h"
 #include "terminal/term_caps.h"
@@ -33,8 +34,9 @@ public:
     void SetTerminalSize(int rows, int columns, int spare_row = 0);
 
     std::string Update(const Screen& screen, const CursorState& cursor);
-    // The picture for a terminal too small for the screen: the lines centred.
-    std::string TooSmall(int rows, int columns, const std::vector<std::string>& lines);
+    // The picture for a terminal too small for the screen: the page's lines
+    // where it places them, on a cleared terminal without a cursor.
+    std::string TooSmall(const std::vector<PageLine>& page);
 
     // What puts the terminal's attributes and cursor back to the user's own.
     std::string ResetSequence() const;

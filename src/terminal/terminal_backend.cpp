@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 
 namespace varo {
 namespace {
@@ -92,14 +93,27 @@ TermCaps ForThisTerminal(TermCaps caps, const BackendSettings& settings) {
     return caps;
 }
 
+// The characters the locale's one-byte character set gives the bytes from
+// 0x80 on, where wide characters are Unicode's; none elsewhere.
+NarrowCharacters LocaleCharacters() {
+    NarrowCharacters characters{};
+#ifdef __STDC_ISO_10646__
+    for (int byte = 0x80; byte <= 0xFF; ++byte) {
+        const wint_t wide = btowc(byte);
+        if (wide != WEOF) characters[static_cast<std::size_t>(byte - 0x80)] = static_cast<char32_t>(wide);
+    }
+#endif
+    return characters;
+}
+
 }  // namespace
 
 TerminalBackend::TerminalBackend(int in_fd, int out_fd, TermCaps caps, BackendSettings settings)
     : in_fd_(in_fd), out_fd_(out_fd), settings_(std::move(settings)),
       writer_(ForThisTerminal(caps, settings_), RenderOptions{ChooseColourMode(caps, settings_.no_colour), settings_.utf8}),
-      decoder_(caps.keys, settings_.utf8) {
-    if (tcgetattr(in_fd_, &saved_) != 0) throw SessionEnd{2};
-    if (pipe2(g_emergency.signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) throw SessionEnd{2};
+      decoder_(caps.keys, settings_.utf8, settings_.utf8 ? NarrowCharacters{} : LocaleCharacters()) {
+    if (tcgetattr(in_fd_, &saved_) != 0) throw SessionEnd{kDisplayFailedExitCode};
+    if (pipe2(g_emergency.signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) throw SessionEnd{kDisplayFailedExitCode};
     g_emergency.in_fd = in_fd_;
     g_emergency.out_fd = out_fd_;
     g_emergency.saved = saved_;
@@ -191,7 +205,7 @@ void TerminalBackend::Present() {
     if (screen_ == nullptr) return;
     std::string out;
     if (!Fits()) {
-        if (!too_small_shown_) out = writer_.TooSmall(rows_, columns_, TooSmallLines());
+        if (!too_small_shown_) out = writer_.TooSmall(TooSmallPage(settings_, rows_, columns_));
         too_small_shown_ = true;
     } else {
         out = writer_.Update(*screen_, cursor_);
@@ -267,33 +281,18 @@ bool TerminalBackend::ReadInput(int timeout_ms) {
     return true;
 }
 
-std::optional<KeyCode> TerminalBackend::NextKey() {
-    std::optional<KeyCode> key = decoder_.Next();
+std::optional<DisplayKey> TerminalBackend::NextKey() {
+    std::optional<DisplayKey> key = decoder_.Next();
     if (!key && decoder_.Pending() && Clock::now() >= LoneEscDeadline()) key = decoder_.Flush();
     return key;
 }
 
-void TerminalBackend::AwaitInput(std::optional<Clock::time_point> until) { ReadInput(WaitTimeout(until)); }
+bool TerminalBackend::AwaitInput(std::optional<Clock::time_point> until) { return ReadInput(WaitTimeout(until)); }
 
 // The signal pipe wakes the poll: a byte no signal has.
 void TerminalBackend::Interrupt() {
     const unsigned char byte = kWakeByte;
     [[maybe_unused]] const ssize_t n = write(g_emergency.signal_pipe[1], &byte, 1);
-}
-
-KeyCode TerminalBackend::PollKey() {
-    for (;;) {
-        std::optional<KeyCode> key = decoder_.Next();
-        if (!key && !ReadInput(0)) return KeyCode();
-        if (!key) key = decoder_.Next();
-        if (!key) return KeyCode();
-        if (*key != KeyCode(1, kRedrawKey)) return *key;
-        Redraw();  // drawn at the next wait
-    }
-}
-
-std::vector<std::string> TerminalBackend::TooSmallLines() const {
-    return settings_.too_small ? settings_.too_small(rows_, columns_) : std::vector<std::string>{};
 }
 
 TerminalBackend::Clock::time_point TerminalBackend::LoneEscDeadline() const {

@@ -16,9 +16,6 @@
 
 namespace varo {
 
-// Exit code when the terminal's input ends or fails.
-inline constexpr int kInputEndedExitCode = 1;
-
 // The real terminal: raw mode, the alternate screen, keys, bell, resize,
 // suspend and signals. The destructor (and every fatal signal) puts the
 // terminal back as it was.
@@ -29,7 +26,6 @@ public:
     TerminalBackend(const TerminalBackend&) = delete;
     TerminalBackend& operator=(const TerminalBackend&) = delete;
 
-    KeyCode PollKey() override;
     // A terminal has only its bell: one for every tone, one clock tick
     // apart, as the PC's tones followed one another; a bell never holds up
     // a key or the screen; at most kMostPendingTones wait.
@@ -43,10 +39,10 @@ private:
     void ApplyRawModes();
     void Leave();
     void Present() override;
-    std::optional<KeyCode> NextKey() override;
+    std::optional<DisplayKey> NextKey() override;
     void Redraw() override;
     bool Fits() const override { return Placement::For(rows_, columns_, settings_.spare_row).fits; }
-    void AwaitInput(std::optional<Clock::time_point> until) override;
+    bool AwaitInput(std::optional<Clock::time_point> until) override;
     void Interrupt() override;
     void Write(const std::string& bytes);
     bool ReadInput(int timeout_ms);
@@ -57,7 +53,6 @@ private:
     Clock::time_point LoneEscDeadline() const;
     void HandleSignals();
     void Suspend();
-    std::vector<std::string> TooSmallLines() const;
     void QuerySize();
 
     int in_fd_;

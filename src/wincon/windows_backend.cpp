@@ -107,14 +107,15 @@ void TonePlayer::Run() {
 
 WindowsBackend::WindowsBackend(HANDLE input, HANDLE output, BackendSettings settings)
     : input_(input), original_output_(output), settings_(std::move(settings)) {
-    if (!GetConsoleMode(input_, &saved_input_mode_)) throw SessionEnd{2};
+    if (!GetConsoleMode(input_, &saved_input_mode_)) throw SessionEnd{kDisplayFailedExitCode};
     saved_output_code_page_ = GetConsoleOutputCP();
     GetConsoleCursorInfo(original_output_, &saved_cursor_);
     initial_cursor_ = CursorFromInfo(saved_cursor_);
     g_stop_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     buffer_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                         CONSOLE_TEXTMODE_BUFFER, nullptr);
-    if (buffer_ == INVALID_HANDLE_VALUE || g_stop_event == nullptr || wake_event_ == nullptr) throw SessionEnd{2};
+    if (buffer_ == INVALID_HANDLE_VALUE || g_stop_event == nullptr || wake_event_ == nullptr)
+        throw SessionEnd{kDisplayFailedExitCode};
     SetConsoleCtrlHandler(OnControl, TRUE);
     // Keys as typed: no line editing, no echo; Ctrl-C stays a control
     // event, so it takes the orderly way out; window size changes come in.
@@ -232,15 +233,9 @@ void WindowsBackend::DrawTooSmall() {
     too_small_shown_ = true;
     ClearBuffer();
     DWORD done = 0;
-    const std::vector<std::string> lines = settings_.too_small ? settings_.too_small(rows_, columns_)
-                                                               : std::vector<std::string>{};
-    const int top = std::max(0, (rows_ - static_cast<int>(lines.size())) / 2);
-    for (std::size_t i = 0; i < lines.size() && top + static_cast<int>(i) < rows_; ++i) {
-        const std::string text = lines[i].substr(0, static_cast<std::size_t>(columns_));
-        const SHORT left = static_cast<SHORT>(std::max(0, (columns_ - static_cast<int>(text.size())) / 2));
-        WriteConsoleOutputCharacterA(buffer_, text.data(), static_cast<DWORD>(text.size()),
-                                     COORD{left, static_cast<SHORT>(top + static_cast<int>(i))}, &done);
-    }
+    for (const PageLine& line : TooSmallPage(settings_, rows_, columns_))
+        WriteConsoleOutputCharacterA(buffer_, line.text.data(), static_cast<DWORD>(line.text.size()),
+                                     COORD{static_cast<SHORT>(line.column - 1), static_cast<SHORT>(line.row - 1)}, &done);
     SetCursorShape(false, 6, 7);
     shown_cursor_.reset();
 }
@@ -266,15 +261,17 @@ void WindowsBackend::TakeRecord(const INPUT_RECORD& record) {
     ConsoleKeyEvent event;
     event.virtual_key = k.wVirtualKeyCode;
     event.scan_code = k.wVirtualScanCode;
-    event.character = k.uChar.UnicodeChar;
+    const std::optional<char32_t> character = surrogates_.Take(static_cast<char16_t>(k.uChar.UnicodeChar));
+    if (!character) return;  // the rest of the character comes next
+    event.character = *character;
     event.ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
     event.alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;
     event.shift = (state & SHIFT_PRESSED) != 0;
     event.alt_gr = (state & RIGHT_ALT_PRESSED) != 0 && (state & LEFT_CTRL_PRESSED) != 0;
     if (event.alt_gr) event.ctrl = false;
-    const KeyCode key = PcKeyOf(event);
-    if (key.empty()) return;
-    for (WORD i = 0; i < std::max<WORD>(1, k.wRepeatCount); ++i) keys_.push_back(key);
+    const std::optional<DisplayKey> key = KeyOfEvent(event);
+    if (!key) return;
+    for (WORD i = 0; i < std::max<WORD>(1, k.wRepeatCount); ++i) keys_.push_back(*key);
 }
 
 bool WindowsBackend::ReadInput(DWORD timeout_ms) {
@@ -283,18 +280,18 @@ bool WindowsBackend::ReadInput(DWORD timeout_ms) {
     if (ready == WAIT_TIMEOUT) return false;
     if (ready == WAIT_OBJECT_0) throw SessionEnd{g_stop_code.load()};
     if (ready == WAIT_OBJECT_0 + 2) return true;  // woken: the timed backend says why
-    if (ready != WAIT_OBJECT_0 + 1) throw SessionEnd{kConsoleInputEndedExitCode};  // never spin on a failed wait
+    if (ready != WAIT_OBJECT_0 + 1) throw SessionEnd{kInputEndedExitCode};  // never spin on a failed wait
     std::array<INPUT_RECORD, 64> records;
     DWORD count = 0;
     if (!ReadConsoleInputW(input_, records.data(), static_cast<DWORD>(records.size()), &count))
-        throw SessionEnd{kConsoleInputEndedExitCode};
+        throw SessionEnd{kInputEndedExitCode};
     for (DWORD i = 0; i < count; ++i) TakeRecord(records[i]);
     return true;
 }
 
-std::optional<KeyCode> WindowsBackend::NextKey() {
+std::optional<DisplayKey> WindowsBackend::NextKey() {
     if (keys_.empty()) return std::nullopt;
-    KeyCode key = std::move(keys_.front());
+    DisplayKey key = std::move(keys_.front());
     keys_.pop_front();
     return key;
 }
@@ -305,23 +302,14 @@ void WindowsBackend::Redraw() {
     too_small_shown_ = false;
 }
 
-void WindowsBackend::AwaitInput(std::optional<Clock::time_point> until) {
+bool WindowsBackend::AwaitInput(std::optional<Clock::time_point> until) {
     DWORD timeout = INFINITE;
     if (until) {
         // The time may have passed since the caller looked: then no wait at all.
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - Clock::now()).count();
         timeout = left > 0 ? static_cast<DWORD>(left) : 0;
     }
-    ReadInput(timeout);
-}
-
-KeyCode WindowsBackend::PollKey() {
-    while (keys_.empty() && ReadInput(0)) {
-    }
-    if (keys_.empty()) return KeyCode();
-    KeyCode key = std::move(keys_.front());
-    keys_.pop_front();
-    return key;
+    return ReadInput(timeout);
 }
 
 void WindowsBackend::Tone(int frequency_hz, int ticks) { tones_.Play(frequency_hz, ticks); }

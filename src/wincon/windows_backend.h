@@ -15,11 +15,9 @@
 #include "console/backend.h"
 #include "console/open_backend.h"
 #include "console/placement.h"
+#include "wincon/key_events.h"
 
 namespace varo {
-
-// Exit code when the console's input ends or fails.
-inline constexpr int kConsoleInputEndedExitCode = 1;
 
 // Plays the PC's tones with Beep, one after another, off the key path:
 // Beep blocks for the tone's length.
@@ -51,17 +49,16 @@ public:
     WindowsBackend(const WindowsBackend&) = delete;
     WindowsBackend& operator=(const WindowsBackend&) = delete;
 
-    KeyCode PollKey() override;
     void Tone(int frequency_hz, int ticks) override;
     CursorState InitialCursor() const override { return initial_cursor_; }
     void Finish() override;
 
 private:
     void Present() override;
-    std::optional<KeyCode> NextKey() override;
+    std::optional<DisplayKey> NextKey() override;
     void Redraw() override;
     bool Fits() const override { return placement_.fits; }
-    void AwaitInput(std::optional<Clock::time_point> until) override;
+    bool AwaitInput(std::optional<Clock::time_point> until) override;
     void Interrupt() override { SetEvent(wake_event_); }
     void ClearBuffer();
     void DrawCells();
@@ -92,7 +89,8 @@ private:
     int rows_ = kRows, columns_ = kColumns;
     Placement placement_;
     bool too_small_shown_ = false;
-    std::deque<KeyCode> keys_;
+    std::deque<DisplayKey> keys_;
+    SurrogateJoiner surrogates_;
     TonePlayer tones_;
 };
 

@@ -164,7 +164,9 @@ TEST(EditLine, ExitCodesOfTheLeavingKeys) {
 }
 
 TEST(EditLine, RefusedKeysBeepAndSayInvalidCharacter) {
-    for (const char* key : {"<C-Home>", "<C-End>", "a", "<Space>", "<F9>", "<hex:0000>"}) {
+    // Code page 437 bytes (é, ß, the hard blank) a typed character may become.
+    for (const char* key :
+         {"<C-Home>", "<C-End>", "a", "<Space>", "<F9>", "<hex:0000>", "<hex:82>", "<hex:e1>", "<hex:ff>"}) {
         Editor e(key, "12", 3);
         e.Run();
         EXPECT_EQ(e.h.backend.bells(), 1) << key;

@@ -108,7 +108,7 @@ TEST(PickFromList, CtrlUAndInsertShowAgainWithoutBeep) {
 
 TEST(PickFromList, KeysThatChangeNothingBeepWithTheHint) {
     for (const char* key : {"7", "<Home>", "<End>", "<Del>", "<C-d>", "<C-y>", "<C-Home>", "<C-End>", "<S-Tab>",
-                            "<hex:0000>", "."}) {
+                            "<hex:0000>", ".", "<hex:82>", "<hex:e1>", "<hex:ff>"}) {
         Picker p(key, 3);
         p.Run();
         EXPECT_EQ(p.h.backend.bells(), 1) << key;

@@ -1,6 +1,7 @@
 // The Windows virtual-key events, as the console and a browser report them, to PC key codes.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "console/pc_keys.h"
@@ -43,7 +44,22 @@ TEST(WindowsKeys, EventsBecomeThePcKeyCodes) {
         {"Shift alone is no key", {0x10, 0x2A, 0, false, false, true}, ""},
         {"Ctrl alone is no key", {0x11, 0x1D, 0, true}, ""},
     };
-    for (const Case& k : cases) EXPECT_EQ(PcKeyOf(k.event), k.want) << k.name;
+    for (const Case& k : cases) {
+        const std::optional<DisplayKey> key = KeyOfEvent(k.event);
+        EXPECT_EQ(key ? PcKeyOf(*key) : KeyCode(), k.want) << k.name;
+    }
+}
+
+// A character beyond 16 bits comes as two halves; it is typed once, whole.
+TEST(WindowsKeys, SurrogateHalvesMakeOneCharacter) {
+    SurrogateJoiner joiner;
+    EXPECT_EQ(joiner.Take(u'a'), U'a');
+    EXPECT_EQ(joiner.Take(0xD83D), std::nullopt);
+    EXPECT_EQ(joiner.Take(0xDCFB), U'\U0001F4FB');
+    EXPECT_EQ(joiner.Take(0xDCFB), char32_t{0xDCFB});  // a second half alone stays what it is: refused
+    EXPECT_EQ(joiner.Take(0xD83D), std::nullopt);
+    EXPECT_EQ(joiner.Take(u'b'), U'b');                // a first half without its second is dropped
+    EXPECT_EQ(PcKeyOf(DisplayKey(char32_t{0xDCFB})), kUnknownKey);
 }
 
 }  // namespace

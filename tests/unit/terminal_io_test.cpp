@@ -21,11 +21,17 @@ TermCaps Caps(const std::string& term) {
     return caps.value_or(TermCaps{});
 }
 
+// The keys the program gets for the bytes, typed characters made PC keys.
 std::vector<KeyCode> Decode(KeyDecoder& d, std::string_view bytes) {
     d.Feed(bytes);
     std::vector<KeyCode> keys;
-    while (auto key = d.Next()) keys.push_back(*key);
+    while (auto key = d.Next()) keys.push_back(PcKeyOf(*key));
     return keys;
+}
+
+std::optional<KeyCode> Flushed(KeyDecoder& d) {
+    const std::optional<DisplayKey> key = d.Flush();
+    return key ? std::optional<KeyCode>(PcKeyOf(*key)) : std::nullopt;
 }
 
 struct KeyCase {
@@ -78,14 +84,14 @@ TEST(KeyDecoder, EscIsHeldUntilTheTimeoutSays) {
     KeyDecoder d({}, true);
     EXPECT_TRUE(Decode(d, "\x1b").empty());
     EXPECT_TRUE(d.Pending());
-    EXPECT_EQ(d.Flush(), KeyCode("\x1b"));
+    EXPECT_EQ(Flushed(d), KeyCode("\x1b"));
     EXPECT_FALSE(d.Pending());
     // A sequence split across reads is put back together.
     EXPECT_TRUE(Decode(d, "\x1b[").empty());
     EXPECT_EQ(Decode(d, "A"), std::vector<KeyCode>{Key(PcKeyId::kUp)});
     // Cut short and never finished: one refused key, no stray letters.
     EXPECT_TRUE(Decode(d, "\x1b[1;").empty());
-    EXPECT_EQ(d.Flush(), kUnknownKey);
+    EXPECT_EQ(Flushed(d), kUnknownKey);
     EXPECT_FALSE(d.Pending());
     // Esc before another Esc is Esc itself.
     EXPECT_EQ(Decode(d, "\x1b\x1b[A"), (std::vector<KeyCode>{"\x1b", Key(PcKeyId::kUp)}));
@@ -115,14 +121,41 @@ TEST(KeyDecoder, SequencesOfAnyShapeThatTerminfoNames) {
     EXPECT_EQ(Decode(d, "A"), std::vector<KeyCode>{Key(PcKeyId::kUp)});
 }
 
-TEST(KeyDecoder, Utf8TextIsOneRefusedKeyPerCharacter) {
+// Text comes as the characters typed, for the program's rule to type:
+// UTF-8, or one byte each as the locale's character set says. What is no
+// character is one key nothing accepts, never a key it is not.
+TEST(KeyDecoder, TextBecomesTheCharactersTyped) {
+    NarrowCharacters latin1{};
+    for (std::size_t i = 0; i < latin1.size(); ++i) latin1[i] = static_cast<char32_t>(0x80 + i);
+    struct Case {
+        const char* name;
+        bool utf8;
+        NarrowCharacters narrow;
+        const char* bytes;
+        std::vector<DisplayKey> want;
+    };
+    const Case cases[] = {
+        {"two bytes", true, {}, "\xC3\xA9x", {U'\u00e9', KeyCode("x")}},
+        {"three and four bytes", true, {}, "\xE2\x82\xAC\xF0\x9F\x93\xBB", {U'\u20ac', U'\U0001F4FB'}},
+        {"no lead byte", true, {}, "\x80\xFF\xC0", {kUnknownKey, kUnknownKey, kUnknownKey}},
+        {"Enter in a longer form than it needs", true, {}, "\xE0\x80\x8D", {kUnknownKey}},
+        {"a surrogate half", true, {}, "\xED\xA0\x80", {kUnknownKey}},
+        {"cut short by the next character", true, {}, "\xC3x", {kUnknownKey, KeyCode("x")}},
+        {"a one-byte set", false, latin1, "\xE9\xA0" "a", {U'\u00e9', U'\u00a0', KeyCode("a")}},
+        {"bytes the set has no character for", false, {}, "\xE9", {kUnknownKey}},
+    };
+    for (const Case& k : cases) {
+        KeyDecoder d({}, k.utf8, k.narrow);
+        d.Feed(k.bytes);
+        std::vector<DisplayKey> got;
+        while (auto key = d.Next()) got.push_back(*key);
+        EXPECT_EQ(got, k.want) << k.name;
+    }
     KeyDecoder d({}, true);
-    EXPECT_EQ(Decode(d, "\xC3\xA9x\xE2\x82\xAC"), (std::vector<KeyCode>{kUnknownKey, "x", kUnknownKey}));
-    EXPECT_TRUE(Decode(d, "\xE2\x82").empty());
-    EXPECT_EQ(d.Flush(), kUnknownKey);
-    EXPECT_EQ(Decode(d, "\xFF\x80"), (std::vector<KeyCode>{kUnknownKey, kUnknownKey}));
-    KeyDecoder narrow({}, false);
-    EXPECT_EQ(Decode(narrow, "\xE9"), std::vector<KeyCode>{"\xE9"});
+    EXPECT_TRUE(Decode(d, "\xE2\x82").empty());  // the rest may follow
+    EXPECT_EQ(Flushed(d), kUnknownKey);
+    // What the program gets: é is code page 437's 0x82, the euro sign is refused.
+    EXPECT_EQ(Decode(d, "\xC3\xA9\xE2\x82\xAC"), (std::vector<KeyCode>{"\x82", kUnknownKey}));
 }
 
 TEST(Cp437, GlyphsOfTheScreen) {
