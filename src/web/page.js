@@ -73,13 +73,15 @@ const VaroPage = (() => {
     const width = document.documentElement.clientWidth - 8;
     const height = window.innerHeight - keysHeight - 20;
     // Cells twice as high as wide, as the PC's 8 x 16, and each a whole
-    // number of device pixels wide (the letters spaced to it), so that
-    // drawn lines meet without a seam.
+    // number of device pixels wide where layout can hold that width exactly
+    // (it counts in 64ths of a pixel), so that drawn lines meet without a
+    // seam and every column stays in line; the letters are spaced to it.
     const size = Math.max(4, Math.min(width / kColumns / chPerPx, height / kRows / (2 * chPerPx), 24));
     // The advance is measured again at the size chosen: hinting rounds it.
     screen.style.fontSize = size + "px";
     const dpr = window.devicePixelRatio || 1, advance = advanceAt(size);
-    cell = { w: Math.max(1, Math.floor(advance * dpr)) / dpr };
+    const onPixels = Math.max(1, Math.floor(advance * dpr)) / dpr;
+    cell = { w: Number.isInteger(onPixels * 64) ? onPixels : Math.floor(advance * 64) / 64 };
     cell.h = Math.round(2 * cell.w * dpr) / dpr;
     screen.style.letterSpacing = cell.w - advance + "px";
     screen.style.setProperty("--cell-w", cell.w + "px");
@@ -285,8 +287,6 @@ const VaroPage = (() => {
     if (!button) return;
     const [virtualKey, character] = kButtons[button.dataset.key];
     queue(keyEvent(virtualKey, character));
-    // Keep the phone's keyboard up where it was.
-    if (document.activeElement !== typing && typing.dataset.wanted) typing.focus();
   }
 
   function takeEvent() { return events.shift() ?? null; }
@@ -351,12 +351,14 @@ const VaroPage = (() => {
   document.addEventListener("keydown", onKeyDown);
   typing.addEventListener("input", onInput);
   document.getElementById("keys").addEventListener("click", onButton);
-  // A tap on the screen brings up a phone's keyboard.
-  screen.addEventListener("pointerdown", () => {
+  // A tap on the screen brings up a phone's keyboard; a key button does
+  // not take the focus from it.
+  screen.addEventListener("click", () => {
     typing.dataset.wanted = "1";
     typing.focus({ preventScroll: true });
     startAudio();
   });
+  document.getElementById("keys").addEventListener("mousedown", e => e.preventDefault());
   ended.querySelector("[data-restart]").addEventListener("click", restart);
   if (document.fonts) document.fonts.ready.then(fit);
 
