@@ -104,29 +104,42 @@ const VaroPage = (() => {
 
   // One class for each drawn glyph: its lines and blocks as backgrounds in
   // the cell's colour, laid out for the cell size in whole device pixels.
+  // Lines that reach a side of the cell reach one device pixel into the
+  // next, so that no rounding of where a cell starts leaves a gap.
   function drawnGlyphStyles() {
     const dpr = window.devicePixelRatio || 1;
     const snap = v => Math.round(v * dpr) / dpr;
     const w = cell.w, h = cell.h;
     const t = Math.max(1 / dpr, snap(h / 16)), g = Math.max(t + 1 / dpr, snap(w / 6));
     const cx = snap(w / 2), cy = snap(h / 2);
+    const bleed = 1 / dpr;
+    screen.style.setProperty("--bleed", bleed + "px");
     const rules = [];
     for (const [glyph, arms] of Object.entries(kBoxArms)) {
       const [u, d, l, r] = Array.from(arms, Number);
-      rules.push(rule(glyph, boxRects(u, d, l, r, { w, h, t, g, cx, cy }), 1));
+      rules.push(rule(glyph, boxRects(u, d, l, r, { w, h, t, g, cx, cy }), 1, w, bleed));
     }
     for (const [glyph, [x, y, bw, bh, share]] of Object.entries(kBlocks))
-      rules.push(rule(glyph, [[x * w, y * h, bw * w, bh * h]], share));
+      rules.push(rule(glyph, [[x * w, y * h, bw * w, bh * h]], share, w, bleed));
     return rules.join("\n");
   }
 
-  function rule(glyph, rects, share) {
+  function rule(glyph, rects, share, width, bleed) {
     const ink = share === 1 ? "var(--ink)" : `color-mix(in srgb, var(--ink) ${share * 100}%, transparent)`;
     const px = v => `${v.toFixed(3)}px`;
-    return `#screen .g${glyph.codePointAt(0).toString(16)} {` +
-           `background-image: ${rects.map(() => `linear-gradient(${ink}, ${ink})`).join(",")};` +
-           `background-position: ${rects.map(([x, y]) => `${px(x)} ${px(y)}`).join(",")};` +
-           `background-size: ${rects.map(([, , rw, rh]) => `${px(rw)} ${px(rh)}`).join(",")}; }`;
+    // From the cell's corner to the bled area's, stretched over the bleed at the sides reached.
+    const span = (start, size, whole) => {
+      const from = start <= 0 ? 0 : start + bleed, to = start + size >= whole ? whole + 2 * bleed : start + size + bleed;
+      return [from, to - from];
+    };
+    const placed = rects.map(([x, y, rw, rh]) => {
+      const [left, bw] = span(x, rw, width), [top, bh] = span(y, rh, cell.h);
+      return [left, top, bw, bh];
+    });
+    return `#screen .g${glyph.codePointAt(0).toString(16)}::before {` +
+           `background-image: ${placed.map(() => `linear-gradient(${ink}, ${ink})`).join(",")};` +
+           `background-position: ${placed.map(([x, y]) => `${px(x)} ${px(y)}`).join(",")};` +
+           `background-size: ${placed.map(([, , rw, rh]) => `${px(rw)} ${px(rh)}`).join(",")}; }`;
   }
 
   // The bars of a box glyph. A double arm is two bars beside the centre
