@@ -84,27 +84,28 @@ void WebBackend::TakeEvents() {
     while (PageTakeEvent(fields) != 0) {
         const ConsoleKeyEvent event{fields[0], fields[1], static_cast<char32_t>(fields[2]), fields[3] != 0,
                                     fields[4] != 0, fields[5] != 0};
-        if (KeyCode key = PcKeyOf(event); !key.empty()) keys_.push_back(std::move(key));
+        if (std::optional<DisplayKey> key = KeyOfEvent(event)) keys_.push_back(std::move(*key));
     }
 }
 
-std::optional<KeyCode> WebBackend::NextKey() {
+std::optional<DisplayKey> WebBackend::NextKey() {
     TakeEvents();
     if (keys_.empty()) return std::nullopt;
-    KeyCode key = std::move(keys_.front());
+    DisplayKey key = std::move(keys_.front());
     keys_.pop_front();
     return key;
 }
 
-void WebBackend::AwaitInput(std::optional<Clock::time_point> until) {
+bool WebBackend::AwaitInput(std::optional<Clock::time_point> until) {
     double wait = -1;
     if (until) wait = std::max(0.0, std::chrono::duration<double, std::milli>(*until - Clock::now()).count());
-    PageAwaitInput(wait);
+    // A poll takes what the page holds without giving the browser a turn.
+    if (wait != 0) PageAwaitInput(wait);
+    TakeEvents();
+    return !keys_.empty();
 }
 
 void WebBackend::Interrupt() { PageInterrupt(); }
-
-KeyCode WebBackend::PollKey() { return NextKey().value_or(KeyCode()); }
 
 void WebBackend::Tone(int frequency_hz, int ticks) { PageTone(frequency_hz, std::max(1.0, ticks * kTickMs)); }
 

@@ -16,18 +16,16 @@ namespace varo {
 // stays responsive and nothing spins while it waits.
 class WebBackend : public TimedBackend {
 public:
-
-    KeyCode PollKey() override;
     void Tone(int frequency_hz, int ticks) override;
     void Finish() override;
 
 private:
     void Present() override;
-    std::optional<KeyCode> NextKey() override;
+    std::optional<DisplayKey> NextKey() override;
     void Redraw() override;
     // The page scales the screen to its width: it always fits.
     bool Fits() const override { return true; }
-    void AwaitInput(std::optional<Clock::time_point> until) override;
+    bool AwaitInput(std::optional<Clock::time_point> until) override;
     // The page has one thread: this comes from the program's own.
     void Interrupt() override;
     // Moves the page's queued key events into keys_.
@@ -38,7 +36,7 @@ private:
     std::array<Cell, kRows * kColumns> shown_{};
     bool all_unknown_ = true;
     std::optional<CursorState> shown_cursor_;
-    std::deque<KeyCode> keys_;
+    std::deque<DisplayKey> keys_;
 };
 
 }  // namespace varo
