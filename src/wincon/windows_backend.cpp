@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "console/cp437.h"
-#include "wincon/key_events.h"
+#include "console/key_events.h"
 
 namespace varo {
 namespace {
