@@ -130,3 +130,51 @@ TEST(PlanText, UnicodeTextIsReadAsUtf8) {
 
 }  // namespace
 }  // namespace varo
+
+namespace varo {
+namespace {
+
+// The last column of each row of the output, read back.
+std::vector<std::string> LastColumn(const std::string& out, char separator) {
+    CsvReader reader(FromText(out), separator);
+    CsvRecord r;
+    std::vector<std::string> last;
+    while (reader.Next(r)) last.emplace_back(r.Field(r.count - 1));
+    last.erase(last.begin());  // the header's
+    return last;
+}
+
+// A check says what it found in the user's own words, and its numbers in the plan's style.
+TEST(PlanText, ACheckQuotesTheUsersTextAsItCame) {
+    const std::string plan = "model;tx;rx;tx_links\n"
+                             "L330;171,4875;;N9 N7 N5 N3 N2 N0 A5 A2\xA0" "A1\n"  // a Latin-1 no-break space
+                             "L330;171,4875;;N9 N7 Z1.5\n"
+                             "L330;171,4875;;N9 N7 N5 N3 N2 N0 A5 A2 A0\n";
+    const PlanRun run = RunEveryWay(plan, PlanMode::kCheck);
+    EXPECT_EQ(run.code, 1);
+    const std::vector<std::string> checks = LastColumn(run.out, ';');
+    ASSERT_EQ(checks.size(), 3u) << run.out;
+    EXPECT_EQ(checks[0], "tx links cannot be read (see the warning)");
+    EXPECT_TRUE(checks[1].starts_with("tx links: 'Z1.5' is not a link of this board")) << checks[1];
+    EXPECT_EQ(checks[2], "tx links set 171,48125 MHz");
+}
+
+// The sheet's frequencies are in the plan's style, as its warnings are.
+TEST(PlanText, TheSheetWritesFrequenciesInThePlansStyle) {
+    struct Case { std::string plan; std::vector<std::string> lines; };
+    const Case cases[] = {
+        {"model;tx;rx\nL330;171,487;166,6875\n",
+         {"  Transmit  171,487 MHz", "            tx 171,4870 MHz is off the 6,25 kHz raster: the links set 171,48125 MHz",
+          "  Receive   166,6875 MHz, synthesiser 145,2875 MHz"}},
+        {"model,tx,rx\nL330,171.487,166.6875\n",
+         {"  Transmit  171.487 MHz", "            tx 171.4870 MHz is off the 6.25 kHz raster: the links set 171.48125 MHz",
+          "  Receive   166.6875 MHz, synthesiser 145.2875 MHz"}},
+    };
+    for (const Case& k : cases) {
+        const std::string sheet = Plan(k.plan, "sheet").out;
+        for (const std::string& line : k.lines) EXPECT_NE(sheet.find("\n" + line + "\n"), std::string::npos) << line << "\n" << sheet;
+    }
+}
+
+}  // namespace
+}  // namespace varo
