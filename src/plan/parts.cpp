@@ -210,7 +210,7 @@ private:
     void PutBack() {
         std::string bytes;
         for (const auto& part : leftover_) bytes += *part;
-        intake_.GiveBack(bytes, leftover_first_line_, false);
+        intake_.GiveBack(bytes, leftover_first_line_);
     }
 
     void RunTheRest(const PlanWriter& writer) {
