@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -34,13 +35,19 @@ struct SessionEnd {
 class Backend {
 public:
     virtual ~Backend() = default;
-    // Shows the screen and the cursor, then blocks until a key comes.
+    // Shows the screen and the cursor, then blocks until a key comes, or
+    // until Wake: then "".
     virtual KeyCode WaitKey(const Screen& screen, const CursorState& cursor) = 0;
     // The same, waiting at most `wait`: "" when no key came in time.
     // A display that cannot time a wait waits for the key.
     virtual KeyCode WaitKeyFor(const Screen& screen, const CursorState& cursor, std::chrono::milliseconds) {
         return WaitKey(screen, cursor);
     }
+    // Ends the WaitKey in progress, or else the next one, from any thread:
+    // how work running beside the screen (a print) gets its answer seen. A
+    // timed wait runs its time, so a wake it missed cannot cut short what it
+    // shows. A display that never blocks has nothing to end.
+    virtual void Wake() {}
     // A key that is already waiting, or "" at once.
     virtual KeyCode PollKey() = 0;
     // A tone of the PC speaker: frequency in Hz, length in clock ticks of
@@ -66,6 +73,10 @@ public:
     KeyCode WaitKeyFor(const Screen& screen, const CursorState& cursor, std::chrono::milliseconds wait) final {
         return WaitKeyUntil(screen, cursor, Clock::now() + wait);
     }
+    void Wake() final {
+        woken_.store(true);
+        Interrupt();
+    }
 
 protected:
     // What the program shows, for the display to present and redraw.
@@ -86,6 +97,7 @@ private:
                 else if (Fits()) return *key;
                 continue;
             }
+            if (!until && woken_.exchange(false)) return KeyCode();
             if (until && Clock::now() >= *until) return KeyCode();
             AwaitInput(until);
         }
@@ -99,8 +111,12 @@ private:
     virtual void Redraw() = 0;
     // Whether the screen fits the display.
     virtual bool Fits() const = 0;
-    // Blocks until input comes, or at most until `until`.
+    // Blocks until input comes, or at most until `until`, or Interrupt.
     virtual void AwaitInput(std::optional<Clock::time_point> until) = 0;
+    // Ends AwaitInput early; called from any thread.
+    virtual void Interrupt() = 0;
+
+    std::atomic<bool> woken_{false};
 };
 
 }  // namespace varo

@@ -22,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+#include "plan/csv_grammar.h"
 #include "plan/part_queue.h"
 #include "plan/runs.h"
 #include "plan/threads.h"

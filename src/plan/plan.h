@@ -40,8 +40,9 @@ struct PlanOutcome {
 PlanOutcome RunPlan(ByteSource source, std::string_view name, const PlanWriter& writer, const PlanOutput& output,
                     const PlanRunOptions& options = {});
 
-// The separator a header line uses: the one of kSeparators it has most of
-// outside quotes, a comma when it has none.
-char DetectSeparator(std::string_view first_line);
+// The separator a plan's bytes use: the one of kSeparators its first record
+// that is not blank has most of outside quotes (each read with its own), a
+// comma when it has none.
+char DetectSeparator(std::string_view bytes);
 
 }  // namespace varo

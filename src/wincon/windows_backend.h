@@ -62,6 +62,7 @@ private:
     void Redraw() override;
     bool Fits() const override { return placement_.fits; }
     void AwaitInput(std::optional<Clock::time_point> until) override;
+    void Interrupt() override { SetEvent(wake_event_); }
     void ClearBuffer();
     void DrawCells();
     void DrawTooSmall();
@@ -76,6 +77,7 @@ private:
     HANDLE input_;
     HANDLE original_output_;
     HANDLE buffer_ = INVALID_HANDLE_VALUE;
+    HANDLE wake_event_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);  // set by Interrupt
     BackendSettings settings_;
     DWORD saved_input_mode_ = 0;
     UINT saved_output_code_page_ = 0;
