@@ -34,6 +34,10 @@ void PlanIntake::ReadMore() {
         at_ = 0;
     }
     if (chunk_.empty()) chunk_.resize(kReadBytes);
+    // Room for all a read may bring is made before it: a byte read is
+    // never dropped for want of memory.
+    const std::size_t room = pending_.size() + chunk_.size();
+    if (pending_.capacity() < room) pending_.reserve(std::max(room, 2 * pending_.capacity()));
     const long n = ReadSource(chunk_.data(), chunk_.size());
     if (n > 0) pending_.append(chunk_.data(), static_cast<std::size_t>(n));
 }

@@ -166,11 +166,13 @@ char DetectSeparator(std::string_view bytes) {
 
 PlanOutcome RunPlan(ByteSource source, std::string_view name, const PlanWriter& writer, const PlanOutput& output,
                     const PlanRunOptions& options) {
+    // Made before the run: where memory ran out, the words to say so may not be had.
+    std::string out_of_memory = "varo: " + std::string(name) + ": out of memory";
     try {
         PlanIntake intake(std::move(source));
         return Run(intake, name, writer, output, options);
     } catch (const std::bad_alloc&) {
-        return Failed("varo: " + std::string(name) + ": out of memory");
+        return Failed(std::move(out_of_memory));
     }
 }
 

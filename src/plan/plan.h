@@ -34,7 +34,9 @@ struct PlanOutcome {
 
 // Reads a channel plan (CSV with model, tx and rx columns, separated by
 // commas, semicolons or tabs as its header is) and writes one result per
-// channel, in input order, in the plan's own style.
+// channel, in input order, in the plan's own style. Memory running out
+// ends the run with "out of memory" (kFailed); std::bad_alloc leaves it
+// only where memory ran out before the run began, nothing read or written.
 PlanOutcome RunPlan(ByteSource source, std::string_view name, const PlanWriter& writer, const PlanOutput& output,
                     const PlanRunOptions& options = {});
 
