@@ -1,6 +1,8 @@
 // The plan's CSV reader: a quick path for whole plain lines, the grammar for the rest.
 #include "plan/csv_reader.h"
 
+#include "plan/encoding.h"
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -91,33 +93,23 @@ bool MarkUncleanFields(CsvRecord& r) {
 
 }  // namespace
 
-CsvReader::CsvReader(ByteSource source, char separator)
-    : source_(std::move(source)), classes_(ClassTable(separator)), separator_(separator), grammar_(separator) {}
+CsvReader::CsvReader(ByteSource source, char separator) : CsvReader(AsUtf8(std::move(source)), 1, separator) {}
 
 CsvReader::CsvReader(ByteSource source, long first_line, char separator)
     : source_(std::move(source)), classes_(ClassTable(separator)), separator_(separator), grammar_(separator),
-      at_start_(false), line_(first_line) {}
+      line_(first_line) {}
 
 bool CsvReader::Fill() {
     if (eof_) return false;
     pos_ = end_ = 0;
-    // The first read gathers three bytes, enough to see a byte-order mark.
-    const std::size_t want = at_start_ ? 3 : 1;
-    while (end_ < want) {
-        const long n = source_(buffer_.data() + end_, kBufferBytes - end_);
-        if (n <= 0) {
-            eof_ = true;
-            failed_ = n < 0;
-            if (failed_) failure_ = errno;
-            break;
-        }
-        end_ += static_cast<std::size_t>(n);
+    const long n = source_(buffer_.data(), kBufferBytes);
+    if (n <= 0) {
+        eof_ = true;
+        failed_ = n < 0;
+        if (failed_) failure_ = errno;
+        return false;
     }
-    if (at_start_) {
-        at_start_ = false;
-        if (end_ >= 3 && buffer_[0] == '\xEF' && buffer_[1] == '\xBB' && buffer_[2] == '\xBF') pos_ = 3;
-    }
-    if (pos_ == end_) return !eof_ && Fill();
+    end_ = static_cast<std::size_t>(n);
     return true;
 }
 

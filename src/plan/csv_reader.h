@@ -45,16 +45,17 @@ struct CsvRecord {
     void KeepOwnCopy();
 };
 
-// A streaming reader of separated records: quoted fields with separators,
-// doubled quotes and line breaks inside, CRLF or LF or CR line ends, a
-// UTF-8 byte-order mark, blank lines skipped. The text of a field is kept
-// byte for byte, but for the spaces around an unquoted field. Memory stays
-// bounded by kMaxRecordBytes whatever the input.
+// A streaming reader of separated records, in the grammar of csv_grammar.h:
+// quoted fields with separators, doubled quotes and line breaks inside,
+// CRLF or LF or CR line ends, blank lines skipped. The text of a field is
+// kept byte for byte, but for the spaces around an unquoted field. Memory
+// stays bounded by kMaxRecordBytes whatever the input.
 class CsvReader {
 public:
+    // A reader of a whole input, in any encoding AsUtf8 reads.
     explicit CsvReader(ByteSource source, char separator = ',');
-    // A reader of a part of an input: its first line's number, and no
-    // byte-order mark looked for (only an input's start can have one).
+    // A reader of UTF-8 from the given line on: a part of an input, or the
+    // rest of one whose start is read.
     CsvReader(ByteSource source, long first_line, char separator = ',');
     // The next record; false at the end of the input, or when it failed
     // before any byte of a record.
@@ -101,7 +102,7 @@ private:
     // Seven bytes more than are ever read, so a line's last bytes load as one word.
     std::vector<char> buffer_ = std::vector<char>(kBufferBytes + 7);
     std::size_t pos_ = 0, end_ = 0;
-    bool at_start_ = true, eof_ = false, failed_ = false, stop_at_limit_ = false, quick_ = true;
+    bool eof_ = false, failed_ = false, stop_at_limit_ = false, quick_ = true;
     int failure_ = 0;
     long line_ = 1;
     std::vector<unsigned char> field_quoted_;  // per stored field of the slow path

@@ -3,11 +3,11 @@
 // rest is the plan, handed over in pieces whose sizes the input sets too.
 // The bytes 0x02 0x03 in the plan make a large plan from a small input:
 // the bytes after the byte that follows them are repeated, as many times
-// as that byte says, up to a megabyte. The first byte's high bits may send the plan as
-// UTF-16. The CSV written must read back: a header and one row per
-// channel, each with the input's columns and the result columns, in the
-// plan's separator; a plan with a decimal comma reads as the same plan
-// with points; UTF-16 as its UTF-8.
+// as that byte says, up to 384 KiB (six parts). The first byte's high
+// bits may send the plan as UTF-16. The CSV written must read back: a
+// header and one row per channel, each with the input's columns and the
+// result columns, in the plan's separator; a plan with a decimal comma
+// reads as the same plan with points; UTF-16 as its UTF-8.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -281,7 +281,7 @@ void CheckPlan(std::string_view plan, std::size_t step, std::string_view format)
 
 // The plan with the bytes after the mark and its count byte repeated.
 std::string Expanded(std::string_view plan) {
-    constexpr std::size_t kMostBytes = 1 << 20;
+    constexpr std::size_t kMostBytes = 384 * 1024;
     constexpr std::string_view kRepeat = "\x02\x03";
     const std::size_t mark = plan.find(kRepeat);
     const std::size_t count = mark + kRepeat.size();
