@@ -28,6 +28,9 @@ private:
     // The page scales the screen to its width: it always fits.
     bool Fits() const override { return true; }
     void AwaitInput(std::optional<Clock::time_point> until) override;
+    // Nothing runs beside the program in a page: what wakes a wait (a print
+    // handed to the page) has ended before the next wait begins.
+    void Interrupt() override {}
     // Moves the page's queued key events into keys_.
     void TakeEvents();
     void DrawRow(int row);
