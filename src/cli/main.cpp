@@ -7,6 +7,7 @@
 
 #include "app/layout.h"
 #include "app/program.h"
+#include "cli/command_line.h"
 #include "cli/links_report.h"
 #include "cli/options.h"
 #include "cli/output.h"
@@ -149,9 +150,8 @@ int RunPlanFile(const varo::Options& o) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    std::setlocale(LC_ALL, "");
-    const varo::Options options = varo::ParseOptions(std::vector<std::string>(argv, argv + argc));
+int varo::RunCommandLine(const std::vector<std::string>& arguments) {
+    const varo::Options options = varo::ParseOptions(arguments);
     if (!options.error.empty()) {
         varo::SayOnStandardError("varo: " + options.error + "; try 'varo --help'");
         return 2;
@@ -171,4 +171,9 @@ int main(int argc, char** argv) {
         case varo::Options::Mode::kScreen: break;
     }
     return RunScreen();
+}
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    return varo::RunCommandLine(std::vector<std::string>(argv, argv + argc));
 }
