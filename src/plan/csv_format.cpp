@@ -1,11 +1,14 @@
+// The CSV writer: fields quoted only where needed, rows written in place in room made for their longest form.
 #include "plan/csv_format.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
-#include "radio/frequency.h"
+#include "radio/fast_frequency.h"
 #include "radio/link_code.h"
 
 namespace varo {

@@ -1,4 +1,5 @@
 #pragma once
+// Frequency texts and values by the form's rules, and the bands they fall in.
 
 #include <string>
 #include <string_view>
@@ -17,10 +18,6 @@ inline constexpr std::string_view kFreqCharacters = "1234567890.";
 // decimal zeros (500 gives ".05").
 std::string FormatFreq(FreqCount value, int places = 4);
 void AppendFreq(std::string& out, FreqCount value, int places = 4);
-// The same with four places, written at out; returns the end. Takes at
-// most kMaxFreqText bytes.
-inline constexpr std::size_t kMaxFreqText = 48;
-char* WriteFreq(char* out, FreqCount value);
 
 struct FreqText {
     Verdict error;           // accepted when the text has a frequency's form
@@ -29,6 +26,8 @@ struct FreqText {
 };
 // Checks the form of a MHz text (digits and points) and converts it.
 FreqText ParseFrequencyText(std::string_view text);
+// The same for any text, without the fast path of a short one.
+FreqText ParseFrequencyTextGenerally(std::string_view text);
 
 // The first range of the group that holds freq, or 0.
 int FindBand(int group, FreqCount freq);
@@ -47,5 +46,7 @@ struct FrequencyField {
 // only characters the field lets be typed, its form, and no more than the
 // eight characters it holds.
 FrequencyField CheckFrequencyField(std::string_view text);
+// The same for any text, without the fast path of a plan's usual form.
+FrequencyField CheckFrequencyFieldGenerally(std::string_view text);
 
 }  // namespace varo

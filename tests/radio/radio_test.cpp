@@ -274,26 +274,15 @@ std::uint16_t PlainGreedyWalk(int group, FreqCount freq) {
     return taken;
 }
 
-// The writers that put a plan's row together in place give the same text
-// as the general ones.
-TEST(FastWriters, SameTextAsTheGeneralOnes) {
+// The link words that a plan's row is put together with give the same text
+// as the general labels.
+TEST(FastWriters, LinkWordsAreTheLabels) {
     for (int group = 1; group <= kGroups; ++group) {
         for (unsigned bits = 0; bits < (1u << kLinkPositions); ++bits) {
             char text[kMaxLabelWords];
             const char* end = WriteLinkWords(text, group, static_cast<LinkMask>(bits));
             ASSERT_EQ(std::string(static_cast<const char*>(text), end), LinkLabels(group, static_cast<LinkMask>(bits))) << group << " " << bits;
         }
-    }
-    for (FreqCount value : {0.0, 1.0, 9.0, 10.0, 500.0, 9999.0, 10000.0, 700000.0, 1714875.0, 1714870.0, 4624875.0,
-                            1e14 + 1, 1234.5, -10.0, -1.0, 1e16}) {
-        char text[kMaxFreqText];
-        const char* end = WriteFreq(text, value);
-        EXPECT_EQ(std::string(static_cast<const char*>(text), end), FormatFreq(value)) << value;
-    }
-    for (FreqCount value = 0; value < 3e6; value += 7) {
-        char text[kMaxFreqText];
-        const char* end = WriteFreq(text, value);
-        ASSERT_EQ(std::string(static_cast<const char*>(text), end), FormatFreq(value)) << value;
     }
 }
 
