@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "plan/csv_reader.h"
+#include "plan/plan.h"
 
 namespace varo {
 
@@ -26,11 +27,6 @@ inline constexpr std::string_view kResultColumns[] = {"tx_links", "rx_synth_mhz"
                                                       "status",   "warning",      "check"};
 inline constexpr std::size_t kResultCount = std::size(kResultColumns);
 enum ResultColumn : std::size_t { kTxLinks, kRxSynth, kRxLinks, kStatus, kWarning, kCheck };
-
-enum class PlanMode {
-    kCompute,  // the links worked out from the frequencies
-    kCheck,    // the recorded links compared with the frequencies
-};
 
 // What one column of the CSV output holds, worked out once from the header.
 struct OutputCell {

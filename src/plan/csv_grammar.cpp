@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace varo {
 
@@ -88,6 +89,15 @@ char MostUsedSeparator(std::span<const FirstRecordScan> scans) {
     for (const FirstRecordScan& scan : scans)
         if (better(scan, *best)) best = &scan;
     return best->separator();
+}
+
+char DetectSeparator(std::string_view bytes) {
+    std::vector<FirstRecordScan> scans(kSeparators.begin(), kSeparators.end());
+    for (FirstRecordScan& scan : scans) {
+        scan.Take(bytes);
+        scan.Finish(bytes.size());
+    }
+    return MostUsedSeparator(scans);
 }
 
 }  // namespace varo

@@ -11,6 +11,10 @@
 
 namespace varo {
 
+// The field separators a plan may use: spreadsheets in many locales save
+// CSV with semicolons, and some with tabs.
+inline constexpr std::string_view kSeparators = ",;\t";
+
 // The longest record, its line end not counted, on every path.
 inline constexpr std::size_t kMaxRecordBytes = 64 * 1024;
 
@@ -160,5 +164,10 @@ private:
 // most of outside quotes, of those that read it with no stray quote where
 // any does; the first scan's when none has more.
 char MostUsedSeparator(std::span<const FirstRecordScan> scans);
+
+// The separator a plan's bytes use: the one of kSeparators its first record
+// that is not blank has most of outside quotes (each read with its own), a
+// comma when it has none.
+char DetectSeparator(std::string_view bytes);
 
 }  // namespace varo

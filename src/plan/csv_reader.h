@@ -3,22 +3,14 @@
 
 #include <array>
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "plan/csv_grammar.h"
+#include "plan/plan.h"
 
 namespace varo {
-
-// Fills the buffer with up to size bytes; 0 at the end, -1 on failure
-// with errno set (an interrupted read is the source's to retry).
-using ByteSource = std::function<long(char* buffer, std::size_t size)>;
-
-// The field separators a plan may use: spreadsheets in many locales save
-// CSV with semicolons, and some with tabs.
-inline constexpr std::string_view kSeparators = ",;\t";
 
 struct CsvField {
     std::string_view text;

@@ -1,3 +1,4 @@
+// A plan run: its header and separator read, then its rows in order or in parts.
 #include "plan/plan.h"
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "plan/cores.h"
+#include "plan/runs.h"
 #include "radio/letters.h"
 
 namespace varo {
@@ -154,15 +156,6 @@ PlanOutcome Run(PlanIntake& intake, std::string_view name, const PlanWriter& wri
 }
 
 }  // namespace
-
-char DetectSeparator(std::string_view bytes) {
-    std::vector<FirstRecordScan> scans(kSeparators.begin(), kSeparators.end());
-    for (FirstRecordScan& scan : scans) {
-        scan.Take(bytes);
-        scan.Finish(bytes.size());
-    }
-    return MostUsedSeparator(scans);
-}
 
 PlanOutcome RunPlan(ByteSource source, std::string_view name, const PlanWriter& writer, const PlanOutput& output,
                     const PlanRunOptions& options) {

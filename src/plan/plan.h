@@ -1,14 +1,36 @@
 #pragma once
+// The plan mode as its callers use it: a plan's bytes in, its results out
+// through a writer, an outcome. Everything else in this folder is the engine's own.
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
 
-#include "plan/columns.h"
-#include "plan/csv_reader.h"
-#include "plan/runs.h"
-#include "plan/writers.h"
-
 namespace varo {
+
+// Fills the buffer with up to size bytes; 0 at the end, -1 on failure
+// with errno set (an interrupted read is the source's to retry).
+using ByteSource = std::function<long(char* buffer, std::size_t size)>;
+
+enum class PlanMode {
+    kCompute,  // the links worked out from the frequencies
+    kCheck,    // the recorded links compared with the frequencies
+};
+
+// An output format of the plan mode ("csv", "sheet").
+struct PlanWriter;
+// The writer of that name, or nullptr.
+const PlanWriter* FindPlanWriter(std::string_view name);
+// The names, as "csv or sheet".
+std::string PlanWriterNames(std::string_view last_separator);
+
+// Where a plan run's output and its diagnostics go. write returns false
+// when the output failed; the run then stops at once.
+struct PlanOutput {
+    std::function<bool(std::string_view)> write;
+    std::function<void(std::string_view)> warn;  // one line a refused row that could not be read whole
+};
 
 struct PlanRunOptions {
     PlanMode mode = PlanMode::kCompute;
@@ -39,10 +61,5 @@ struct PlanOutcome {
 // only where memory ran out before the run began, nothing read or written.
 PlanOutcome RunPlan(ByteSource source, std::string_view name, const PlanWriter& writer, const PlanOutput& output,
                     const PlanRunOptions& options = {});
-
-// The separator a plan's bytes use: the one of kSeparators its first record
-// that is not blank has most of outside quotes (each read with its own), a
-// comma when it has none.
-char DetectSeparator(std::string_view bytes);
 
 }  // namespace varo

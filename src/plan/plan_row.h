@@ -5,17 +5,10 @@
 
 #include "plan/columns.h"
 #include "plan/csv_reader.h"
+#include "plan/engine.h"
 #include "radio/channel.h"
 
 namespace varo {
-
-// How the plan writes its fields and numbers, as its header did: the
-// separator, and the decimal mark that goes with it (a comma where the
-// fields are not separated by commas, as spreadsheets save them).
-struct PlanStyle {
-    char separator = ',';
-    char decimal_mark = '.';
-};
 
 // Appends part to a list of the plan's texts, "; " between them.
 inline void AppendPart(std::string& list, std::string_view part) {

@@ -6,20 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "plan/engine.h"
 #include "plan/row_check.h"
 #include "radio/readback.h"
-#include "plan/writers.h"
 
 namespace varo {
-
-// What a run over the plan's rows needs to know, the same for every part.
-struct PlanContext {
-    std::string_view name;
-    const CsvRecord& header;
-    const PlanColumns& columns;
-    const PlanStyle& style;
-    PlanMode mode;
-};
 
 // Plans name a few models over and over, each written one way: the names
 // seen, byte for byte, with the slot each names.

@@ -1,29 +1,11 @@
 #pragma once
 
-#include <functional>
-#include <string>
-#include <string_view>
-
+#include "plan/engine.h"
 #include "plan/intake.h"
 #include "plan/rows.h"
 #include "plan/writers.h"
 
 namespace varo {
-
-// Where a plan run's output and its diagnostics go. write returns false
-// when the output failed; the run then stops at once.
-struct PlanOutput {
-    std::function<bool(std::string_view)> write;
-    std::function<void(std::string_view)> warn;  // one line a refused row that could not be read whole
-};
-
-// A part of a large plan is this much input or a little more, cut at a
-// record's end; a plan no larger is worked out without a thread.
-inline constexpr std::size_t kPartBytes = 64 * 1024;
-// A part's output and diagnostics are held until it is written; past this
-// much (a plan with a very wide header) the rest of the part is read in
-// order as it is written, so memory stays bounded whatever the input's shape.
-inline constexpr std::size_t kMostPartOutput = 1024 * 1024;
 
 // How a run over rows went.
 struct RowsRun {

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <variant>
 
+#include "plan/plan.h"
 #include "plan/plan_row.h"
 
 namespace varo {
@@ -21,10 +22,5 @@ struct PlanWriter {
     void (*begin)(std::string& out, const CsvRecord& header, const PlanColumns& columns, const PlanStyle& style);
     std::variant<RowWriter, NumberedRowWriter> row;
 };
-
-// The writer of that name, or nullptr.
-const PlanWriter* FindPlanWriter(std::string_view name);
-// The names, as "csv or sheet".
-std::string PlanWriterNames(std::string_view last_separator);
 
 }  // namespace varo

@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "plan/csv_reader.h"
 #include "plan/plan.h"
+#include "plan/writers.h"
 
 namespace varo {
 

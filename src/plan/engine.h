@@ -1,0 +1,39 @@
+#pragma once
+// The engine's vocabulary: what every stage of a plan run shares once the
+// header is read, and the sizes the parts runner cuts by.
+
+#include <cstddef>
+#include <string_view>
+
+#include "plan/columns.h"
+#include "plan/csv_reader.h"
+#include "plan/plan.h"
+
+namespace varo {
+
+// How the plan writes its fields and numbers, as its header did: the
+// separator, and the decimal mark that goes with it (a comma where the
+// fields are not separated by commas, as spreadsheets save them).
+struct PlanStyle {
+    char separator = ',';
+    char decimal_mark = '.';
+};
+
+// What a run over the plan's rows needs to know, the same for every part.
+struct PlanContext {
+    std::string_view name;
+    const CsvRecord& header;
+    const PlanColumns& columns;
+    const PlanStyle& style;
+    PlanMode mode;
+};
+
+// A part of a large plan is this much input or a little more, cut at a
+// record's end; a plan no larger is worked out without a thread.
+inline constexpr std::size_t kPartBytes = 64 * 1024;
+// A part's output and diagnostics are held until it is written; past this
+// much (a plan with a very wide header) the rest of the part is read in
+// order as it is written, so memory stays bounded whatever the input's shape.
+inline constexpr std::size_t kMostPartOutput = 1024 * 1024;
+
+}  // namespace varo
