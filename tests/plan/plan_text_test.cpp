@@ -10,7 +10,7 @@
 namespace varo {
 namespace {
 
-constexpr std::size_t kSteps[] = {1 << 16, 7};
+constexpr std::size_t kSteps[] = {1 << 16, 7, 1};
 constexpr unsigned kWorkers[] = {kInOrder, kInParts};
 
 std::string Rows(const std::string& row, int count) {
@@ -31,11 +31,11 @@ PlanRun RunEveryWay(const std::string& text, PlanMode mode = PlanMode::kCompute)
 // A quote left open takes the rest of the input as its text, however much
 // follows: the row is refused for it, and the lines it takes are named.
 TEST(PlanText, AQuoteLeftOpenIsCalledSoAndNamesTheLinesItTakes) {
-    const std::string header = "model,tx,rx,note\n";
-    const std::string open = "L330,171.4875,166.6875,\"oops\n";
-    for (const char* line_end : {"\n", "\r\n"}) {
+    for (const std::string line_end : {"\n", "\r\n"}) {
+        const std::string header = "model,tx,rx,note" + line_end;
+        const std::string open = "L330,171.4875,166.6875,\"oops" + line_end;
         for (int rows : {3, 3000, 12000}) {  // under, over and far over a record's limit and a part
-            std::string after = Rows(std::string("L330,171.4875,166.6875,n") + line_end, rows);
+            std::string after = Rows("L330,171.4875,166.6875,n" + line_end, rows);
             const PlanRun run = RunEveryWay(header + open + after);
             EXPECT_EQ(run.code, 1);
             const std::size_t header_end = run.out.find('\n') + 1;
