@@ -43,15 +43,35 @@ bool NeedsQuotes(std::string_view field, char separator) {
     return false;
 }
 
-// The most a row can take: every field quoted with its quotes doubled,
-// and every result at its longest.
-std::size_t RowBound(const PlanRow& p) {
+// Debug and fuzzing builds check that no row writes past its room.
+constexpr bool kRowBoundsChecked = VARO_CHECK_ROW_BOUNDS != 0;
+// Bytes past a row's room that the builds that check bounds watch: more
+// than any one copy of the writers (a label block) can reach beyond it.
+constexpr std::size_t kGuardBytes = 64;
+constexpr char kGuardByte = '\xA5';
+
+// A row that wrote past its room has overwritten what follows it, so it
+// ends the program at once, in the builds that look (debug and fuzzing).
+void CheckWithinBound(std::string_view room_and_guard, std::size_t written, std::size_t bound) {
+    if (!kRowBoundsChecked) return;
+    const std::string_view guard = room_and_guard.substr(bound);
+    if (written <= bound && guard.find_first_not_of(kGuardByte) == std::string_view::npos) return;
+    std::fprintf(stderr, "varo: a CSV row of %zu bytes wrote past its bound of %zu\n", written, bound);
+    std::abort();
+}
+
+}  // namespace
+
+// Every field quoted with its quotes doubled, and every result at its longest.
+std::size_t CsvRowBound(const PlanRow& p) {
     std::size_t n = 2 * (p.status.size() + p.tx_warning.size() + p.rx_warning.size() + p.other_warning.size() +
                          p.check.size() + 2 * std::size(kResultColumns)) +
                     p.filled_tx.size() + p.filled_rx.size();
     for (std::size_t i = 0; i < p.record.count; ++i) n += CsvFieldBound(p.record.fields[i].text);
     return n + p.header.count + p.record.count + p.columns.cells.size() + 2 * kMaxLabelWords + kMaxFreqText;
 }
+
+namespace {
 
 bool HasWarnings(const PlanRow& p) {
     return !(p.tx_warning.empty() && p.rx_warning.empty() && p.other_warning.empty());
@@ -180,7 +200,9 @@ void AppendCsvRow(std::string& out, const PlanRow& p) {
     const CsvRecord& row = p.record;
     const char separator = p.style.separator;
     const std::size_t at = out.size();
-    out.resize(at + RowBound(p));
+    const std::size_t bound = CsvRowBound(p);
+    if (kRowBoundsChecked) out.resize(at + bound + kGuardBytes, kGuardByte);
+    else out.resize(at + bound);
     char* o = out.data() + at;
     // Each cell ends with a separator; the last one's gives way to the fields
     // past the header's, or the line end.
@@ -200,7 +222,9 @@ void AppendCsvRow(std::string& out, const PlanRow& p) {
         *o++ = separator;
     }
     o[-1] = '\n';
-    out.resize(static_cast<std::size_t>(o - out.data()));
+    const auto written = static_cast<std::size_t>(o - (out.data() + at));
+    CheckWithinBound(std::string_view(out).substr(at), written, bound);
+    out.resize(at + written);
 }
 
 }  // namespace varo

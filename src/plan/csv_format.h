@@ -1,4 +1,5 @@
 #pragma once
+// The CSV output: fields quoted where they must be, and a row put together in place.
 
 #include <cstddef>
 #include <string>
@@ -18,5 +19,7 @@ constexpr std::size_t CsvFieldBound(std::string_view field) { return 2 * field.s
 void BeginCsv(std::string& out, const CsvRecord& header, const PlanColumns& columns, const PlanStyle& style);
 // One channel: the plan's fields as they came, the results in their columns.
 void AppendCsvRow(std::string& out, const PlanRow& row);
+// The most bytes AppendCsvRow writes for the row, its line end counted.
+std::size_t CsvRowBound(const PlanRow& row);
 
 }  // namespace varo
