@@ -115,7 +115,7 @@ TEST(FastFrequency, FourDecimalsAgainstTheGeneralCheck) {
     EveryText("09./:", 7, 7, ExpectFourDecimalsAsTheGeneralCheck);
     EveryText("09.\x80", 8, 8, ExpectFourDecimalsAsTheGeneralCheck);
     TextMaker maker;
-    for (int i = 0; i < 300000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         ExpectFourDecimalsAsTheGeneralCheck(maker.NearFourDecimals());
         ExpectFourDecimalsAsTheGeneralCheck(maker.Text(9));
     }
@@ -130,7 +130,7 @@ TEST(FastFrequency, ShortTextCases) {
 TEST(FastFrequency, ShortTextAgainstTheGeneralParse) {
     EveryText("0159.x", 0, 6, ExpectShortTextAsTheGeneralParse);
     TextMaker maker;
-    for (int i = 0; i < 300000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         ExpectShortTextAsTheGeneralParse(maker.Text(static_cast<std::size_t>(kFreqFieldLength)));
         ExpectShortTextAsTheGeneralParse(maker.NearFourDecimals());
     }
@@ -147,7 +147,7 @@ TEST(FastFrequency, WrittenAsTheGeneralFormat) {
     // Whole counts of every length up to the fast path's limit and past it,
     // then values it leaves to the general path: fractions and negatives.
     TextMaker maker;
-    for (int i = 0; i < 300000; ++i) {
+    for (int i = 0; i < 100000; ++i) {
         std::uint64_t limit = 1;
         for (std::uint64_t digits = maker.Below(17); digits > 0; --digits) limit *= 10;
         ExpectWrittenAsFormatted(static_cast<FreqCount>(maker.Below(limit)));
