@@ -1,4 +1,7 @@
+// The sheet writer: a block a channel, its fields, model and board maps, for paper.
 #include "plan/sheet_format.h"
+
+#include <algorithm>
 
 #include "radio/board_map.h"
 #include "radio/catalogue.h"
@@ -9,6 +12,10 @@ namespace varo {
 namespace {
 
 constexpr std::string_view kIndent = "            ";
+// A field's further lines start under its text, but no further in than
+// half a line of paper: a column's name may be as long as a record, and
+// each line of the field would repeat its width.
+constexpr std::size_t kMostFieldIndent = 40;
 
 // Length of the well-formed UTF-8 character at text[i] (a byte of 0x80 or
 // more), or 0.
@@ -71,7 +78,7 @@ void AppendSheetBlock(std::string& out, const PlanRow& p, long channel) {
                          i == p.columns.recorded_rx;
         if (own || row.Field(i).empty()) continue;
         const std::string label = "  " + SheetText(FieldLabel(p.header, i), 4) + ": ";
-        out += label + SheetText(row.Field(i), label.size()) + "\n";
+        out += label + SheetText(row.Field(i), std::min(label.size(), kMostFieldIndent)) + "\n";
     }
     if (r.slot != 0) {
         out += "  Model     " + std::string(catalogue.ModelName(r.slot)) + "\n";

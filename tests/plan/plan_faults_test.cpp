@@ -232,6 +232,19 @@ TEST(PlanFaults, ASheetFieldCannotStartALineOfItsOwn) {
         << warned.out;
 }
 
+// A field's further lines are indented under its text, but a column's
+// name as long as a record does not widen every one of them: the sheet of
+// a field of many lines under such a name stays near the size of the plan.
+TEST(PlanFaults, ASheetFieldOfManyLinesUnderALongNameStaysSmall) {
+    const std::string name(60000, 'n'), lines(3000, '\n');
+    const PlanRun run = Plan("model,tx,rx," + name + "\nL330,171.4875,,\"" + lines + "x\"\n", "sheet");
+    EXPECT_EQ(run.code, 0);
+    EXPECT_LT(run.out.size(), 4 * (name.size() + lines.size()));
+    const std::string indent(40, ' ');
+    EXPECT_NE(run.out.find("  " + name + ": \n" + indent + "\n"), std::string::npos);
+    EXPECT_NE(run.out.find("\n" + indent + "x\n"), std::string::npos);
+}
+
 TEST(PlanFaults, AHeaderThatNeverEndsStopsAtTheLimit) {
     auto read = std::make_shared<std::size_t>(0);
     ByteSource zeros = [read](char* buffer, std::size_t size) -> long {
