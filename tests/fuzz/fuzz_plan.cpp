@@ -169,15 +169,24 @@ PlainPlan PlainSeparator(std::string_view text) {
 struct Run {
     int code = 0;
     std::string out, error;
+    bool capped = false;  // the output grew past kMostOutput and was stopped there
     bool operator==(const Run&) const = default;
 };
 
+// Every row repeats the header's columns (the sheet their names), so a
+// wide header makes an output hundreds of times its plan: past this much
+// the run is stopped, and its output not checked, so that searching stays fast.
+constexpr std::size_t kMostOutput = 8 << 20;
+
 Run RunOnce(std::string_view plan, std::size_t step, std::string_view format, unsigned workers) {
     Run run;
-    const varo::PlanOutcome outcome =
-        varo::RunPlan(Pieces(plan, step), "fuzz.csv", *varo::FindPlanWriter(format),
-                      varo::PlanOutput{[&run](std::string_view s) { run.out += s; return true; }, {}},
-                      {varo::PlanMode::kCompute, workers});
+    const auto write = [&run](std::string_view s) {
+        run.out += s;
+        run.capped = run.out.size() > kMostOutput;
+        return !run.capped;
+    };
+    const varo::PlanOutcome outcome = varo::RunPlan(Pieces(plan, step), "fuzz.csv", *varo::FindPlanWriter(format),
+                                                    varo::PlanOutput{write, {}}, {varo::PlanMode::kCompute, workers});
     run.code = outcome.ExitCode();
     run.error = outcome.error;
     return run;
@@ -190,6 +199,7 @@ std::string CommasAsPoints(std::string text) {
 
 void CheckPlan(std::string_view plan, std::size_t step, std::string_view format) {
     const Run run = RunOnce(plan, step, format, 3);
+    if (run.capped) return;
     const int code = run.code;
     const std::string& out = run.out;
     const std::string& error = run.error;
@@ -202,8 +212,8 @@ void CheckPlan(std::string_view plan, std::size_t step, std::string_view format)
     // place runs the same, but for the commas it carries.
     if (plain.separator != ',' && plain.separator != '.' && format == "csv") {
         const Run points = RunOnce(CommasAsPoints(std::string(plan)), step, format, 3);
-        Expect(points.code == code && CommasAsPoints(points.out) == CommasAsPoints(out) &&
-                   CommasAsPoints(points.error) == CommasAsPoints(error),
+        Expect(points.capped || (points.code == code && CommasAsPoints(points.out) == CommasAsPoints(out) &&
+                                 CommasAsPoints(points.error) == CommasAsPoints(error)),
                "a decimal comma reads otherwise than a point");
     }
     if (code == 2) return;
@@ -334,8 +344,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Saved as UTF-16, the same plan.
     if (size > 0 && data[0] >= 0x80) {
         const std::string utf16 = AsUtf16(plan, (data[0] & 0x40) != 0);
-        if (!utf16.empty())
-            Expect(RunOnce(utf16, step, "csv", 3) == RunOnce(plan, step, "csv", 3), "UTF-16 reads otherwise than UTF-8");
+        if (!utf16.empty()) {
+            const Run wide = RunOnce(utf16, step, "csv", 3), narrow = RunOnce(plan, step, "csv", 3);
+            Expect(wide.capped || narrow.capped || wide == narrow, "UTF-16 reads otherwise than UTF-8");
+        }
     }
     return 0;
 }
