@@ -52,9 +52,9 @@ constexpr char kGuardByte = '\xA5';
 
 // A row that wrote past its room has overwritten what follows it, so it
 // ends the program at once, in the builds that look (debug and fuzzing).
-void CheckWithinBound(std::string_view room_and_guard, std::size_t written, std::size_t bound) {
+void CheckWithinBound(const std::string& out, std::size_t at, std::size_t written, std::size_t bound) {
     if (!kRowBoundsChecked) return;
-    const std::string_view guard = room_and_guard.substr(bound);
+    const std::string_view guard = std::string_view(out).substr(at + bound);
     if (written <= bound && guard.find_first_not_of(kGuardByte) == std::string_view::npos) return;
     std::fprintf(stderr, "varo: a CSV row of %zu bytes wrote past its bound of %zu\n", written, bound);
     std::abort();
@@ -223,7 +223,7 @@ void AppendCsvRow(std::string& out, const PlanRow& p) {
     }
     o[-1] = '\n';
     const auto written = static_cast<std::size_t>(o - (out.data() + at));
-    CheckWithinBound(std::string_view(out).substr(at), written, bound);
+    CheckWithinBound(out, at, written, bound);
     out.resize(at + written);
 }
 
