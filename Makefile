@@ -8,12 +8,13 @@ JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
 FUZZ_DIR ?= build-fuzz
 WINDOWS_DIR ?= build-windows
+WEB_DIR ?= build-web
 FUZZ_SECONDS ?= 60
 
 PREFIX ?= /usr/local
 VERSION := $(shell sed -n 's/^project.varo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
-.PHONY: all run test build deps test-deps bench fuzz install uninstall package dist windows windows-test clean
+.PHONY: all run test build deps test-deps bench fuzz install uninstall package dist windows windows-test web web-test clean
 
 all: build
 
@@ -64,6 +65,21 @@ windows-test: windows
 	WINEDEBUG=-all WINEPREFIX=$(CURDIR)/$(WINDOWS_DIR)/wineprefix wineboot -i >/dev/null 2>&1
 	WINEDEBUG=-all WINEPREFIX=$(CURDIR)/$(WINDOWS_DIR)/wineprefix ctest --test-dir $(WINDOWS_DIR) --output-on-failure -j $(JOBS)
 
+# varo as one page for a browser, $(WEB_DIR)/varo.html, that works opened
+# from disk; its tests are built beside it. Debian's emscripten finds its
+# helpers (acorn) through NODE_PATH.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+web:
+	@./scripts/install-deps --web
+	$(WEB_ENV) ./scripts/configure $(WEB_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten.cmake -DCMAKE_BUILD_TYPE=Release \
+	  -DBUILD_TESTING=ON -DVARO_WERROR=ON
+	$(WEB_ENV) cmake --build $(WEB_DIR) -j $(JOBS)
+	@echo "$(WEB_DIR)/varo.html"
+
+# The browser build's unit and whole-program tests under node.
+web-test: web
+	ctest --test-dir $(WEB_DIR) --output-on-failure -j $(JOBS)
+
 # Each fuzz target for FUZZ_SECONDS, from the committed corpus; what it
 # finds new stays in $(FUZZ_DIR), a crash is saved under tests/fuzz/crashes.
 fuzz:
@@ -105,4 +121,4 @@ package: build
 	cd $(BUILD_DIR) && cpack -G DEB -D CPACK_PACKAGING_INSTALL_PREFIX=/usr
 
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(WINDOWS_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(WINDOWS_DIR) $(WEB_DIR)

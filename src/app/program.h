@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,9 +14,21 @@ namespace varo {
 
 inline constexpr std::string_view kTitle = "Varo/Helnix V4.0";
 
-// Sends the screen to the printer; the line that says where it went, or
-// why it did not.
-using ScreenPrinter = std::function<std::string(const Screen&)>;
+// A print running beside the screen, so keys keep their effect meanwhile.
+// Destroying it stops a print that has not ended, with all it started.
+class PrintJob {
+public:
+    virtual ~PrintJob() = default;
+    // The line that says where the print went, or why it did not, once it
+    // has ended; nothing while it runs.
+    virtual std::optional<std::string> Answer() = 0;
+    // What the answer row says while it runs.
+    virtual std::string Waiting() const = 0;
+};
+
+// Starts sending the screen (as it is now) to the printer. `ended` is
+// called once, from any thread, when the print's answer is ready.
+using ScreenPrinter = std::function<std::unique_ptr<PrintJob>(const Screen&, std::function<void()> ended)>;
 
 // Everything the running program owns besides the console.
 struct Program {

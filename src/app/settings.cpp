@@ -1,4 +1,6 @@
 #include <chrono>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "app/layout.h"
@@ -96,11 +98,27 @@ void DrawSettings(Program& p) {
     c.PutLine(" Change the specifications.");
 }
 
+// The print key's states: nothing shown, a print running, its answer shown.
+// While a print runs only Esc acts (and stops it): a Space typed then would
+// hide the answer before it could be seen, and one print runs at a time.
 SettingsResult ShowSettings(Program& p) {
     DrawSettings(p);
     FormIo io = p.io();
+    std::unique_ptr<PrintJob> printing;
     bool answer_shown = false;
     for (;;) {
+        if (printing) {
+            if (const std::optional<std::string> answer = printing->Answer()) {
+                printing.reset();
+                ShowPrintAnswer(p, *answer);
+                answer_shown = true;
+                continue;
+            }
+            const KeyCode key = p.console.NextKeyOrWake();
+            if (key == KeyEsc) return SettingsResult::kEsc;
+            if (!key.empty()) Beep(io);
+            continue;
+        }
         const KeyCode key = answer_shown ? p.console.NextKeyWithin(kPrintAnswerShownFor) : WaitKey(io);
         if (answer_shown) {
             ClearPrintAnswer(p);
@@ -113,8 +131,9 @@ SettingsResult ShowSettings(Program& p) {
             return SettingsResult::kSpace;
         }
         if ((key == KeyPrint || key == KeyCtrlP) && p.print_screen) {
-            ShowPrintAnswer(p, p.print_screen(p.console.screen()));
-            answer_shown = true;
+            Console& c = p.console;
+            printing = p.print_screen(c.screen(), [&c] { c.Wake(); });
+            ShowPrintAnswer(p, printing->Waiting());
             continue;
         }
         Beep(io);

@@ -92,8 +92,9 @@ int RunScreen() {
         varo::Console console(*opened.backend);
         const char* print_command = std::getenv("VARO_PRINT");
         const varo::PrintSettings printing{print_command != nullptr ? print_command : "", !settings.utf8};
-        const int code = varo::RunProgram(
-            console, [&printing](const varo::Screen& screen) { return varo::PrintScreen(screen, printing); });
+        const int code = varo::RunProgram(console, [&printing](const varo::Screen& screen, std::function<void()> ended) {
+            return varo::StartPrint(screen, printing, std::move(ended));
+        });
         opened.backend->Finish();
         return code;
     } catch (const varo::SessionEnd& end) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,18 +33,45 @@ int CloseOutput(int fd);
 // Whether printed text may use Unicode: a UTF-8 locale or console.
 bool OutputTakesUtf8();
 
-// A command run with text on its standard input: whether it started, its
-// exit code, and the start of what it wrote on its standard output and
-// error (kept off the screen).
+// How a command run with text on its standard input went: whether it
+// started, its exit code, whether it was stopped for running past its time,
+// and the start of what it wrote on its standard output and error (kept off
+// the screen).
 struct CommandRun {
     bool started = false;
     int exit_code = -1;
+    bool stopped = false;
     std::string output;
 };
-CommandRun RunWithInput(const std::vector<std::string>& argv, std::string_view input);
+
+// A command running beside the caller, in a process group (on Windows a job
+// object) of its own. Its run is known once the command itself has ended,
+// even where something it started in the background still holds its output
+// open. Past its time limit the command and all it started are stopped; so
+// they are when this is destroyed before the command ended, and (on
+// Windows) when the program ends in any way.
+class RunningCommand {
+public:
+    virtual ~RunningCommand() = default;
+    // Nothing while the command runs.
+    virtual std::optional<CommandRun> Result() = 0;
+};
+
+// Starts argv with `input` on its standard input; `ended` is called once,
+// from another thread, when the run is known.
+std::unique_ptr<RunningCommand> StartCommand(const std::vector<std::string>& argv, std::string input,
+                                             std::chrono::milliseconds time_limit, std::function<void()> ended);
 // The shell's way to run a command line the user gave (VARO_PRINT).
 std::vector<std::string> ShellCommand(const std::string& command_line);
 // Whether a program of that name is on the PATH.
 bool OnPath(const std::string& program);
+
+// The system's printing command, for when VARO_PRINT is not set: its
+// arguments, or none and what the user can do instead.
+struct SystemPrinter {
+    std::vector<std::string> argv;
+    std::string missing;
+};
+SystemPrinter FindSystemPrinter();
 
 }  // namespace varo::platform

@@ -1,144 +1,238 @@
+// Processes and the locale of the command line on POSIX.
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <langinfo.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "cli/platform.h"
 
 extern char** environ;
 
 namespace varo::platform {
-
-int StandardOutputProblem() {
-    // A closed standard output would be taken by the next file opened.
-    return fcntl(kStandardOutput, F_GETFD) < 0 ? errno : 0;
-}
-
-bool SameFile(int a, int b) {
-    struct stat sa {}, sb {};
-    return fstat(a, &sa) == 0 && fstat(b, &sb) == 0 && S_ISREG(sa.st_mode) && sa.st_dev == sb.st_dev &&
-           sa.st_ino == sb.st_ino;
-}
-
-int OpenForReading(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
-
-void CloseFile(int fd) { close(fd); }
-
-long ReadSome(int fd, char* buffer, std::size_t size) {
-    for (;;) {
-        const ssize_t n = read(fd, buffer, size);
-        if (n >= 0 || errno != EINTR) return n;
-    }
-}
-
-int WriteAll(int fd, std::string_view bytes) {
-    // A pipe holds 64 KiB: a write of that much fills it and wakes the reader
-    // at once, where a larger one sleeps part done (measured: a plan into a
-    // pipe went from about 2.0 to 1.5 times cat's time).
-    constexpr std::size_t kMostAtOnce = 64 * 1024;
-    while (!bytes.empty()) {
-        const ssize_t n = write(fd, bytes.data(), std::min(bytes.size(), kMostAtOnce));
-        if (n > 0) {
-            bytes.remove_prefix(static_cast<std::size_t>(n));
-        } else if (n == 0) {
-            return EIO;
-        } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
-            pollfd out{fd, POLLOUT, 0};
-            if (poll(&out, 1, -1) < 0 && errno != EINTR) return errno;
-        } else if (errno != EINTR) {
-            return errno;
-        }
-    }
-    return 0;
-}
-
-int CloseOutput(int fd) { return close(fd) != 0 && errno != EINTR ? errno : 0; }
-
 namespace {
 
-constexpr std::size_t kMostOutputKept = 4096;
+using Clock = std::chrono::steady_clock;
 
-// Feeds the input and gathers the output at once, so a command that
-// writes before it has read everything cannot stall either side.
-void Exchange(int to, int from, std::string_view input, std::string& output) {
-    while (to >= 0 || from >= 0) {
-        pollfd fds[2] = {{to, POLLOUT, 0}, {from, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR) continue;
-            break;
+constexpr std::size_t kMostOutputKept = 4096;
+// A command that is stopped gets SIGTERM, so that it may tidy up, and
+// SIGKILL if it has not ended this long after.
+constexpr auto kStopGrace = std::chrono::milliseconds(500);
+
+// What the supervising thread hears on its control pipe.
+constexpr char kExited = 'x';  // the command has been reaped
+constexpr char kCancel = 'c';  // the caller no longer waits for it
+
+int MillisecondsUntil(std::optional<Clock::time_point> when) {
+    if (!when) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*when - Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 1 << 30));
+}
+
+// One thread reaps the command; the other feeds its input, gathers its
+// output, keeps the time limit and stops it, all through one poll(), and
+// lets go of the pipes once the command has been reaped.
+class PosixCommand final : public RunningCommand {
+public:
+    PosixCommand(pid_t pid, int to, int from, std::string input, std::chrono::milliseconds time_limit,
+                 std::function<void()> ended)
+        : pid_(pid), to_(to), from_(from), input_(std::move(input)), deadline_(Clock::now() + time_limit),
+          ended_(std::move(ended)) {
+        if (pipe2(control_, O_CLOEXEC) != 0) control_[0] = control_[1] = -1;
+        fcntl(to_, F_SETFL, O_NONBLOCK);
+        fcntl(from_, F_SETFL, O_NONBLOCK);
+        // Signals stay with the main thread, whose poll() they wake.
+        sigset_t all, saved;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, &saved);
+        reaper_ = std::thread(&PosixCommand::Reap, this);
+        supervisor_ = std::thread(&PosixCommand::Supervise, this);
+        pthread_sigmask(SIG_SETMASK, &saved, nullptr);
+    }
+
+    ~PosixCommand() override {
+        Tell(kCancel);
+        supervisor_.join();
+        reaper_.join();
+        close(control_[0]);
+        close(control_[1]);
+    }
+
+    std::optional<CommandRun> Result() override {
+        const std::lock_guard lock(mutex_);
+        return result_;
+    }
+
+private:
+    void Tell(char message) { [[maybe_unused]] const ssize_t n = write(control_[1], &message, 1); }
+
+    void Reap() {
+        int status = 0;
+        while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
         }
-        if (to >= 0 && (fds[0].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            const ssize_t n = input.empty() ? 0 : write(to, input.data(), input.size());
-            if (n > 0) input.remove_prefix(static_cast<std::size_t>(n));
-            if (input.empty() || (n < 0 && errno != EINTR && errno != EAGAIN)) {
-                close(to);
-                to = -1;
+        status_.store(status);
+        Tell(kExited);
+    }
+
+    void Stop(int sig) { killpg(pid_, sig); }
+
+    void Supervise() {
+        CommandRun run;
+        run.started = true;
+        bool exited = false, cancelled = false;
+        std::optional<Clock::time_point> deadline = deadline_, kill_at;
+        std::string_view unsent = input_;
+        while (!exited) {
+            pollfd fds[3] = {{control_[0], POLLIN, 0}, {to_, POLLOUT, 0}, {from_, POLLIN, 0}};
+            const int ready = poll(fds, 3, MillisecondsUntil(kill_at ? kill_at : deadline));
+            if (ready < 0 && errno != EINTR) {
+                // Waiting failed: never spin on it; end the command and wait for the reaper alone.
+                Stop(SIGKILL);
+                char message = 0;
+                while (!exited && read(control_[0], &message, 1) >= 0) exited = message == kExited;
+                break;
+            }
+            if (ready == 0) {
+                if (kill_at) {
+                    Stop(SIGKILL);
+                    kill_at.reset();
+                } else {
+                    run.stopped = true;
+                    Stop(SIGTERM);
+                    kill_at = Clock::now() + kStopGrace;
+                    deadline.reset();
+                }
+                continue;
+            }
+            if (fds[1].revents != 0) Send(unsent);
+            if (fds[2].revents != 0) Gather(run.output);
+            if (fds[0].revents != 0) {
+                char message = 0;
+                if (read(control_[0], &message, 1) != 1) continue;
+                if (message == kExited) exited = true;
+                else if (!cancelled) {
+                    cancelled = true;
+                    Stop(SIGTERM);
+                    kill_at = Clock::now() + kStopGrace;
+                    deadline.reset();
+                }
             }
         }
-        if (from >= 0 && (fds[1].revents & (POLLIN | POLLERR | POLLHUP))) {
-            char buffer[1024];
-            const ssize_t n = read(from, buffer, sizeof buffer);
-            if (n > 0 && output.size() < kMostOutputKept) output.append(buffer, static_cast<std::size_t>(n));
-            if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN)) {
-                close(from);
-                from = -1;
+        // What the command wrote is in the pipe by now; what comes later is
+        // from something it left running, which may hold the pipe for ever.
+        Gather(run.output);
+        CloseEnd(to_);
+        CloseEnd(from_);
+        const int status = status_.load();
+        run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        {
+            const std::lock_guard lock(mutex_);
+            result_ = std::move(run);
+        }
+        if (!cancelled) ended_();
+    }
+
+    void Send(std::string_view& unsent) {
+        const ssize_t n = unsent.empty() ? 0 : write(to_, unsent.data(), unsent.size());
+        if (n > 0) unsent.remove_prefix(static_cast<std::size_t>(n));
+        if (unsent.empty() || (n < 0 && errno != EINTR && errno != EAGAIN)) CloseEnd(to_);
+    }
+
+    // Reads what is there now, at most a little more than is kept.
+    void Gather(std::string& output) {
+        char buffer[1024];
+        for (std::size_t read_now = 0; from_ >= 0 && read_now <= kMostOutputKept; ) {
+            const ssize_t n = read(from_, buffer, sizeof buffer);
+            if (n > 0) {
+                read_now += static_cast<std::size_t>(n);
+                if (output.size() < kMostOutputKept) output.append(buffer, static_cast<std::size_t>(n));
+            } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+                CloseEnd(from_);
+            } else if (errno == EAGAIN) {
+                return;
             }
         }
     }
-}
+
+    static void CloseEnd(int& fd) {
+        if (fd >= 0) close(fd);
+        fd = -1;
+    }
+
+    pid_t pid_;
+    int to_;
+    int from_;
+    int control_[2] = {-1, -1};
+    std::string input_;
+    Clock::time_point deadline_;
+    std::function<void()> ended_;
+    std::atomic<int> status_{0};
+    std::mutex mutex_;
+    std::optional<CommandRun> result_;
+    std::thread reaper_;
+    std::thread supervisor_;
+};
+
+// A command that never started.
+class UnstartedCommand final : public RunningCommand {
+public:
+    std::optional<CommandRun> Result() override { return CommandRun{}; }
+};
 
 }  // namespace
 
-CommandRun RunWithInput(const std::vector<std::string>& argv, std::string_view input) {
-    CommandRun run;
+std::unique_ptr<RunningCommand> StartCommand(const std::vector<std::string>& argv, std::string input,
+                                             std::chrono::milliseconds time_limit, std::function<void()> ended) {
     int in[2], out[2];
-    if (pipe2(in, O_CLOEXEC) != 0) return run;
+    if (pipe2(in, O_CLOEXEC) != 0) return std::make_unique<UnstartedCommand>();
     if (pipe2(out, O_CLOEXEC) != 0) {
         close(in[0]), close(in[1]);
-        return run;
+        return std::make_unique<UnstartedCommand>();
     }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-    // The program ignores SIGPIPE for itself; the command gets the default.
+    // A process group of its own, so that it and all it starts can be
+    // stopped together; the program ignores SIGPIPE for itself, the command
+    // gets the default, and no signal blocked.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
-    sigset_t defaults;
+    sigset_t defaults, none;
     sigemptyset(&defaults);
     sigaddset(&defaults, SIGPIPE);
+    sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setpgroup(&attributes, 0);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
     std::vector<char*> args;
     for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
     args.push_back(nullptr);
     pid_t pid = -1;
-    run.started = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ) == 0;
+    const bool started = posix_spawnp(&pid, args[0], &actions, &attributes, args.data(), environ) == 0;
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
     close(in[0]);
     close(out[1]);
-    if (!run.started) {
+    if (!started) {
         close(in[1]);
         close(out[0]);
-        return run;
+        return std::make_unique<UnstartedCommand>();
     }
-    Exchange(in[1], out[0], input, run.output);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return run;
+    return std::make_unique<PosixCommand>(pid, in[1], out[0], std::move(input), time_limit, std::move(ended));
 }
 
 std::vector<std::string> ShellCommand(const std::string& command_line) { return {"/bin/sh", "-c", command_line}; }
@@ -156,6 +250,11 @@ bool OnPath(const std::string& program) {
         if (colon == std::string_view::npos) return false;
         dirs.remove_prefix(colon + 1);
     }
+}
+
+SystemPrinter FindSystemPrinter() {
+    if (OnPath("lp")) return {{"lp"}, ""};
+    return {{}, "there is no lp here; install cups-client, or set VARO_PRINT"};
 }
 
 bool OutputTakesUtf8() {

@@ -1,9 +1,12 @@
+// The command line's system calls on Windows.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <cstring>
 
@@ -75,56 +78,266 @@ int CloseOutput(int fd) {
 
 bool OutputTakesUtf8() { return GetConsoleOutputCP() == CP_UTF8; }
 
-CommandRun RunWithInput(const std::vector<std::string>& argv, std::string_view input) {
-    CommandRun run;
-    std::string line;
-    for (const std::string& arg : argv) {
-        if (!line.empty()) line += ' ';
-        line += arg;
+namespace {
+
+constexpr std::size_t kMostOutputKept = 4096;
+constexpr DWORD kPipeBuffer = 64 * 1024;
+
+// One end of a pipe for the command: the command's end inheritable, the
+// program's end opened for overlapped I/O, so that one thread can wait on
+// the process, both pipes, the time limit and the caller at once (an
+// anonymous pipe blocks its reader for as long as anything holds the other
+// end). `inbound`: the program reads.
+struct PipeEnds {
+    HANDLE ours = INVALID_HANDLE_VALUE;
+    HANDLE theirs = INVALID_HANDLE_VALUE;
+};
+
+PipeEnds MakePipe(bool inbound) {
+    PipeEnds ends;
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    for (int attempt = 0; attempt < 16 && ends.ours == INVALID_HANDLE_VALUE; ++attempt) {
+        const std::string name = "\\\\.\\pipe\\varo-" + std::to_string(GetCurrentProcessId()) + "-" +
+                                 std::to_string(now.QuadPart + attempt) + (inbound ? "-out" : "-in");
+        ends.ours = CreateNamedPipeA(name.c_str(),
+                                     (inbound ? PIPE_ACCESS_INBOUND : PIPE_ACCESS_OUTBOUND) | FILE_FLAG_OVERLAPPED |
+                                         FILE_FLAG_FIRST_PIPE_INSTANCE,
+                                     PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1,
+                                     kPipeBuffer, kPipeBuffer, 0, nullptr);
+        if (ends.ours == INVALID_HANDLE_VALUE) continue;
+        SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+        ends.theirs = CreateFileA(name.c_str(), inbound ? GENERIC_WRITE : GENERIC_READ, 0, &inherit, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (ends.theirs == INVALID_HANDLE_VALUE) {
+            CloseHandle(ends.ours);
+            ends.ours = INVALID_HANDLE_VALUE;
+        }
     }
-    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE in_read = nullptr, in_write = nullptr, out_read = nullptr, out_write = nullptr;
-    if (!CreatePipe(&in_read, &in_write, &inherit, 0)) return run;
-    if (!CreatePipe(&out_read, &out_write, &inherit, 0)) {
-        CloseHandle(in_read), CloseHandle(in_write);
-        return run;
+    return ends;
+}
+
+void CloseEnd(HANDLE& handle) {
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    handle = INVALID_HANDLE_VALUE;
+}
+
+// An overlapped read or write with its own event.
+struct Transfer {
+    Transfer() { overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr); }
+    ~Transfer() { CloseHandle(overlapped.hEvent); }
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    OVERLAPPED overlapped{};
+    bool pending = false;
+};
+
+// The command in a job object: one thread waits on its process, its
+// pipes, its time limit and the caller's cancel; the job stops the command
+// with all it started, and (killed when its last handle closes) ends them
+// with the program however the program ends, the window closed included.
+class WindowsCommand final : public RunningCommand {
+public:
+    WindowsCommand(PROCESS_INFORMATION process, HANDLE job, HANDLE to, HANDLE from, std::string input,
+                   std::chrono::milliseconds time_limit, std::function<void()> ended)
+        : process_(process), job_(job), to_(to), from_(from), input_(std::move(input)),
+          time_limit_ms_(static_cast<DWORD>(time_limit.count())), ended_(std::move(ended)),
+          thread_(&WindowsCommand::Supervise, this) {}
+
+    ~WindowsCommand() override {
+        SetEvent(cancel_);
+        thread_.join();
+        CloseHandle(cancel_);
+        CloseHandle(process_.hProcess);
+        CloseHandle(process_.hThread);
+        if (job_ != nullptr) CloseHandle(job_);
     }
-    SetHandleInformation(in_write, HANDLE_FLAG_INHERIT, 0);
-    SetHandleInformation(out_read, HANDLE_FLAG_INHERIT, 0);
+
+    std::optional<CommandRun> Result() override {
+        const std::lock_guard lock(mutex_);
+        return result_;
+    }
+
+private:
+    void Stop() {
+        if (job_ == nullptr || !TerminateJobObject(job_, 1)) TerminateProcess(process_.hProcess, 1);
+    }
+
+    // Starts the next read or write unless one is under way; false once the
+    // pipe is done with.
+    void StartSend(Transfer& t) {
+        if (t.pending || to_ == INVALID_HANDLE_VALUE) return;
+        if (sent_ >= input_.size()) return CloseEnd(to_);
+        ResetEvent(t.overlapped.hEvent);
+        const DWORD size = static_cast<DWORD>(input_.size() - sent_);
+        if (WriteFile(to_, input_.data() + sent_, size, nullptr, &t.overlapped) || GetLastError() == ERROR_IO_PENDING)
+            t.pending = true;
+        else
+            CloseEnd(to_);
+    }
+
+    void StartGather(Transfer& t) {
+        if (t.pending || from_ == INVALID_HANDLE_VALUE) return;
+        ResetEvent(t.overlapped.hEvent);
+        if (ReadFile(from_, buffer_, sizeof buffer_, nullptr, &t.overlapped) || GetLastError() == ERROR_IO_PENDING)
+            t.pending = true;
+        else
+            CloseEnd(from_);
+    }
+
+    // Takes a finished transfer's bytes; false while it is still under way.
+    bool Finish(Transfer& t, HANDLE& pipe, bool wait, DWORD& n) {
+        n = 0;
+        if (!t.pending) return false;
+        if (!GetOverlappedResult(pipe, &t.overlapped, &n, wait ? TRUE : FALSE)) {
+            if (GetLastError() == ERROR_IO_INCOMPLETE) return false;
+            t.pending = false;
+            CloseEnd(pipe);
+            return false;
+        }
+        t.pending = false;
+        return true;
+    }
+
+    void Supervise() {
+        CommandRun run;
+        run.started = true;
+        bool cancelled = false;
+        Transfer sending, gathering;
+        const ULONGLONG deadline = GetTickCount64() + time_limit_ms_;
+        bool timed = true;
+        for (;;) {
+            StartSend(sending);
+            StartGather(gathering);
+            HANDLE handles[4] = {process_.hProcess, cancel_};
+            DWORD count = 2;
+            if (sending.pending) handles[count++] = sending.overlapped.hEvent;
+            if (gathering.pending) handles[count++] = gathering.overlapped.hEvent;
+            const ULONGLONG now = GetTickCount64();
+            const DWORD timeout = !timed ? INFINITE : now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
+            const DWORD ready = WaitForMultipleObjects(count, handles, FALSE, timeout);
+            if (ready == WAIT_OBJECT_0) break;
+            if (ready == WAIT_TIMEOUT || ready == WAIT_OBJECT_0 + 1 || ready == WAIT_FAILED) {
+                // Past the time limit, or the caller has gone: the command and all it started end now.
+                if (ready == WAIT_TIMEOUT) run.stopped = true;
+                else cancelled = true;
+                Stop();
+                WaitForSingleObject(process_.hProcess, INFINITE);
+                break;
+            }
+            DWORD n = 0;
+            if (Finish(sending, to_, false, n)) sent_ += n;
+            if (Finish(gathering, from_, false, n) && run.output.size() < kMostOutputKept)
+                run.output.append(buffer_, n);
+        }
+        // What the command wrote is in the pipe by now; what comes later is
+        // from something it left running, which may hold the pipe for ever.
+        for (DWORD n = 0; run.output.size() < kMostOutputKept;) {
+            if (Finish(gathering, from_, false, n)) run.output.append(buffer_, n);
+            else if (gathering.pending || from_ == INVALID_HANDLE_VALUE) break;
+            StartGather(gathering);
+        }
+        for (auto [t, pipe] : {std::pair{&sending, &to_}, std::pair{&gathering, &from_}}) {
+            DWORD n = 0;
+            if (t->pending) CancelIoEx(*pipe, &t->overlapped), Finish(*t, *pipe, true, n);
+            CloseEnd(*pipe);
+        }
+        DWORD code = 0;
+        GetExitCodeProcess(process_.hProcess, &code);
+        run.exit_code = static_cast<int>(code);
+        // Left running by a command that ended by itself, as a shell would leave it.
+        if (!run.stopped && !cancelled && job_ != nullptr) {
+            JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+            SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+        }
+        {
+            const std::lock_guard lock(mutex_);
+            result_ = std::move(run);
+        }
+        if (!cancelled) ended_();
+    }
+
+    PROCESS_INFORMATION process_;
+    HANDLE job_;
+    HANDLE to_;
+    HANDLE from_;
+    std::string input_;
+    std::size_t sent_ = 0;
+    DWORD time_limit_ms_;
+    std::function<void()> ended_;
+    HANDLE cancel_ = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    char buffer_[1024];
+    std::mutex mutex_;
+    std::optional<CommandRun> result_;
+    std::thread thread_;
+};
+
+class UnstartedCommand final : public RunningCommand {
+public:
+    std::optional<CommandRun> Result() override { return CommandRun{}; }
+};
+
+HANDLE KillingJob() {
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    if (job == nullptr) return nullptr;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits);
+    return job;
+}
+
+}  // namespace
+
+// The arguments are joined as they are, the first quoted: the caller
+// quotes the rest as the program it names wants them.
+std::unique_ptr<RunningCommand> StartCommand(const std::vector<std::string>& argv, std::string input,
+                                             std::chrono::milliseconds time_limit, std::function<void()> ended) {
+    std::string line = "\"" + argv.front() + "\"";
+    for (std::size_t i = 1; i < argv.size(); ++i) line += " " + argv[i];
+    PipeEnds in = MakePipe(false), out = MakePipe(true);
+    if (in.ours == INVALID_HANDLE_VALUE || out.ours == INVALID_HANDLE_VALUE) {
+        for (HANDLE* h : {&in.ours, &in.theirs, &out.ours, &out.theirs}) CloseEnd(*h);
+        return std::make_unique<UnstartedCommand>();
+    }
     STARTUPINFOA startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = in_read;
-    startup.hStdOutput = out_write;
-    startup.hStdError = out_write;
+    startup.hStdInput = in.theirs;
+    startup.hStdOutput = out.theirs;
+    startup.hStdError = out.theirs;
     PROCESS_INFORMATION process{};
-    run.started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
-                                 &startup, &process) != 0;
-    CloseHandle(in_read);
-    CloseHandle(out_write);
-    if (run.started) {
-        // The text is small: written whole, then the answer read.
-        DWORD written = 0;
-        WriteFile(in_write, input.data(), static_cast<DWORD>(input.size()), &written, nullptr);
-        CloseHandle(in_write);
-        char buffer[1024];
-        DWORD n = 0;
-        while (ReadFile(out_read, buffer, sizeof buffer, &n, nullptr) && n > 0)
-            if (run.output.size() < 4096) run.output.append(buffer, n);
-        WaitForSingleObject(process.hProcess, INFINITE);
-        DWORD code = 0;
-        GetExitCodeProcess(process.hProcess, &code);
-        run.exit_code = static_cast<int>(code);
-        CloseHandle(process.hProcess);
-        CloseHandle(process.hThread);
-    } else {
-        CloseHandle(in_write);
+    // A console of its own that nobody sees: the command cannot read the
+    // keys meant for the program, nor draw over its screen.
+    const bool started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW | CREATE_SUSPENDED,
+                                        nullptr, nullptr, &startup, &process) != 0;
+    CloseEnd(in.theirs);
+    CloseEnd(out.theirs);
+    if (!started) {
+        CloseEnd(in.ours);
+        CloseEnd(out.ours);
+        return std::make_unique<UnstartedCommand>();
     }
-    CloseHandle(out_read);
-    return run;
+    HANDLE job = KillingJob();
+    if (job != nullptr && !AssignProcessToJobObject(job, process.hProcess)) {
+        CloseHandle(job);
+        job = nullptr;
+    }
+    ResumeThread(process.hThread);
+    return std::make_unique<WindowsCommand>(process, job, in.ours, out.ours, std::move(input), time_limit,
+                                            std::move(ended));
 }
 
-std::vector<std::string> ShellCommand(const std::string& command_line) { return {"cmd.exe", "/c", command_line}; }
+// cmd /c would take the outer quotes off a line that starts with a quoted
+// program; with /s it takes off only the pair put around the whole line.
+std::vector<std::string> ShellCommand(const std::string& command_line) {
+    char system[MAX_PATH] = "C:\\Windows\\System32";
+    GetSystemDirectoryA(system, MAX_PATH);
+    return {std::string(system) + "\\cmd.exe", "/s", "/c", "\"" + command_line + "\""};
+}
+
+SystemPrinter FindSystemPrinter() {
+    return {{}, "Windows has no printing command to pipe to; set VARO_PRINT"};
+}
 
 bool OnPath(const std::string& program) {
     char found[MAX_PATH];

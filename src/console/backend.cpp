@@ -40,6 +40,7 @@ KeyCode TimedBackend::WaitKeyUntil(const Screen& screen, const CursorState& curs
             if (std::optional<KeyCode> code = ForProgram(*key)) return *code;
             continue;
         }
+        if (!until && woken_.exchange(false)) return KeyCode();
         if (until && Clock::now() >= *until) return KeyCode();
         AwaitInput(until);
     }

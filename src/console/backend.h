@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -40,13 +41,19 @@ inline constexpr int kDisplayFailedExitCode = 2;
 class Backend {
 public:
     virtual ~Backend() = default;
-    // Shows the screen and the cursor, then blocks until a key comes.
+    // Shows the screen and the cursor, then blocks until a key comes, or
+    // until Wake: then "".
     virtual KeyCode WaitKey(const Screen& screen, const CursorState& cursor) = 0;
     // The same, waiting at most `wait`: "" when no key came in time.
     // A display that cannot time a wait waits for the key.
     virtual KeyCode WaitKeyFor(const Screen& screen, const CursorState& cursor, std::chrono::milliseconds) {
         return WaitKey(screen, cursor);
     }
+    // Ends the WaitKey in progress, or else the next one, from any thread:
+    // how work running beside the screen (a print) gets its answer seen. A
+    // timed wait runs its time, so a wake it missed cannot cut short what it
+    // shows. A display that never blocks has nothing to end.
+    virtual void Wake() {}
     // A key that is already waiting, or "" at once.
     virtual KeyCode PollKey() = 0;
     // A tone of the PC speaker: frequency in Hz, length in clock ticks of
@@ -90,6 +97,10 @@ public:
     // Takes what input already waits without blocking or drawing; a redraw
     // key there is drawn at the next wait.
     KeyCode PollKey() final;
+    void Wake() final {
+        woken_.store(true);
+        Interrupt();
+    }
 
 protected:
     // What the program shows, for the display to present and redraw.
@@ -112,8 +123,12 @@ private:
     // Whether the screen fits the display.
     virtual bool Fits() const = 0;
     // Blocks until input comes, or at most until `until` (at once when it
-    // has passed); whether any came.
+    // has passed), or Interrupt; whether any came.
     virtual bool AwaitInput(std::optional<Clock::time_point> until) = 0;
+    // Ends AwaitInput early; called from any thread.
+    virtual void Interrupt() = 0;
+
+    std::atomic<bool> woken_{false};
 };
 
 }  // namespace varo

@@ -73,8 +73,16 @@ KeyCode Console::ReadKey() {
 }
 
 KeyCode Console::NextKey() {
+    for (;;) {
+        KeyCode key = NextKeyOrWake();
+        if (!key.empty()) return key;
+    }
+}
+
+KeyCode Console::NextKeyOrWake() {
     if (!pending_.empty()) return TakePending();
-    return ExpandPreset(backend_.WaitKey(screen_, cursor_));
+    KeyCode key = backend_.WaitKey(screen_, cursor_);
+    return key.empty() ? key : ExpandPreset(std::move(key));
 }
 
 KeyCode Console::NextKeyWithin(std::chrono::milliseconds wait) {

@@ -32,6 +32,10 @@ public:
     KeyCode ReadKey();
     // Shows the screen, then blocks until the next key (or preset byte).
     KeyCode NextKey();
+    // The same, but "" as soon as Wake is called.
+    KeyCode NextKeyOrWake();
+    // Ends NextKeyOrWake in progress, or the next one; safe from any thread.
+    void Wake() { backend_.Wake(); }
     // The same for at most `wait`; "" when no key came.
     KeyCode NextKeyWithin(std::chrono::milliseconds wait);
     void SetFunctionKey(int n, std::string_view text);

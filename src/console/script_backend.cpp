@@ -53,19 +53,24 @@ ScriptBackend::ScriptBackend(std::vector<KeyCode> keys, CursorState initial)
 
 KeyCode ScriptBackend::WaitKey(const Screen& screen, const CursorState& cursor) {
     if (observer_) observer_(screen, cursor);
+    if (woken_.exchange(false)) return KeyCode();
+    return NextScripted();
+}
+
+KeyCode ScriptBackend::WaitKeyFor(const Screen& screen, const CursorState& cursor, std::chrono::milliseconds) {
+    if (observer_) observer_(screen, cursor);
+    if (next_ < keys_.size() && keys_[next_] == kScriptPause) {
+        ++next_;
+        return KeyCode();
+    }
+    return NextScripted();
+}
+
+KeyCode ScriptBackend::NextScripted() {
     // A pause only ends a timed wait; a plain wait sits it out.
     while (next_ < keys_.size() && keys_[next_] == kScriptPause) ++next_;
     if (next_ >= keys_.size()) throw SessionEnd{kScriptEndedExitCode};
     return keys_[next_++];
-}
-
-KeyCode ScriptBackend::WaitKeyFor(const Screen& screen, const CursorState& cursor, std::chrono::milliseconds) {
-    if (next_ < keys_.size() && keys_[next_] == kScriptPause) {
-        if (observer_) observer_(screen, cursor);
-        ++next_;
-        return KeyCode();
-    }
-    return WaitKey(screen, cursor);
 }
 
 KeyCode ScriptBackend::PollKey() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <string_view>
@@ -31,6 +32,8 @@ public:
     KeyCode WaitKey(const Screen& screen, const CursorState& cursor) override;
     KeyCode WaitKeyFor(const Screen& screen, const CursorState& cursor, std::chrono::milliseconds wait) override;
     KeyCode PollKey() override;
+    // A wake ends the next plain wait, after its observer has seen the screen.
+    void Wake() override { woken_ = true; }
     void Tone(int, int) override { ++bells_; }
     CursorState InitialCursor() const override { return initial_; }
 
@@ -44,10 +47,13 @@ public:
     std::size_t keys_left() const { return keys_.size() - next_; }
 
 private:
+    KeyCode NextScripted();
+
     std::vector<KeyCode> keys_;
     std::vector<KeyCode> typed_ahead_;
     std::size_t next_ = 0;
     int bells_ = 0;
+    std::atomic<bool> woken_{false};
     CursorState initial_;
     std::function<void(const Screen&, const CursorState&)> observer_;
 };

@@ -26,6 +26,8 @@ struct EmergencyState {
 };
 EmergencyState g_emergency;
 
+// Not a signal: written by Interrupt to end a wait.
+constexpr unsigned char kWakeByte = 0;
 constexpr int kRequestSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGTSTP, SIGWINCH, SIGCONT};
 // The other signals whose default ends the process: the handler puts the
 // terminal back, then the process dies by the signal.
@@ -245,6 +247,7 @@ void TerminalBackend::HandleSignals() {
     unsigned char sig = 0;
     while (read(g_emergency.signal_pipe[0], &sig, 1) == 1) {
         switch (sig) {
+            case kWakeByte: break;
             case SIGWINCH: QuerySize(); Redraw(); break;
             // A stop the program did not ask for (kill -STOP) may have
             // left the terminal cooked: raw again, then all of it drawn.
@@ -285,6 +288,12 @@ std::optional<DisplayKey> TerminalBackend::NextKey() {
 }
 
 bool TerminalBackend::AwaitInput(std::optional<Clock::time_point> until) { return ReadInput(WaitTimeout(until)); }
+
+// The signal pipe wakes the poll: a byte no signal has.
+void TerminalBackend::Interrupt() {
+    const unsigned char byte = kWakeByte;
+    [[maybe_unused]] const ssize_t n = write(g_emergency.signal_pipe[1], &byte, 1);
+}
 
 TerminalBackend::Clock::time_point TerminalBackend::LoneEscDeadline() const {
     return last_input_ + std::chrono::milliseconds(settings_.escape_delay_ms);

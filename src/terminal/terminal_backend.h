@@ -43,6 +43,7 @@ private:
     void Redraw() override;
     bool Fits() const override { return Placement::For(rows_, columns_, settings_.spare_row).fits; }
     bool AwaitInput(std::optional<Clock::time_point> until) override;
+    void Interrupt() override;
     void Write(const std::string& bytes);
     bool ReadInput(int timeout_ms);
     void RingDueBell(std::string& out);

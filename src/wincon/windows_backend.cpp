@@ -4,7 +4,6 @@
 #include <atomic>
 
 #include "console/cp437.h"
-#include "wincon/key_events.h"
 
 namespace varo {
 namespace {
@@ -114,7 +113,8 @@ WindowsBackend::WindowsBackend(HANDLE input, HANDLE output, BackendSettings sett
     g_stop_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     buffer_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                         CONSOLE_TEXTMODE_BUFFER, nullptr);
-    if (buffer_ == INVALID_HANDLE_VALUE || g_stop_event == nullptr) throw SessionEnd{kDisplayFailedExitCode};
+    if (buffer_ == INVALID_HANDLE_VALUE || g_stop_event == nullptr || wake_event_ == nullptr)
+        throw SessionEnd{kDisplayFailedExitCode};
     SetConsoleCtrlHandler(OnControl, TRUE);
     // Keys as typed: no line editing, no echo; Ctrl-C stays a control
     // event, so it takes the orderly way out; window size changes come in.
@@ -124,7 +124,10 @@ WindowsBackend::WindowsBackend(HANDLE input, HANDLE output, BackendSettings sett
     QuerySize();
 }
 
-WindowsBackend::~WindowsBackend() { Restore(); }
+WindowsBackend::~WindowsBackend() {
+    Restore();
+    CloseHandle(wake_event_);
+}
 
 void WindowsBackend::Restore() {
     if (restored_) return;
@@ -271,10 +274,11 @@ void WindowsBackend::TakeRecord(const INPUT_RECORD& record) {
 }
 
 bool WindowsBackend::ReadInput(DWORD timeout_ms) {
-    const HANDLE handles[] = {g_stop_event, input_};
-    const DWORD ready = WaitForMultipleObjects(2, handles, FALSE, timeout_ms);
+    const HANDLE handles[] = {g_stop_event, input_, wake_event_};
+    const DWORD ready = WaitForMultipleObjects(3, handles, FALSE, timeout_ms);
     if (ready == WAIT_TIMEOUT) return false;
     if (ready == WAIT_OBJECT_0) throw SessionEnd{g_stop_code.load()};
+    if (ready == WAIT_OBJECT_0 + 2) return true;  // woken: the timed backend says why
     if (ready != WAIT_OBJECT_0 + 1) throw SessionEnd{kInputEndedExitCode};  // never spin on a failed wait
     std::array<INPUT_RECORD, 64> records;
     DWORD count = 0;

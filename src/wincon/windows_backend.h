@@ -15,7 +15,7 @@
 #include "console/backend.h"
 #include "console/open_backend.h"
 #include "console/placement.h"
-#include "wincon/key_events.h"
+#include "console/key_events.h"
 
 namespace varo {
 
@@ -59,6 +59,7 @@ private:
     void Redraw() override;
     bool Fits() const override { return placement_.fits; }
     bool AwaitInput(std::optional<Clock::time_point> until) override;
+    void Interrupt() override { SetEvent(wake_event_); }
     void ClearBuffer();
     void DrawCells();
     void DrawTooSmall();
@@ -73,6 +74,7 @@ private:
     HANDLE input_;
     HANDLE original_output_;
     HANDLE buffer_ = INVALID_HANDLE_VALUE;
+    HANDLE wake_event_ = CreateEventW(nullptr, FALSE, FALSE, nullptr);  // set by Interrupt
     BackendSettings settings_;
     DWORD saved_input_mode_ = 0;
     UINT saved_output_code_page_ = 0;

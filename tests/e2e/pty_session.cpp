@@ -302,6 +302,16 @@ int PtySession::WaitExit(int limit_ms) {
     }
 }
 
+std::string ReadFile(const std::string& path) {
+    std::string text;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+        std::fclose(file);
+    }
+    return text;
+}
+
 std::string Utf8(const std::u32string& text) {
     std::string out;
     for (char32_t cp : text) AppendUtf8(out, cp);

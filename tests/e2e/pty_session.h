@@ -114,6 +114,8 @@ private:
 };
 
 std::string Utf8(const std::u32string& text);
+// A file's bytes, "" where it cannot be read.
+std::string ReadFile(const std::string& path);
 // The terminal modes that matter compared: flags and control characters.
 bool SameBits(const termios& a, const termios& b);
 

@@ -92,16 +92,6 @@ std::string Scratch(const std::string& name) {
     return ::testing::TempDir() + "varo-print-test-" + std::to_string(getpid()) + "-" + name;
 }
 
-std::string ReadAll(const std::string& path) {
-    std::string text;
-    if (FILE* file = std::fopen(path.c_str(), "rb")) {
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
-        std::fclose(file);
-    }
-    return text;
-}
-
 std::string SheetOf(const std::string& args) {
     std::string text;
     if (FILE* pipe = popen(("LC_ALL=C.UTF-8 '" + std::string(VARO_BINARY) + "' " + args).c_str(), "r")) {
@@ -124,7 +114,7 @@ TEST(Printing, CtrlPSendsTheSheetToVaroPrint) {
     ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
     s.Type("<C-p>");
     ASSERT_TRUE(s.WaitForText(17, "Printed: sent to cat > '" + file + "'"));
-    EXPECT_EQ(ReadAll(file), SheetOf("--model L330 --tx 171.4875 --rx 166.6875"));
+    EXPECT_EQ(ReadFile(file), SheetOf("--model L330 --tx 171.4875 --rx 166.6875"));
     EXPECT_EQ(s.Bells(), 0);
     ASSERT_TRUE(s.WaitFor([&] { return s.RowText(17).find("Printed") == std::string::npos; }, 5000));
     s.Type("<Esc>");

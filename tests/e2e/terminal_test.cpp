@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -204,6 +206,94 @@ INSTANTIATE_TEST_SUITE_P(All, WaysOutBySignal,
                                            WayOut{"VirtualAlarm", SIGVTALRM, "", 154},
                                            WayOut{"Profiling", SIGPROF, "", 155}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A process written to a file by the print command, once it is there.
+pid_t PidFrom(const std::string& path) {
+    for (int i = 0; i < 300; ++i) {
+        const std::string text = ReadFile(path);
+        if (!text.empty() && text.back() == '\n') return static_cast<pid_t>(std::stol(text));
+        usleep(10000);
+    }
+    return -1;
+}
+
+// Gone, or only a zombie waiting for its reaper.
+bool GoneSoon(pid_t pid) {
+    for (int i = 0; i < 200; ++i) {
+        if (kill(pid, 0) != 0) return true;
+        const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+        const std::size_t paren = stat.rfind(')');
+        if (paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z') return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+// A print command that never ends holds nothing: the row says it runs,
+// keys are answered, and every way out ends the program at once with the
+// terminal restored, the command and what it started ended with it.
+TEST(WaysOut, WhileAPrintRunsEndAtOnceWithIt) {
+    struct Case {
+        const char* name;
+        int sig;  // 0: Ctrl-C typed; -1: the terminal closed
+        int code;
+    };
+    for (const Case c : {Case{"Ctrl-C", 0, 130}, Case{"SIGTERM", SIGTERM, 143}, Case{"SIGHUP", SIGHUP, 129},
+                         Case{"closed", -1, -1}}) {
+        const std::string base = ::testing::TempDir() + "varo-print-" + std::to_string(getpid()) + "-";
+        SessionOptions options;
+        options.env["VARO_PRINT"] = "echo $$ > '" + base + "shell'; sleep 100 & echo $! > '" + base + "child'; exec yes";
+        PtySession s(options);
+        ASSERT_TRUE(StartedUp(s));
+        s.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
+        ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
+        s.Type("<C-p>");
+        ASSERT_TRUE(s.WaitForText(17, "Printing: waiting for VARO_PRINT")) << c.name;
+        const pid_t command = PidFrom(base + "shell"), child = PidFrom(base + "child");
+        ASSERT_GT(command, 0);
+        ASSERT_GT(child, 0);
+        s.Type("x<Space><C-p>");
+        ASSERT_TRUE(s.WaitFor([&] { return s.Bells() == 3; }, 2000)) << c.name;
+        EXPECT_TRUE(s.WaitForText(19, "Transmit Settings"));
+        s.Type("<C-l>");
+        s.Settle();
+        EXPECT_TRUE(s.WaitForText(17, "Printing: waiting for VARO_PRINT")) << c.name;
+        const auto before = std::chrono::steady_clock::now();
+        if (c.sig == 0) s.Send("\x03");
+        else if (c.sig > 0) s.Signal(c.sig);
+        else s.CloseTerminal();
+        const int code = s.WaitExit(1500);
+        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000)) << c.name;
+        if (c.code > 0) {
+            EXPECT_EQ(code, c.code) << c.name;
+            ExpectRestored(s);
+        } else {
+            EXPECT_NE(code, -1) << c.name;
+        }
+        EXPECT_TRUE(GoneSoon(command)) << c.name;
+        EXPECT_TRUE(GoneSoon(child)) << c.name;
+        std::remove((base + "shell").c_str());
+        std::remove((base + "child").c_str());
+    }
+}
+
+// One that leaves something running in the background answers as soon as
+// it has ended itself.
+TEST(WaysOut, APrintThatLeavesAChildAnswersAtOnce) {
+    SessionOptions options;
+    options.env["VARO_PRINT"] = "(sleep 5 &); true";
+    PtySession s(options);
+    ASSERT_TRUE(StartedUp(s));
+    s.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
+    ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
+    s.Type("<C-p>");
+    ASSERT_TRUE(s.WaitForText(17, "Printed: sent to (sleep 5 &); true", 1500));
+    s.Type("<Space>");
+    ASSERT_TRUE(s.WaitForText(22, "to select the model", 1500));
+    s.Send("\x03");
+    EXPECT_EQ(s.WaitExit(1000), 130);
+    ExpectRestored(s);
+}
 
 TEST(WaysOut, TerminalGoingAwayEndsAtOnce) {
     PtySession s;

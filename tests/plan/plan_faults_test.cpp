@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
+#include <system_error>
 #include <new>
 #include <string>
 #include <thread>
@@ -26,6 +28,17 @@ ByteSource FailingAfter(std::string text, int error, std::size_t step = 1 << 16)
         errno = error;
         return -1;
     };
+}
+
+// Whether this platform gives threads to work on parts: a page opened from
+// disk has none, and its plans are read in order.
+bool ThreadsAvailable() {
+    try {
+        std::thread([] {}).join();
+        return true;
+    } catch (const std::system_error&) {
+        return false;
+    }
 }
 
 PlanRun PlanFrom(ByteSource source, const PlanWriter& writer, unsigned workers, PlanMode mode = PlanMode::kCompute) {
@@ -71,8 +84,8 @@ TEST(PlanFaults, AReadFailureNeverWorksOutTheRecordItCutOff) {
                 const PlanRun run = PlanFrom(FailingAfter(text, EIO, step), *FindPlanWriter("csv"), workers);
                 const std::string where = std::to_string(before + 2);
                 EXPECT_EQ(run.code, 2) << before << " " << workers;
-                EXPECT_EQ(run.error, "varo: plan.csv:" + where + ": reading failed: Input/output error");
-                EXPECT_EQ(LastLine(run.out), cut + ",,,,the input failed here: Input/output error,");
+                EXPECT_EQ(run.error, "varo: plan.csv:" + where + ": reading failed: " + std::strerror(EIO));
+                EXPECT_EQ(LastLine(run.out), cut + ",,,,the input failed here: " + std::strerror(EIO) + ",");
                 EXPECT_EQ(run.warnings.back(),
                           "varo: plan.csv:" + where + ": the input failed here (the record is cut off; it is not worked out)");
                 EXPECT_EQ(Records(run.out).size(), static_cast<std::size_t>(before + 2));
@@ -87,7 +100,7 @@ TEST(PlanFaults, AFailureBetweenRecordsLosesNoneOfThem) {
     EXPECT_EQ(run.code, 2);
     EXPECT_EQ(Records(run.out).size(), 4u);
     EXPECT_EQ(LastLine(run.out), "L330,171.4875,,N9 N7 N5 N3 N2 N0 A5 A2 A1,,,ok,");
-    EXPECT_EQ(run.error, "varo: plan.csv:4: reading failed: Input/output error");
+    EXPECT_EQ(run.error, std::string("varo: plan.csv:4: reading failed: ") + std::strerror(EIO));
 }
 
 // A row writer that runs out of memory at one record, as a worker would.
@@ -105,6 +118,7 @@ void RunsOutOfMemory(std::string& out, const PlanRow& row) {
 }
 
 TEST(PlanFaults, APartOutOfMemoryIsReadAgainInOrder) {
+    if (!ThreadsAvailable()) GTEST_SKIP() << "no threads here to work on parts";
     const PlanWriter writer{"csv", BeginCsv, RowWriter{RunsOutOfMemory}};
     const std::string text = "model,tx,rx\n" + Rows(30000, "L330,171.4875,166.6875\n");
     const PlanRun want = Plan(text, "csv", PlanMode::kCompute, 1 << 16, kInOrder);
@@ -218,6 +232,7 @@ void CountsItsThread(std::string& out, const PlanRow& row) {
 }
 
 TEST(PlanFaults, QuotedPlansAreStillWorkedOutInParts) {
+    if (!ThreadsAvailable()) GTEST_SKIP() << "no threads here to work on parts";
     const PlanWriter writer{"csv", BeginCsv, RowWriter{CountsItsThread}};
     g_caller = std::this_thread::get_id();
     const std::string header = "unit,model,tx,rx,note\n";

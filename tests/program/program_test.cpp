@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -101,6 +104,49 @@ TEST(Program, SettingsAcceptOnlySpaceAndEsc) {
     EXPECT_EQ(h.Picture(), Picture(kTypicalSettingsScreen));
 }
 
+// A printer whose print ends when the test says, with the wake a real print
+// gives or silently (as when it ends while the key that wakes the wait is
+// being read); it counts prints stopped before they ended.
+struct FakePrinter {
+    struct Job : PrintJob {
+        explicit Job(FakePrinter& p) : printer(p) {}
+        ~Job() override { printer.stopped_unended += printer.ended ? 0 : 1; }
+        std::optional<std::string> Answer() override {
+            return printer.ended ? std::optional<std::string>(printer.answer) : std::nullopt;
+        }
+        std::string Waiting() const override { return "Printing: waiting for lp"; }
+        FakePrinter& printer;
+    };
+
+    ScreenPrinter Printer(std::function<void(const Screen&)> on_print = {}) {
+        return [this, on_print](const Screen& screen, std::function<void()> wake) {
+            if (on_print) on_print(screen);
+            ++prints;
+            ended = ends_at_once;
+            wake_ = std::move(wake);
+            return std::make_unique<Job>(*this);
+        };
+    }
+    void End(bool with_wake) {
+        ended = true;
+        if (with_wake) wake_();
+    }
+
+    std::string answer = "Printed: sent to lp";
+    bool ends_at_once = true;
+    bool ended = false;
+    int prints = 0;
+    int stopped_unended = 0;
+
+private:
+    std::function<void()> wake_;
+};
+
+std::string Centred(std::string_view text) {
+    const std::size_t left = (78 - text.size()) / 2;
+    return std::string(left, ' ') + std::string(text) + std::string(78 - left - text.size(), ' ');
+}
+
 // The print key, or Ctrl-P, sends the settings screen as it stands to the
 // printer and shows the answer on the blank row 17 until the next key, or
 // for a moment; without a printer the key is refused as any other.
@@ -108,11 +154,11 @@ TEST(Program, ThePrintKeySendsTheSettingsScreen) {
     for (const char* key : {"<Print>", "<C-p>"}) {
         std::vector<std::string> printed;
         ProgramHarness h(std::string(kTypicalRun) + key + "<Pause>" + key + "<Space>");
-        h.program.print_screen = [&printed, &h](const Screen& screen) {
+        FakePrinter printer;
+        h.program.print_screen = printer.Printer([&printed, &h](const Screen& screen) {
             printed.push_back(h.Picture());
             EXPECT_EQ(&screen, &h.console.screen());
-            return "Printed: sent to lp";
-        };
+        });
         std::vector<std::string> row17;
         h.backend.OnWait([&row17](const Screen& screen, const CursorState&) { row17.push_back(screen.RowText(17)); });
         EXPECT_EQ(h.Run(), kScriptEndedExitCode);
@@ -120,7 +166,7 @@ TEST(Program, ThePrintKeySendsTheSettingsScreen) {
         EXPECT_EQ(printed[0], Picture(kTypicalSettingsScreen));  // the answer is not on the paper
         EXPECT_EQ(printed[1], Picture(kTypicalSettingsScreen));
         EXPECT_EQ(h.backend.bells(), 0);
-        const std::string answer = std::string(29, ' ') + "Printed: sent to lp" + std::string(30, ' ');
+        const std::string answer = Centred("Printed: sent to lp");
         // The last waits: after the print (the answer shown), after the
         // pause (gone), after the second print, then back on the form.
         ASSERT_GE(row17.size(), 4u);
@@ -133,6 +179,60 @@ TEST(Program, ThePrintKeySendsTheSettingsScreen) {
     none.Run();
     EXPECT_EQ(none.backend.bells(), 2);
     EXPECT_EQ(none.Picture(), Picture(kTypicalSettingsScreen));
+}
+
+// While a print runs the row says so and keys are answered: Space, another
+// print and any other key are refused with the tone, so that the answer is
+// not hidden before it was seen; the answer comes as soon as the print ends,
+// whether it ended during a wait (woken) or while a key was being read, and
+// Space after it goes back to the form.
+TEST(Program, KeysWhileAPrintRunsAreAnsweredAndTheAnswerIsSeen) {
+    struct Case {
+        const char* typed;  // while the print runs, before the Space that goes back
+        int ends_at_wait;   // counted from the first wait of the print
+        bool with_wake;
+        int refused;
+    };
+    for (const Case c : {Case{"", 1, true, 0}, Case{"<Space>", 1, false, 1}, Case{"<Space><C-p>x", 4, true, 3},
+                         Case{"<Space><C-p>x<Print><Space>", 5, false, 5}}) {
+        ProgramHarness h(std::string(kTypicalRun) + "<C-p>" + c.typed + "<Space>");
+        FakePrinter printer;
+        printer.ends_at_once = false;
+        printer.answer = "Printed: request id is office-12";
+        h.program.print_screen = printer.Printer();
+        std::vector<std::string> row17;
+        h.backend.OnWait([&](const Screen& screen, const CursorState&) {
+            if (printer.prints == 0) return;
+            row17.push_back(screen.RowText(17).substr(1, 78));
+            if (static_cast<int>(row17.size()) == c.ends_at_wait) printer.End(c.with_wake);
+        });
+        EXPECT_EQ(h.Run(), kScriptEndedExitCode);
+        EXPECT_EQ(printer.prints, 1);
+        EXPECT_EQ(h.backend.bells(), c.refused) << c.ends_at_wait << c.with_wake;
+        // Every wait up to the end shows the print running, the next one its answer.
+        ASSERT_GT(row17.size(), static_cast<std::size_t>(c.ends_at_wait));
+        for (int i = 0; i < c.ends_at_wait; ++i) EXPECT_EQ(row17[i], Centred("Printing: waiting for lp")) << i;
+        EXPECT_EQ(row17[c.ends_at_wait], Centred(printer.answer)) << c.ends_at_wait << c.with_wake;
+        EXPECT_EQ(h.Picture(), Picture(kBackOnTheFormScreen));
+        EXPECT_EQ(printer.stopped_unended, 0);
+    }
+}
+
+// Esc while a print runs ends the program at once, and so does the session
+// ending (the script running out, as input ends or a signal comes): the
+// print is stopped with it.
+TEST(Program, LeavingWhileAPrintRunsStopsIt) {
+    for (const auto& [script, exit_code] :
+         {std::pair{"<C-p>x<Esc>", 0}, std::pair{"<C-p>x", kScriptEndedExitCode}}) {
+        ProgramHarness h(std::string(kTypicalRun) + script);
+        FakePrinter printer;
+        printer.ends_at_once = false;
+        h.program.print_screen = printer.Printer();
+        EXPECT_EQ(h.Run(), exit_code) << script;
+        EXPECT_EQ(printer.prints, 1);
+        EXPECT_EQ(printer.stopped_unended, 1) << script;
+        EXPECT_EQ(h.backend.bells(), 1);
+    }
 }
 
 struct Refusal {

@@ -37,7 +37,7 @@ public:
 
     void Tone(int, int) override {}
 
-    std::string steps;  // P present, R redraw, W wait for input
+    std::string steps;  // P present, R redraw, W wait for input, I interrupt
     std::vector<std::optional<Clock::time_point>> waits;
     std::size_t arrivals_left() const { return arrivals_.size(); }
 
@@ -51,6 +51,7 @@ private:
     }
     void Redraw() override { steps += 'R'; }
     bool Fits() const override { return fits_; }
+    void Interrupt() override { steps += 'I'; }
     bool AwaitInput(std::optional<Clock::time_point> until) override {
         steps += 'W';
         waits.push_back(until);
@@ -76,6 +77,17 @@ private:
 const Screen kScreen{};
 
 // What the display brings, the key the program gets, the steps taken.
+// A wake ends the untimed wait with "" once a waiting key is taken; a timed
+// wait runs its time.
+TEST(TimedBackend, AWakeEndsOnlyTheUntimedWait) {
+    FakeDisplay display({{{KeyCode("a")}}});
+    display.Wake();
+    EXPECT_EQ(display.WaitKeyFor(kScreen, CursorState{}, 10s), "a");
+    EXPECT_EQ(display.WaitKey(kScreen, CursorState{}), "");
+    EXPECT_EQ(display.steps, "IPWPP");
+    EXPECT_THROW(display.WaitKey(kScreen, CursorState{}), SessionEnd);  // the wake was used up
+}
+
 struct LoopCase {
     const char* name;
     std::vector<Arrival> arrivals;

@@ -1,3 +1,5 @@
+// Key-down events of Windows virtual-key codes (the Windows console and a
+// browser's keyCode alike) turned into PC key codes.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-#include "wincon/key_events.h"
+// Windows virtual-key codes and modifiers to the PC key codes the BIOS gave.
+#include "console/key_events.h"
 
 
 namespace varo {

@@ -1,10 +1,11 @@
+// The Windows virtual-key events, as the console and a browser report them, to PC key codes.
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <string>
 
 #include "console/pc_keys.h"
-#include "wincon/key_events.h"
+#include "console/key_events.h"
 
 namespace varo {
 namespace {

@@ -1,0 +1,366 @@
+// The page's side of varo: draws the rows and the cursor, turns keys,
+// key buttons and typed text into the Windows key events the program maps
+// to PC keys, plays the tones, and starts the program again once it ends.
+"use strict";
+
+const VaroPage = (() => {
+  const kRows = 25, kColumns = 80;
+  // The PC's 16 colours.
+  const kPalette = ["#000000", "#0000aa", "#00aa00", "#00aaaa", "#aa0000", "#aa00aa", "#aa5500", "#aaaaaa",
+                    "#555555", "#5555ff", "#55ff55", "#55ffff", "#ff5555", "#ff55ff", "#ffff55", "#ffffff"];
+  // The box lines of code page 437, each as the weight (0 none, 1 single,
+  // 2 double) of its arms up, down, left and right.
+  const kBoxArms = {
+    "│": "1100", "┤": "1110", "╡": "1120", "╢": "2210", "╖": "0210", "╕": "0120", "╣": "2220", "║": "2200",
+    "╗": "0220", "╝": "2020", "╜": "2010", "╛": "1020", "┐": "0110", "└": "1001", "┴": "1011", "┬": "0111",
+    "├": "1101", "─": "0011", "┼": "1111", "╞": "1102", "╟": "2201", "╚": "2002", "╔": "0202", "╩": "2022",
+    "╦": "0222", "╠": "2202", "═": "0022", "╬": "2222", "╧": "1022", "╨": "2011", "╤": "0122", "╥": "0211",
+    "╙": "2001", "╘": "1002", "╒": "0102", "╓": "0201", "╫": "2211", "╪": "1122", "┘": "1010", "┌": "0101",
+  };
+  // The blocks, as the part of the cell they fill (x, y, width, height)
+  // and how much of the colour shows.
+  const kBlocks = {
+    "█": [0, 0, 1, 1, 1], "▄": [0, 0.5, 1, 0.5, 1], "▌": [0, 0, 0.5, 1, 1], "▐": [0.5, 0, 0.5, 1, 1],
+    "▀": [0, 0, 1, 0.5, 1], "░": [0, 0, 1, 1, 0.25], "▒": [0, 0, 1, 1, 0.5], "▓": [0, 0, 1, 1, 0.75],
+  };
+  // Set-1 scan codes of the letters and digits, for Alt with a key.
+  const kScanRows = [["1234567890", 0x02], ["QWERTYUIOP", 0x10], ["ASDFGHJKL", 0x1e], ["ZXCVBNM", 0x2c]];
+  // The key buttons' Windows key events: virtual key and character.
+  const kButtons = {
+    F1: [0x70, 0], Esc: [0x1b, 27], Ins: [0x2d, 0], Del: [0x2e, 0], Home: [0x24, 0], End: [0x23, 0],
+    Left: [0x25, 0], Up: [0x26, 0], Down: [0x28, 0], Right: [0x27, 0], Tab: [0x09, 9], Enter: [0x0d, 13],
+  };
+  // What a browser's key with no character of its own types on the PC.
+  const kKeyCharacters = { Enter: 13, Tab: 9, Backspace: 8, Escape: 27 };
+  // Tones that may wait for the one before; the rest are dropped.
+  const kMostPendingTones = 15;
+
+  const screen = document.getElementById("screen");
+  const typing = document.getElementById("typing");
+  const ended = document.getElementById("ended");
+  const rows = [];
+  const shownRows = [];  // each row's text and attributes as last drawn
+  let cursor = null, cursorState = null;
+  let cell = { w: 8, h: 16 };
+  const drawnStyle = document.createElement("style");
+  document.head.appendChild(drawnStyle);
+
+  const events = [];
+  let wake = null;
+  let audio = null, toneEnd = 0, tonesPending = [];
+
+  function build() {
+    for (let r = 1; r <= kRows; ++r) {
+      const row = document.createElement("div");
+      row.dataset.row = String(r);
+      row.textContent = " ".repeat(kColumns);
+      screen.appendChild(row);
+      rows.push(row);
+      shownRows.push(null);
+    }
+    cursor = document.createElement("div");
+    cursor.id = "cursor";
+    cursor.hidden = true;
+    screen.appendChild(cursor);
+  }
+
+  // The largest whole-pixel font at which 80 x 25 cells fit the window
+  // beside the key buttons: in portrait the width decides, in landscape
+  // the height, so the whole screen always shows without scrolling.
+  function fit() {
+    const chPerPx = advanceAt(100) / 100;
+    const keysHeight = document.getElementById("keys").getBoundingClientRect().height;
+    const width = document.documentElement.clientWidth - 8;
+    const height = window.innerHeight - keysHeight - 20;
+    // Cells twice as high as wide, as the PC's 8 x 16, and each a whole
+    // number of device pixels wide (the letters spaced to it), so that
+    // drawn lines meet without a seam.
+    const size = Math.max(4, Math.min(width / kColumns / chPerPx, height / kRows / (2 * chPerPx), 24));
+    // The advance is measured again at the size chosen: hinting rounds it.
+    screen.style.fontSize = size + "px";
+    const dpr = window.devicePixelRatio || 1, advance = advanceAt(size);
+    cell = { w: Math.max(1, Math.floor(advance * dpr)) / dpr };
+    cell.h = Math.round(2 * cell.w * dpr) / dpr;
+    screen.style.letterSpacing = cell.w - advance + "px";
+    screen.style.setProperty("--cell-w", cell.w + "px");
+    screen.style.setProperty("--cell-h", cell.h + "px");
+    screen.style.width = cell.w * kColumns + "px";
+    drawnStyle.textContent = drawnGlyphStyles();
+    cursorState && placeCursor();
+  }
+
+  // The width of a letter of the screen's font at a size, in CSS pixels.
+  function advanceAt(size) {
+    const probe = document.createElement("span");
+    probe.style.cssText = `position:absolute;visibility:hidden;letter-spacing:0;font-size:${size}px`;
+    probe.textContent = "M".repeat(kColumns);
+    screen.appendChild(probe);
+    const width = probe.getBoundingClientRect().width / kColumns;
+    probe.remove();
+    return width;
+  }
+
+  // One class for each drawn glyph: its lines and blocks as backgrounds in
+  // the cell's colour, laid out for the cell size in whole device pixels.
+  function drawnGlyphStyles() {
+    const dpr = window.devicePixelRatio || 1;
+    const snap = v => Math.round(v * dpr) / dpr;
+    const w = cell.w, h = cell.h;
+    const t = Math.max(1 / dpr, snap(h / 16)), g = Math.max(t + 1 / dpr, snap(w / 6));
+    const cx = snap(w / 2), cy = snap(h / 2);
+    const rules = [];
+    for (const [glyph, arms] of Object.entries(kBoxArms)) {
+      const [u, d, l, r] = Array.from(arms, Number);
+      rules.push(rule(glyph, boxRects(u, d, l, r, { w, h, t, g, cx, cy }), 1));
+    }
+    for (const [glyph, [x, y, bw, bh, share]] of Object.entries(kBlocks))
+      rules.push(rule(glyph, [[x * w, y * h, bw * w, bh * h]], share));
+    return rules.join("\n");
+  }
+
+  function rule(glyph, rects, share) {
+    const ink = share === 1 ? "var(--ink)" : `color-mix(in srgb, var(--ink) ${share * 100}%, transparent)`;
+    const px = v => `${v.toFixed(3)}px`;
+    return `#screen .g${glyph.codePointAt(0).toString(16)} {` +
+           `background-image: ${rects.map(() => `linear-gradient(${ink}, ${ink})`).join(",")};` +
+           `background-position: ${rects.map(([x, y]) => `${px(x)} ${px(y)}`).join(",")};` +
+           `background-size: ${rects.map(([, , rw, rh]) => `${px(rw)} ${px(rh)}`).join(",")}; }`;
+  }
+
+  // The bars of a box glyph. A double arm is two bars beside the centre
+  // line; where arms meet, each bar stops at the line it meets, so corners,
+  // tees and crosses of single and double lines join as the PC draws them.
+  function boxRects(u, d, l, r, m) {
+    const spread = weight => (weight === 2 ? m.g : 0);
+    const bars = weight => (weight === 2 ? [-m.g, m.g] : weight === 1 ? [0] : []);
+    // How far past the centre a bar at `offset` reaches, between the arms
+    // across it on its two sides (a before, b after).
+    const reach = (offset, a, b) => {
+      if (offset === 0) return a && b ? spread(Math.max(a, b)) : a || b ? -spread(a || b) : 0;
+      const near = offset < 0 ? a : b, far = offset < 0 ? b : a;
+      return near ? spread(near) : far ? -spread(far) : 0;
+    };
+    const half = m.t / 2, rects = [];
+    for (const o of bars(r)) {
+      const x = m.cx + reach(o, u, d) - half;
+      rects.push([x, m.cy + o - half, m.w - x, m.t]);
+    }
+    for (const o of bars(l)) rects.push([0, m.cy + o - half, m.cx - reach(o, u, d) + half, m.t]);
+    for (const o of bars(d)) {
+      const y = m.cy + reach(o, l, r) - half;
+      rects.push([m.cx + o - half, y, m.t, m.h - y]);
+    }
+    for (const o of bars(u)) rects.push([m.cx + o - half, 0, m.t, m.cy - reach(o, l, r) + half]);
+    return rects;
+  }
+
+  function isDrawn(ch) { return ch in kBoxArms || ch in kBlocks; }
+
+  // A row as spans: runs of ASCII in one attribute, and each other
+  // character a cell of its own. The row's text stays its 80 characters.
+  function showRow(r, text, attrs) {
+    const chars = Array.from(text);
+    const key = text + String.fromCharCode(...attrs);
+    if (shownRows[r - 1] === key) return;
+    shownRows[r - 1] = key;
+    const row = rows[r - 1];
+    const parts = document.createDocumentFragment();
+    let run = "", runAttr = -1;
+    const flush = () => {
+      if (run) parts.appendChild(span(run, runAttr, ""));
+      run = "";
+    };
+    for (let c = 0; c < kColumns; ++c) {
+      const ch = chars[c] ?? " ", attr = attrs[c];
+      if (ch.codePointAt(0) < 0x80) {
+        if (attr !== runAttr) flush();
+        runAttr = attr;
+        run += ch;
+        continue;
+      }
+      flush();
+      runAttr = -1;
+      parts.appendChild(span(ch, attr, isDrawn(ch) ? `c d g${ch.codePointAt(0).toString(16)}` : "c"));
+    }
+    flush();
+    row.replaceChildren(parts);
+  }
+
+  function span(text, attr, classes) {
+    const s = document.createElement("span");
+    s.textContent = text;
+    const fg = kPalette[attr & 15], bg = kPalette[(attr >> 4) & 7];
+    // A drawn glyph keeps its text transparent: its colour is the lines'.
+    s.style.cssText = (classes.includes("d") ? "" : `color:${fg};`) + `--ink:${fg};background-color:${bg}`;
+    s.className = classes + (attr & 0x80 ? " blink" : "");
+    return s;
+  }
+
+  // The cursor in the cell's colour over the scan lines it covers (8 to a
+  // cell); where the cell's colour is its background's, in the opposite
+  // brightness, so that it shows on every cell.
+  function placeCursor() {
+    const { row, column, visible, start, stop } = cursorState;
+    cursor.hidden = !visible;
+    if (!visible) return;
+    const attr = attrAt(row, column);
+    const fg = attr & 15, bg = (attr >> 4) & 7;
+    const first = Math.min(Math.max(start, 0), 7), last = Math.min(Math.max(stop, first), 7);
+    cursor.style.left = (column - 1) * cell.w + "px";
+    cursor.style.top = (row - 1) * cell.h + first * cell.h / 8 + "px";
+    cursor.style.height = Math.max(2, (last - first + 1) * cell.h / 8) + "px";
+    cursor.style.background = fg !== bg ? kPalette[fg] : (bg >= 4 ? "#000000" : "#ffffff");
+  }
+
+  function attrAt(row, column) {
+    const key = shownRows[row - 1];
+    return key ? key.charCodeAt(key.length - kColumns + column - 1) : 0x07;
+  }
+
+  function showCursor(row, column, visible, start, stop) {
+    cursorState = { row, column, visible, start, stop };
+    placeCursor();
+    // Restart the blink, so the cursor shows as soon as it moves.
+    cursor.style.animation = "none";
+    void cursor.offsetWidth;
+    cursor.style.animation = "";
+  }
+
+  function queue(event) {
+    events.push(event);
+    startAudio();
+    if (wake) wake();
+  }
+
+  function keyEvent(virtualKey, character, mods = {}) {
+    return { virtualKey, scanCode: mods.scanCode ?? 0, character, ctrl: mods.ctrl ? 1 : 0,
+             alt: mods.alt ? 1 : 0, shift: mods.shift ? 1 : 0 };
+  }
+
+  function scanCodeOf(virtualKey) {
+    const name = String.fromCharCode(virtualKey);
+    for (const [letters, first] of kScanRows) {
+      const at = letters.indexOf(name);
+      if (at >= 0) return first + at;
+    }
+    return 0;
+  }
+
+  // A browser key as the Windows console reports it: the key codes of
+  // KeyboardEvent are Windows virtual-key codes.
+  function fromKeyboard(e) {
+    const altGr = e.getModifierState && e.getModifierState("AltGraph");
+    let character = e.key.length === 1 || Array.from(e.key).length === 1 ? e.key.codePointAt(0)
+                                                                        : kKeyCharacters[e.key] ?? 0;
+    const ctrl = e.ctrlKey && !altGr;
+    if (ctrl && e.keyCode >= 0x41 && e.keyCode <= 0x5a) character = e.keyCode - 0x40;  // Ctrl-A is 1
+    return keyEvent(e.keyCode, character,
+                    { ctrl, alt: e.altKey && !altGr, shift: e.shiftKey, scanCode: scanCodeOf(e.keyCode) });
+  }
+
+  function onKeyDown(e) {
+    if (e.target !== typing && e.target.closest && e.target.closest("input, textarea, select, button, a"))
+      return;
+    if (e.isComposing || e.keyCode === 229 || !ended.hidden) return;  // a phone's text comes as input
+    if (["Shift", "Control", "Alt", "Meta", "AltGraph", "CapsLock", "NumLock"].includes(e.key)) return;
+    // Every key goes to the program, so F1, F3, F5, F7 and Ctrl-P do not
+    // reach the browser's own help, find, reload, caret and print.
+    e.preventDefault();
+    queue(fromKeyboard(e));
+  }
+
+  // What a phone's keyboard typed into the hidden input, as keys.
+  function onInput(e) {
+    if (e.inputType && e.inputType.startsWith("delete")) queue(keyEvent(0x08, 8));
+    for (const ch of typing.value) {
+      const code = ch.codePointAt(0);
+      const digit = code >= 0x30 && code <= 0x39;
+      queue(keyEvent(digit ? code : ch === "." ? 0xbe : 0, code));
+    }
+    typing.value = "";
+  }
+
+  function onButton(e) {
+    const button = e.target.closest("button[data-key]");
+    if (!button) return;
+    const [virtualKey, character] = kButtons[button.dataset.key];
+    queue(keyEvent(virtualKey, character));
+    // Keep the phone's keyboard up where it was.
+    if (document.activeElement !== typing && typing.dataset.wanted) typing.focus();
+  }
+
+  function takeEvent() { return events.shift() ?? null; }
+
+  function awaitInput(milliseconds) {
+    if (events.length) return Promise.resolve();
+    return new Promise(resolve => {
+      const timer = milliseconds >= 0 ? setTimeout(done, milliseconds) : null;
+      function done() {
+        clearTimeout(timer);
+        wake = null;
+        resolve();
+      }
+      wake = done;
+    });
+  }
+
+  // Sound may start only once the user has pressed a key.
+  function startAudio() {
+    if (audio || !window.AudioContext) return;
+    audio = new AudioContext();
+  }
+
+  // A square wave, as the PC speaker's, after the tones before it.
+  function tone(frequency, milliseconds) {
+    if (!audio) return;
+    if (audio.state === "suspended") audio.resume();
+    const now = audio.currentTime;
+    tonesPending = tonesPending.filter(end => end > now);
+    if (tonesPending.length >= kMostPendingTones) return;
+    const start = Math.max(now, toneEnd), end = start + milliseconds / 1000;
+    const oscillator = audio.createOscillator(), gain = audio.createGain();
+    oscillator.type = "square";
+    oscillator.frequency.value = Math.min(Math.max(frequency, 20), 20000);
+    gain.gain.value = 0.08;
+    oscillator.connect(gain).connect(audio.destination);
+    oscillator.start(start);
+    oscillator.stop(end);
+    toneEnd = end;
+    tonesPending.push(end);
+  }
+
+  // The program's own way out: the screen blank, as the PC left it, and
+  // the offer to start again.
+  function finish() {
+    for (let r = 1; r <= kRows; ++r) showRow(r, " ".repeat(kColumns), new Uint8Array(kColumns).fill(0x07));
+    cursor.hidden = true;
+    cursorState = null;
+    events.length = 0;
+    ended.hidden = false;
+  }
+
+  function restart() {
+    ended.hidden = true;
+    screen.focus();
+    Module.callMain([]);
+  }
+
+  build();
+  fit();
+  window.addEventListener("resize", fit);
+  document.addEventListener("keydown", onKeyDown);
+  typing.addEventListener("input", onInput);
+  document.getElementById("keys").addEventListener("click", onButton);
+  // A tap on the screen brings up a phone's keyboard.
+  screen.addEventListener("pointerdown", () => {
+    typing.dataset.wanted = "1";
+    typing.focus({ preventScroll: true });
+    startAudio();
+  });
+  ended.querySelector("[data-restart]").addEventListener("click", restart);
+  if (document.fonts) document.fonts.ready.then(fit);
+
+  return { showRow, showCursor, takeEvent, awaitInput, tone, finish };
+})();
+
+var Module = { noExitRuntime: true };

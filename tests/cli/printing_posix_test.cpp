@@ -1,0 +1,160 @@
+// The print key's command, run beside the screen: answers, the time limit,
+// commands that leave something running, and stopping with all it started.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "cli/printing.h"
+#include "cli/sheet.h"
+
+namespace varo {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+std::string Scratch(const std::string& name) {
+    return ::testing::TempDir() + "varo-print-unit-" + std::to_string(getpid()) + "-" + name;
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Whether the process is gone (or only a zombie waiting to be reaped).
+bool Gone(pid_t pid) {
+    if (kill(pid, 0) != 0) return true;
+    const std::string stat = ReadAll("/proc/" + std::to_string(pid) + "/stat");
+    const std::size_t paren = stat.rfind(')');
+    return paren != std::string::npos && paren + 2 < stat.size() && stat[paren + 2] == 'Z';
+}
+
+bool GoneWithin(pid_t pid, milliseconds limit) {
+    for (const auto until = Clock::now() + limit; Clock::now() < until;) {
+        if (Gone(pid)) return true;
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+    return Gone(pid);
+}
+
+pid_t PidIn(const std::string& path, milliseconds limit = milliseconds(3000)) {
+    for (const auto until = Clock::now() + limit; Clock::now() < until;) {
+        const std::string text = ReadAll(path);
+        if (!text.empty() && text.back() == '\n') return static_cast<pid_t>(std::stol(text));
+        std::this_thread::sleep_for(milliseconds(10));
+    }
+    return -1;
+}
+
+// A print started on a screen, and the moment its `ended` call came.
+struct Print {
+    explicit Print(const std::string& command, milliseconds limit = milliseconds(5000)) {
+        screen.WriteCells(1, 1, "settings", 0x07);
+        job = StartPrint(screen, PrintSettings{command, true, limit}, [this] {
+            const std::lock_guard lock(mutex);
+            ended_at = Clock::now();
+            changed.notify_all();
+        });
+    }
+    // The answer once `ended` has come, within the limit; "" when it did not.
+    std::string AnswerWithin(milliseconds limit) {
+        std::unique_lock lock(mutex);
+        if (!changed.wait_for(lock, limit, [this] { return ended_at.has_value(); })) return "";
+        lock.unlock();
+        return job->Answer().value_or("ended, but no answer");
+    }
+    milliseconds Took() const { return std::chrono::duration_cast<milliseconds>(*ended_at - started); }
+
+    Screen screen;
+    const Clock::time_point started = Clock::now();
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::optional<Clock::time_point> ended_at;
+    std::unique_ptr<PrintJob> job;
+};
+
+// How a command's end reads on the answer row, and how soon it comes.
+TEST(PrintCommand, AnswersWhenTheCommandEnds) {
+    const std::string file = Scratch("printed.txt");
+    struct Case {
+        std::string command;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"cat > '" + file + "'", "Printed: sent to cat > '" + file + "'"},
+        {"echo 'no such printer' >&2; exit 3", "Printing failed: no such printer"},
+        {"printf 'first\\r\\nsecond\\n'; exit 1", "Printing failed: first"},
+        {"exit 4", "Printing failed: VARO_PRINT ended with 4"},
+        {"kill -9 $$", "Printing failed: VARO_PRINT ended with 137"},
+        // What it leaves running holds the output open; the answer does not wait for it.
+        {"(sleep 5 &); echo queued", "Printed: sent to (sleep 5 &); echo queued"},
+        {"sleep 5 & exit 2", "Printing failed: VARO_PRINT ended with 2"},
+        // Never reads its input, writes far more than is kept.
+        {"head -c 1000000 /dev/zero | tr '\\0' x", "Printed: sent to head -c 1000000 /dev/zero | tr '\\0' x"},
+    };
+    for (const Case& c : cases) {
+        Print print(c.command);
+        EXPECT_EQ(print.AnswerWithin(milliseconds(3000)), c.answer) << c.command;
+        EXPECT_LT(print.Took(), milliseconds(2000)) << c.command;
+    }
+    Print print("cat > '" + file + "'");
+    ASSERT_NE(print.AnswerWithin(milliseconds(3000)), "");
+    EXPECT_EQ(ReadAll(file), ScreenText(print.screen, true));
+    std::remove(file.c_str());
+}
+
+TEST(PrintCommand, ThatIsNotThereSaysWhatTheShellSaid) {
+    Print print("/nonexistent/printer");
+    const std::string answer = print.AnswerWithin(milliseconds(3000));
+    EXPECT_EQ(answer.rfind("Printing failed: ", 0), 0u) << answer;
+    EXPECT_NE(answer.find("/nonexistent/printer"), std::string::npos) << answer;
+}
+
+// A command that does not end is stopped at the time limit, with what it
+// started, even one that ignores SIGTERM; the answer says so.
+TEST(PrintCommand, PastTheTimeLimitIsStopped) {
+    for (const char* command : {"yes", "sleep 100 & echo $! > '%s'; wait", "trap '' TERM; sleep 100 & echo $! > '%s'; wait"}) {
+        const std::string pid_file = Scratch("left.pid");
+        std::string line = command;
+        for (std::size_t at; (at = line.find("%s")) != std::string::npos;) line.replace(at, 2, pid_file);
+        Print print(line, milliseconds(1000));
+        EXPECT_EQ(print.AnswerWithin(milliseconds(4000)), "Printing stopped: VARO_PRINT had not ended after 1 s")
+            << command;
+        EXPECT_GE(print.Took(), milliseconds(1000));
+        EXPECT_LT(print.Took(), milliseconds(2500)) << command;
+        if (line != command) {
+            const pid_t left = PidIn(pid_file);
+            ASSERT_GT(left, 0);
+            EXPECT_TRUE(GoneWithin(left, milliseconds(2000))) << command;
+        }
+        std::remove(pid_file.c_str());
+    }
+}
+
+// A print given up before it ended (the program ending: Esc, Ctrl-C, a
+// signal) stops the command and all it started, at once; `ended` is not
+// called for it.
+TEST(PrintCommand, GivenUpStopsItAndAllItStarted) {
+    const std::string pid_file = Scratch("given-up.pid");
+    auto print = std::make_unique<Print>("sleep 100 & echo $! > '" + pid_file + "'; yes > /dev/null");
+    const pid_t left = PidIn(pid_file);
+    ASSERT_GT(left, 0);
+    EXPECT_FALSE(print->job->Answer().has_value());
+    const auto before = Clock::now();
+    print->job.reset();
+    EXPECT_LT(Clock::now() - before, milliseconds(1000));
+    EXPECT_TRUE(GoneWithin(left, milliseconds(2000)));
+    EXPECT_FALSE(print->ended_at.has_value());
+    std::remove(pid_file.c_str());
+}
+
+}  // namespace
+}  // namespace varo
