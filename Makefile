@@ -76,9 +76,13 @@ web:
 	$(WEB_ENV) cmake --build $(WEB_DIR) -j $(JOBS)
 	@echo "$(WEB_DIR)/varo.html"
 
-# The browser build's unit and whole-program tests under node.
-web-test: web
-	ctest --test-dir $(WEB_DIR) --output-on-failure -j $(JOBS)
+# The browser build's unit and whole-program tests under node, then the
+# page itself in headless chromium, opened from disk, beside the native
+# program it must equal.
+web-test: web build
+	$(WEB_ENV) ctest --test-dir $(WEB_DIR) --output-on-failure -j $(JOBS)
+	cd tests/web && npm ci --no-audit --no-fund --prefer-offline
+	cd tests/web && VARO_PAGE=$(CURDIR)/$(WEB_DIR)/varo.html VARO_NATIVE=$(CURDIR)/$(BUILD_DIR)/varo node --test
 
 # Each fuzz target for FUZZ_SECONDS, from the committed corpus; what it
 # finds new stays in $(FUZZ_DIR), a crash is saved under tests/fuzz/crashes.

@@ -10,4 +10,3 @@ set(CMAKE_CROSSCOMPILING_EMULATOR "${NODE_JS_EXECUTABLE};--no-experimental-fetch
 include(${varo_emscripten_root}/cmake/Modules/Platform/Emscripten.cmake)
 set(CMAKE_CXX_FLAGS_INIT "-fexceptions")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -sALLOW_MEMORY_GROWTH=1")
-set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Os -DNDEBUG")

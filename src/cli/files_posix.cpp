@@ -30,7 +30,14 @@ void CloseFile(int fd) { close(fd); }
 long ReadSome(int fd, char* buffer, std::size_t size) {
     for (;;) {
         const ssize_t n = read(fd, buffer, size);
-        if (n >= 0 || errno != EINTR) return n;
+        if (n >= 0) return n;
+        if (errno == EAGAIN || errno == EWOULDBLOCK) {
+            // A non-blocking input (left so by the parent): wait until it has bytes.
+            pollfd in{fd, POLLIN, 0};
+            if (poll(&in, 1, -1) < 0 && errno != EINTR) return -1;
+        } else if (errno != EINTR) {
+            return -1;
+        }
     }
 }
 

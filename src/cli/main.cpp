@@ -1,6 +1,5 @@
 #include <cerrno>
 #include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -8,6 +7,7 @@
 
 #include "app/layout.h"
 #include "app/program.h"
+#include "cli/command_line.h"
 #include "cli/links_report.h"
 #include "cli/options.h"
 #include "cli/output.h"
@@ -23,7 +23,7 @@ namespace {
 // failed; a failed output is exit 2.
 int Finish(varo::CheckedOutput& out, int code) {
     if (!out.Close()) {
-        std::fprintf(stderr, "%s\n", out.Message().c_str());
+        varo::SayOnStandardError(out.Message());
         return 2;
     }
     return code;
@@ -86,7 +86,7 @@ int RunScreen() {
         const varo::BackendSettings settings = SettingsFromEnvironment();
         varo::OpenedBackend opened = varo::OpenBackend(settings);
         if (!opened.backend) {
-            std::fprintf(stderr, "%s\n", RefusalText(opened).c_str());
+            varo::SayOnStandardError(RefusalText(opened));
             return 2;
         }
         varo::Console console(*opened.backend);
@@ -108,17 +108,17 @@ bool AsciiDrawing(const varo::Options& o) { return o.ascii || !varo::platform::O
 int RunSheet(const varo::Options& o) {
     const varo::SheetResult sheet = varo::RenderSettingsSheet(o.slot, o.tx, o.rx, AsciiDrawing(o));
     if (sheet.exit_code != 0) {
-        std::fprintf(stderr, "varo: %s\n", sheet.explained.c_str());
+        varo::SayOnStandardError("varo: " + sheet.explained);
         return sheet.exit_code;
     }
-    for (const std::string& warning : sheet.warnings) std::fprintf(stderr, "varo: %s\n", warning.c_str());
+    for (const std::string& warning : sheet.warnings) varo::SayOnStandardError("varo: " + warning);
     return PrintText(sheet.text);
 }
 
 int RunLinks(const varo::Options& o) {
     const varo::LinksReport report = varo::RenderLinksReport(o.slot, o.links, AsciiDrawing(o));
     if (report.exit_code != 0) {
-        std::fprintf(stderr, "varo: --links: %s\n", report.error.c_str());
+        varo::SayOnStandardError("varo: --links: " + report.error);
         return report.exit_code;
     }
     return PrintText(report.text);
@@ -128,38 +128,37 @@ int RunPlanFile(const varo::Options& o) {
     const bool from_stdin = o.plan == "-";
     const int fd = from_stdin ? varo::platform::kStandardInput : varo::platform::OpenForReading(o.plan);
     if (fd < 0) {
-        std::fprintf(stderr, "varo: %s: %s\n", o.plan.c_str(), std::strerror(errno));
+        varo::SayOnStandardError("varo: " + o.plan + ": " + std::strerror(errno));
         return 2;
     }
     const std::string name = from_stdin ? "standard input" : o.plan;
     // The same file as input and output would read what it writes, for ever.
     if (varo::platform::SameFile(fd, varo::platform::kStandardOutput)) {
-        std::fprintf(stderr, "varo: %s: it is also the output; write the results to another file\n", name.c_str());
+        varo::SayOnStandardError("varo: " + name + ": it is also the output; write the results to another file");
         return 2;
     }
     auto source = [fd](char* buffer, std::size_t size) { return varo::platform::ReadSome(fd, buffer, size); };
     varo::CheckedOutput out(varo::platform::kStandardOutput);
     const varo::PlanOutput output{[&out](std::string_view text) { return out.Write(text); },
-                                  [](std::string_view line) { std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data()); }};
+                                  [](std::string_view line) { varo::SayOnStandardError(line); }};
     const varo::PlanOutcome outcome =
         varo::RunPlan(source, name, *o.format, output, {o.check ? varo::PlanMode::kCheck : varo::PlanMode::kCompute});
     if (!from_stdin) varo::platform::CloseFile(fd);
-    if (!outcome.error.empty()) std::fprintf(stderr, "%s\n", outcome.error.c_str());
+    if (!outcome.error.empty()) varo::SayOnStandardError(outcome.error);
     return Finish(out, outcome.ExitCode());
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    std::setlocale(LC_ALL, "");
-    const varo::Options options = varo::ParseOptions(std::vector<std::string>(argv, argv + argc));
+int varo::RunCommandLine(const std::vector<std::string>& arguments) {
+    const varo::Options options = varo::ParseOptions(arguments);
     if (!options.error.empty()) {
-        std::fprintf(stderr, "varo: %s; try 'varo --help'\n", options.error.c_str());
+        varo::SayOnStandardError("varo: " + options.error + "; try 'varo --help'");
         return 2;
     }
     if (options.mode != varo::Options::Mode::kScreen) {
         if (const int problem = varo::platform::StandardOutputProblem(); problem != 0) {
-            std::fprintf(stderr, "varo: standard output: %s\n", std::strerror(problem));
+            varo::SayOnStandardError(std::string("varo: standard output: ") + std::strerror(problem));
             return 2;
         }
     }
@@ -172,4 +171,9 @@ int main(int argc, char** argv) {
         case varo::Options::Mode::kScreen: break;
     }
     return RunScreen();
+}
+
+int main(int argc, char** argv) {
+    std::setlocale(LC_ALL, "");
+    return varo::RunCommandLine(std::vector<std::string>(argv, argv + argc));
 }

@@ -21,4 +21,10 @@ std::string CheckedOutput::Message() const {
     return "varo: standard output: " + std::string(std::strerror(failure_));
 }
 
+void SayOnStandardError(std::string_view line) {
+    std::string text(line);
+    text += '\n';
+    platform::WriteAll(platform::kStandardError, text);
+}
+
 }  // namespace varo

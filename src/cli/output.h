@@ -21,4 +21,9 @@ private:
     int failure_ = 0;
 };
 
+// One line on standard error, with its line end, in one write: waited
+// for where the descriptor is not ready (stderr may share a non-blocking
+// pipe with stdout), so no diagnostic is lost.
+void SayOnStandardError(std::string_view line);
+
 }  // namespace varo

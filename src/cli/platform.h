@@ -15,6 +15,7 @@ namespace varo::platform {
 
 inline constexpr int kStandardInput = 0;
 inline constexpr int kStandardOutput = 1;
+inline constexpr int kStandardError = 2;
 
 // 0 when standard output is an open file, else why not (an errno value).
 int StandardOutputProblem();

@@ -336,7 +336,7 @@ std::vector<std::string> ShellCommand(const std::string& command_line) {
 }
 
 SystemPrinter FindSystemPrinter() {
-    return {{}, "Windows has no printing command to pipe to; set VARO_PRINT"};
+    return {{}, "set VARO_PRINT to a printing command, as README.txt says"};
 }
 
 bool OnPath(const std::string& program) {

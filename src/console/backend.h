@@ -94,13 +94,13 @@ public:
     KeyCode WaitKeyFor(const Screen& screen, const CursorState& cursor, std::chrono::milliseconds wait) final {
         return WaitKeyUntil(screen, cursor, Clock::now() + wait);
     }
-    // Takes what input already waits without blocking or drawing; a redraw
-    // key there is drawn at the next wait.
-    KeyCode PollKey() final;
     void Wake() final {
         woken_.store(true);
         Interrupt();
     }
+    // Takes what input already waits without blocking or drawing; a redraw
+    // key there is drawn at the next wait.
+    KeyCode PollKey() final;
 
 protected:
     // What the program shows, for the display to present and redraw.

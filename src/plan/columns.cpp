@@ -75,8 +75,9 @@ std::string_view ReadingProblem(const CsvRecord& row, const CsvRecord& header, c
     const bool marked = row.input_failed || row.too_long || row.unterminated_quote || row.invalid_text;
     if (!marked && row.count <= header.count) return {};  // as nearly every row is
     if (row.input_failed) return kInputFailed;
-    if (row.too_long) return kLineTooLong;
+    // A quote left open takes the rest of the input, however long: that, not its length, is what is wrong.
     if (row.unterminated_quote) return kUnterminatedQuote;
+    if (row.too_long) return kLineTooLong;
     // Text that is not UTF-8 matters only where the program reads it.
     if (!row.Clean(columns.model) || !row.Clean(columns.tx) || !row.Clean(columns.rx)) return kInvalidText;
     if (HasMoreFields(row, header)) return kMoreFields;
@@ -98,7 +99,12 @@ std::string Diagnostic(std::string_view name, const CsvRecord& row, const CsvRec
         for (std::size_t i : {columns.model, columns.tx, columns.rx})
             if (!row.Clean(i)) return line + " in " + ColumnName(header, i);
     }
-    if (problem == kUnterminatedQuote) return line + " (it opens on this line and runs to the end of the input)";
+    if (problem == kUnterminatedQuote) {
+        line += " (it opens on this line and runs to the end of the input";
+        if (row.end_line > row.line)
+            line += ": lines " + std::to_string(row.line + 1) + " to " + std::to_string(row.end_line) + " are read as its text";
+        return line + ")";
+    }
     if (problem == kLineTooLong) return line + " " + OverTheLimit();
     if (problem == kInputFailed) return line + " (the record is cut off; it is not worked out)";
     return line;

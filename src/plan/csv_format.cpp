@@ -25,8 +25,9 @@ bool NeedsQuotes(std::string_view field, char separator) {
     if (field.empty()) return false;
     // Blanks at either end would be trimmed when read again.
     if (field.front() == ' ' || field.back() == ' ' || field.front() == '\t' || field.back() == '\t') return true;
-    // A long text (a row's warnings) is searched by the library, many bytes at a time.
-    if (field.size() >= 32) {
+    // A long text (a row's warnings) is searched by the library, many bytes
+    // at a time, as is a field with a separator that has no table.
+    if (field.size() >= 32 || kSeparators.find(separator) == std::string_view::npos) {
         for (char b : {separator, '"', '\r', '\n'})
             if (std::memchr(field.data(), b, field.size()) != nullptr) return true;
         return false;

@@ -1,4 +1,7 @@
+// The plan's CSV reader: a quick path for whole plain lines, the grammar for the rest.
 #include "plan/csv_reader.h"
+
+#include "plan/encoding.h"
 
 #include <algorithm>
 #include <array>
@@ -19,15 +22,6 @@ constexpr std::array<unsigned char, 256> ClassTable(char separator) {
     for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = (b < 0x20 || b >= 0x7F) ? kUnusual : kPlain;
     for (char b : {separator, '\n', '\r', '"'}) table[static_cast<unsigned char>(b)] = kStop;
     return table;
-}
-constexpr std::array<unsigned char, 256> kCommaClasses = ClassTable(',');
-constexpr std::array<unsigned char, 256> kSemicolonClasses = ClassTable(';');
-constexpr std::array<unsigned char, 256> kTabClasses = ClassTable('\t');
-
-const unsigned char* ClassesFor(char separator) {
-    if (separator == ';') return kSemicolonClasses.data();
-    if (separator == '\t') return kTabClasses.data();
-    return kCommaClasses.data();
 }
 
 constexpr std::uint64_t kEveryByte = 0x0101010101010101;
@@ -99,33 +93,23 @@ bool MarkUncleanFields(CsvRecord& r) {
 
 }  // namespace
 
-CsvReader::CsvReader(ByteSource source, char separator)
-    : source_(std::move(source)), classes_(ClassesFor(separator)), separator_(separator) {}
+CsvReader::CsvReader(ByteSource source, char separator) : CsvReader(AsUtf8(std::move(source)), 1, separator) {}
 
 CsvReader::CsvReader(ByteSource source, long first_line, char separator)
-    : source_(std::move(source)), classes_(ClassesFor(separator)), separator_(separator), at_start_(false),
+    : source_(std::move(source)), classes_(ClassTable(separator)), separator_(separator), grammar_(separator),
       line_(first_line) {}
 
 bool CsvReader::Fill() {
     if (eof_) return false;
     pos_ = end_ = 0;
-    // The first read gathers three bytes, enough to see a byte-order mark.
-    const std::size_t want = at_start_ ? 3 : 1;
-    while (end_ < want) {
-        const long n = source_(buffer_.data() + end_, kBufferBytes - end_);
-        if (n <= 0) {
-            eof_ = true;
-            failed_ = n < 0;
-            if (failed_) failure_ = errno;
-            break;
-        }
-        end_ += static_cast<std::size_t>(n);
+    const long n = source_(buffer_.data(), kBufferBytes);
+    if (n <= 0) {
+        eof_ = true;
+        failed_ = n < 0;
+        if (failed_) failure_ = errno;
+        return false;
     }
-    if (at_start_) {
-        at_start_ = false;
-        if (end_ >= 3 && buffer_[0] == '\xEF' && buffer_[1] == '\xBB' && buffer_[2] == '\xBF') pos_ = 3;
-    }
-    if (pos_ == end_) return !eof_ && Fill();
+    end_ = static_cast<std::size_t>(n);
     return true;
 }
 
@@ -137,12 +121,10 @@ const char* LineEndAt(const char* at, const char* end) {
 }
 
 CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
-    if (after_cr_ && buffer_[pos_] == '\n') {  // the LF of a CRLF that ended the last record
-        ++pos_;
-        after_cr_ = false;
+    if (grammar_.after_cr() && buffer_[pos_] == '\n') {  // the LF of a CRLF that ended the last record
+        grammar_.Step(buffer_[pos_++]);
         if (pos_ == end_) return Fast::kNo;
     }
-    after_cr_ = false;
     const char* const start = buffer_.data() + pos_;
     const char* const end = buffer_.data() + end_;
     const std::uint64_t separator = kEveryByte * static_cast<unsigned char>(separator_);
@@ -196,7 +178,8 @@ CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
     if (static_cast<std::size_t>(line_end - start) > kMaxRecordBytes) return Fast::kNo;
     if (field != nullptr) AddField(r, std::string_view(field, static_cast<std::size_t>(line_end - field)), false);
     pos_ = static_cast<std::size_t>(line_end - buffer_.data()) + (*line_end == '\r' ? 2 : 1);
-    r.line = line_++;
+    grammar_.PassedRecord();
+    r.line = r.end_line = line_++;
     if (r.count == 1 && r.fields[0].text.empty() && !r.fields[0].quoted) return Fast::kBlank;
     r.too_long = r.unterminated_quote = r.input_failed = false;
     r.invalid_text = unusual && MarkUncleanFields(r);
@@ -247,15 +230,12 @@ void CsvReader::AppendRun(CsvRecord& r, char ch) {
 // r.storage[r.count] is the one being read. Past the limit no field is
 // stored, so the fields before it stay as they were read.
 void CsvReader::EndField(CsvRecord& r) {
-    if (!r.too_long) {
-        if (r.count >= field_quoted_.size()) field_quoted_.resize(r.count + 1);
-        field_quoted_[r.count] = quoted_;
-        ++r.count;
-        if (r.count == r.storage.size()) r.storage.emplace_back();
-        r.storage[r.count].clear();
-    }
-    quoted_ = false;
-    state_ = State::kFieldStart;
+    if (r.too_long) return;
+    if (r.count >= field_quoted_.size()) field_quoted_.resize(r.count + 1);
+    field_quoted_[r.count] = grammar_.ended_quoted();
+    ++r.count;
+    if (r.count == r.storage.size()) r.storage.emplace_back();
+    r.storage[r.count].clear();
 }
 
 void CsvReader::StartRecord(CsvRecord& r) {
@@ -267,12 +247,14 @@ void CsvReader::StartRecord(CsvRecord& r) {
     bytes_ = 0;
 }
 
-bool CsvReader::EndRecord(CsvRecord& r) {
-    const bool was_quoted = quoted_;
-    r.unterminated_quote = state_ == State::kQuoted;
+// Called once the record's last byte is taken: at its line end, or where
+// the input (or the header's limit) ended it.
+bool CsvReader::EndRecord(CsvRecord& r, bool ended_by_line) {
+    r.unterminated_quote = grammar_.in_quotes();
+    if (!ended_by_line) grammar_.EndInput();
     EndField(r);
     const std::size_t stored = r.count;
-    const bool blank = !r.too_long && stored == 1 && r.storage[0].empty() && !was_quoted;
+    const bool blank = !r.too_long && stored == 1 && r.storage[0].empty() && field_quoted_[0] == 0;
     r.count = 0;
     for (std::size_t i = 0; i < stored; ++i) AddField(r, r.storage[i], field_quoted_[i] != 0);
     if (!blank && unusual_) r.invalid_text = MarkUncleanFields(r);
@@ -280,91 +262,61 @@ bool CsvReader::EndRecord(CsvRecord& r) {
     return !blank;
 }
 
-void CsvReader::OnFieldStart(CsvRecord& r, char ch) {
-    if (IsBlank(ch)) return;
-    if (ch == '"') {
-        quoted_ = true;
-        state_ = State::kQuoted;
-    } else if (ch == separator_) {
+void CsvReader::Take(CsvRecord& r, CsvAction action, char ch) {
+    if (action == CsvAction::kFieldEnd) {
         EndField(r);
-    } else {
-        state_ = State::kUnquoted;
-        AppendRun(r, ch);
+    } else if (action == CsvAction::kText) {
+        // Unquoted text takes its ordinary bytes in one go; a line end or
+        // a quote inside quotes is taken alone.
+        if (classes_[static_cast<unsigned char>(ch)] != kStop && grammar_.state() != CsvGrammar::State::kQuoted)
+            AppendRun(r, ch);
+        else
+            Append(r, ch);
     }
-}
-
-void CsvReader::OnUnquoted(CsvRecord& r, char ch) {
-    if (ch == separator_) EndField(r);
-    else AppendRun(r, ch);
-}
-
-// Line ends inside quotes are text like any other: kept as they came.
-void CsvReader::OnQuoted(CsvRecord& r, char ch) {
-    if (ch == '"') state_ = State::kQuoteInQuoted;
-    else Append(r, ch);
-}
-
-void CsvReader::OnQuoteInQuoted(CsvRecord& r, char ch) {
-    if (ch == '"') {
-        state_ = State::kQuoted;
-        Append(r, '"');
-    } else if (ch == separator_) {
-        EndField(r);
-    } else {
-        state_ = State::kAfterQuoted;  // text after the closing quote is kept as it stands, blanks too
-        Append(r, ch);
-    }
-}
-
-void CsvReader::OnAfterQuoted(CsvRecord& r, char ch) {
-    if (ch == separator_) EndField(r);
-    else Append(r, ch);
 }
 
 bool CsvReader::ReadSlowly(CsvRecord& r, bool& ended_by_line) {
     StartRecord(r);
     bool any = false;  // bytes of this record seen
+    bool after_line_end = false;
     ended_by_line = false;
-    while (!ended_by_line) {
+    for (;;) {
         if (pos_ == end_ && !Fill()) {
             r.input_failed = failed_;
+            r.end_line = line_ - after_line_end;
             break;
         }
         const char ch = buffer_[pos_++];
-        const bool line_end = ch == '\n' || ch == '\r';
-        const bool lf_of_crlf = ch == '\n' && after_cr_;
-        after_cr_ = ch == '\r';
-        if (line_end && state_ != State::kQuoted) {
-            if (!lf_of_crlf) ++line_;
-            if (lf_of_crlf && !any) continue;  // the rest of the line end that ended the last record
+        after_line_end = ch == '\n' || ch == '\r';
+        if (grammar_.BreaksLine(ch)) ++line_;
+        const CsvAction action = grammar_.Step(ch);
+        if (action == CsvAction::kSkip) continue;
+        if (action == CsvAction::kRecordEnd) {
             ended_by_line = true;
+            r.end_line = line_ - 1;
             break;
         }
-        if (line_end && !lf_of_crlf) ++line_;
         any = true;
-        if (!Count(r, 1) && stop_at_limit_) break;
-        switch (state_) {
-            case State::kFieldStart: OnFieldStart(r, ch); break;
-            case State::kUnquoted: OnUnquoted(r, ch); break;
-            case State::kQuoted: OnQuoted(r, ch); break;
-            case State::kQuoteInQuoted: OnQuoteInQuoted(r, ch); break;
-            case State::kAfterQuoted: OnAfterQuoted(r, ch); break;
+        if (!Count(r, 1) && stop_at_limit_) {
+            r.end_line = line_;
+            break;
         }
+        Take(r, action, ch);
     }
-    return ended_by_line || any || state_ != State::kFieldStart || quoted_;
+    return ended_by_line || any;
 }
 
 bool CsvReader::Next(CsvRecord& r) {
     if (r.fields.size() < kPreparedFields) r.fields.resize(kPreparedFields);
     for (;;) {
-        if (state_ == State::kFieldStart && !quoted_ && pos_ < end_) {
+        if (quick_ && grammar_.at_record_start() && pos_ < end_) {
             const Fast fast = TryPlainLine(r);
             if (fast == Fast::kRecord) return true;
             if (fast == Fast::kBlank) continue;
         }
         bool ended_by_line = false;
         if (!ReadSlowly(r, ended_by_line)) return false;
-        if (EndRecord(r)) return true;
+        if (EndRecord(r, ended_by_line)) return true;
         if (!ended_by_line) return false;
     }
 }

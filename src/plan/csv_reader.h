@@ -1,19 +1,20 @@
 #pragma once
+// The plan's CSV reader: records from a byte source, in the one grammar.
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "plan/csv_grammar.h"
+
 namespace varo {
 
 // Fills the buffer with up to size bytes; 0 at the end, -1 on failure
 // with errno set (an interrupted read is the source's to retry).
 using ByteSource = std::function<long(char* buffer, std::size_t size)>;
-
-// The longest record, its line end not counted, on every path.
-inline constexpr std::size_t kMaxRecordBytes = 64 * 1024;
 
 // The field separators a plan may use: spreadsheets in many locales save
 // CSV with semicolons, and some with tabs.
@@ -30,6 +31,7 @@ struct CsvRecord {
     std::vector<CsvField> fields;       // the first `count` are this record's
     std::size_t count = 0;
     long line = 0;                      // physical line the record starts on
+    long end_line = 0;                  // and the one it ends on
     bool too_long = false;              // over kMaxRecordBytes: only the fields before the limit kept
     bool invalid_text = false;          // a field not UTF-8, or with control bytes
     bool unterminated_quote = false;    // the input ended inside a quoted field
@@ -43,16 +45,17 @@ struct CsvRecord {
     void KeepOwnCopy();
 };
 
-// A streaming reader of separated records: quoted fields with separators,
-// doubled quotes and line breaks inside, CRLF or LF or CR line ends, a
-// UTF-8 byte-order mark, blank lines skipped. The text of a field is kept
-// byte for byte, but for the spaces around an unquoted field. Memory stays
-// bounded by kMaxRecordBytes whatever the input.
+// A streaming reader of separated records, in the grammar of csv_grammar.h:
+// quoted fields with separators, doubled quotes and line breaks inside,
+// CRLF or LF or CR line ends, blank lines skipped. The text of a field is
+// kept byte for byte, but for the spaces around an unquoted field. Memory
+// stays bounded by kMaxRecordBytes whatever the input.
 class CsvReader {
 public:
+    // A reader of a whole input, in any encoding AsUtf8 reads.
     explicit CsvReader(ByteSource source, char separator = ',');
-    // A reader of a part of an input: its first line's number, and no
-    // byte-order mark looked for (only an input's start can have one).
+    // A reader of UTF-8 from the given line on: a part of an input, or the
+    // rest of one whose start is read.
     CsvReader(ByteSource source, long first_line, char separator = ',');
     // The next record; false at the end of the input, or when it failed
     // before any byte of a record.
@@ -62,17 +65,12 @@ public:
     // A record over the limit ends there, its rest not read: for a header,
     // which may never end.
     void StopAtLimit() { stop_at_limit_ = true; }
-
-    // Where the reader stands between records, for whoever reads on: the
-    // bytes taken from the source and not yet read, whether the last
-    // record ended with a CR whose LF may follow, and the number of the
-    // next line.
-    std::string_view Unread() const { return {buffer_.data() + pos_, end_ - pos_}; }
-    bool after_cr() const { return after_cr_; }
+    // Every record stepped through the grammar byte by byte, as the quick
+    // path is tested against.
+    void GrammarOnly() { quick_ = false; }
     long line() const { return line_; }
 
 private:
-    enum class State { kFieldStart, kUnquoted, kQuoted, kQuoteInQuoted, kAfterQuoted };
     enum class Fast { kRecord, kBlank, kNo };
 
     // A whole line already in the buffer, split in place: unquoted fields,
@@ -84,12 +82,8 @@ private:
     bool ReadSlowly(CsvRecord& r, bool& ended_by_line);
     bool Fill();
 
-    // One function per state, each taking the next byte of the record.
-    void OnFieldStart(CsvRecord& r, char ch);
-    void OnUnquoted(CsvRecord& r, char ch);
-    void OnQuoted(CsvRecord& r, char ch);
-    void OnQuoteInQuoted(CsvRecord& r, char ch);
-    void OnAfterQuoted(CsvRecord& r, char ch);
+    // What the grammar made of the record's next byte.
+    void Take(CsvRecord& r, CsvAction action, char ch);
 
     // Appends ch and, for unquoted text, the ordinary bytes after it.
     void Append(CsvRecord& r, char ch);
@@ -98,20 +92,19 @@ private:
     bool Count(CsvRecord& r, std::size_t bytes);
     void EndField(CsvRecord& r);
     void StartRecord(CsvRecord& r);
-    bool EndRecord(CsvRecord& r);  // false when the record was blank
+    bool EndRecord(CsvRecord& r, bool ended_by_line);  // false when the record was blank
 
     ByteSource source_;
-    const unsigned char* classes_;    // the byte classes for this separator
+    std::array<unsigned char, 256> classes_;  // the byte classes for this separator
     char separator_;
+    CsvGrammar grammar_;
     static constexpr std::size_t kBufferBytes = 1 << 16;
     // Seven bytes more than are ever read, so a line's last bytes load as one word.
     std::vector<char> buffer_ = std::vector<char>(kBufferBytes + 7);
     std::size_t pos_ = 0, end_ = 0;
-    bool at_start_ = true, eof_ = false, failed_ = false, after_cr_ = false, stop_at_limit_ = false;
+    bool eof_ = false, failed_ = false, stop_at_limit_ = false, quick_ = true;
     int failure_ = 0;
     long line_ = 1;
-    State state_ = State::kFieldStart;
-    bool quoted_ = false;              // the current field was quoted
     std::vector<unsigned char> field_quoted_;  // per stored field of the slow path
     std::size_t bytes_ = 0;            // bytes of the current record so far, line end not counted
     bool unusual_ = false;             // the record has a byte outside printable ASCII

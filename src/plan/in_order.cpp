@@ -11,8 +11,13 @@ constexpr std::size_t kFlushBytes = 1 << 20;
 
 RowsRun RunInOrder(const PlanContext& context, const PlanWriter& writer, const PlanOutput& output,
                    PlanIntake& intake) {
-    RowsRun run;
     CsvReader reader(intake.Rest(), intake.line(), context.style.separator);
+    return RunInOrder(context, writer, output, reader);
+}
+
+RowsRun RunInOrder(const PlanContext& context, const PlanWriter& writer, const PlanOutput& output,
+                   CsvReader& reader) {
+    RowsRun run;
     RowMaker maker(context, [&output](std::string line) {
         if (output.warn) output.warn(line);
     });

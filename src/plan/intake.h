@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "plan/csv_reader.h"
+#include "plan/encoding.h"
 
 namespace varo {
 
@@ -14,13 +15,11 @@ namespace varo {
 // of the plan takes its bytes from here.
 class PlanIntake {
 public:
-    explicit PlanIntake(ByteSource source) : source_(std::move(source)) {}
+    // The bytes as UTF-8, whatever a spreadsheet saved them in.
+    explicit PlanIntake(ByteSource source) : source_(AsUtf8(std::move(source))) {}
 
     // Reads until more than `want` bytes are pending or the input has ended.
     void ReadUntil(std::size_t want);
-    // Reads until the first line end outside quotes is pending, or more
-    // than `most` bytes are, or the input has ended.
-    void ReadFirstLine(std::size_t most);
     std::string_view pending() const { return std::string_view(pending_).substr(at_); }
     // The first `bytes` pending are worked on; `lines` physical lines among them.
     void Consume(std::size_t bytes, long lines);
@@ -31,10 +30,9 @@ public:
     // What is pending, then the rest of the input, as a source: a failed
     // read fails again for every later reader, with its errno.
     ByteSource Rest();
-    // A reader that took bytes from Rest() stopped between records: what
-    // it holds unread comes back, with the number of its next line; after
-    // a CR, the LF that completes it is dropped.
-    void GiveBack(std::string_view unread, long line, bool after_cr);
+    // Bytes taken from here, a whole number of records, come back to be
+    // read again, with the number of their first line.
+    void GiveBack(std::string_view unread, long line);
 
 private:
     long ReadSource(char* buffer, std::size_t size);
@@ -48,14 +46,5 @@ private:
     bool ended_ = false;
     int failure_ = 0;
 };
-
-// Physical lines in the bytes, counted as the reader counts them: LF, CR
-// and CRLF each end one.
-long CountLines(std::string_view bytes);
-
-// Where the last whole record of the bytes ends, just after its LF, by the
-// reader's own rules for quotes (bytes must begin at a record's start); 0
-// when no record in them is whole.
-std::size_t LastRecordEnd(std::string_view bytes, char separator);
 
 }  // namespace varo

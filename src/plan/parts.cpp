@@ -1,15 +1,31 @@
+// The parts runner: a large plan worked out on several threads.
+//
+// The pipeline. One feeder thread reads the intake and cuts it into parts
+// of whole records, about kPartBytes each; it copies a part into a free
+// slot of a fixed ring and only then takes its bytes from the intake, and
+// queues it. Worker threads take the queued parts in input order and work
+// each out into its slot's output, up to kMostPartOutput bytes. The calling
+// thread, the writer, waits for the oldest part, writes its diagnostics
+// and output, reads in order what the part's bound left, and frees the
+// slot for the feeder. So reading, working and writing go on at once, and
+// memory is the ring: (workers + 2) x (part + output bound).
+//
+// Everything the run needs (the ring, the threads' places) is made before
+// any thread starts, so no allocation can fail between a part's bytes
+// leaving the intake and its being queued. Where a part cannot be had (a
+// record longer than parts may grow, a failed input's last record, a
+// thread that cannot start, memory running out) the threads stop and the
+// rest is read in order: the queued parts not written, then the intake.
 #include <algorithm>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
-#include <memory>
-#include <mutex>
 #include <new>
-#include <system_error>
-#include <thread>
+#include <optional>
 #include <vector>
 
+#include "plan/csv_grammar.h"
+#include "plan/part_queue.h"
 #include "plan/runs.h"
+#include "plan/threads.h"
 
 namespace varo {
 namespace {
@@ -18,103 +34,103 @@ namespace {
 // in order, where the reader's limit takes it.
 constexpr std::size_t kMostPartBytes = 4 * kPartBytes;
 
-// Bytes already read, as a source.
-ByteSource FromBytes(std::shared_ptr<const std::string> bytes) {
-    return [bytes = std::move(bytes), at = std::size_t{0}](char* buffer, std::size_t size) mutable -> long {
-        const std::size_t n = std::min(size, bytes->size() - at);
-        std::memcpy(buffer, bytes->data() + at, n);
-        at += n;
+// Bytes held elsewhere, as a source: each of a list of texts in turn, then
+// `then`.
+class Texts {
+public:
+    Texts(std::vector<std::string_view> texts, ByteSource then) : texts_(std::move(texts)), then_(std::move(then)) {}
+    long operator()(char* buffer, std::size_t size) {
+        while (next_ < texts_.size() && texts_[next_].empty()) ++next_;
+        if (next_ == texts_.size()) return then_ ? then_(buffer, size) : 0;
+        std::string_view& text = texts_[next_];
+        const std::size_t n = std::min(size, text.size());
+        std::memcpy(buffer, text.data(), n);
+        text.remove_prefix(n);
         return static_cast<long>(n);
-    };
-}
+    }
 
-struct Part {
-    std::shared_ptr<const std::string> bytes;
-    long first_line = 0;
-    // Filled in by the worker that takes it.
-    std::string out;
-    std::vector<std::string> diagnostics;
-    bool refused = false;
-    long last_line = 0;
-    bool out_of_memory = false;
-    bool done = false;
+private:
+    std::vector<std::string_view> texts_;
+    std::size_t next_ = 0;
+    ByteSource then_;
 };
 
+ByteSource FromBytes(std::string_view bytes) { return Texts({bytes}, {}); }
+
+// The part's records from the first, worked out into its output until the
+// output reaches its bound.
 void WorkOut(const PlanContext& context, RowWriter row, Part& part) {
+    part.out.clear();
+    part.diagnostics.clear();
+    part.refused = false;
+    part.last_line = 0;
+    part.records = 0;
+    part.whole = true;
+    part.out_of_memory = false;
     try {
+        std::size_t diagnostic_bytes = 0;
         CsvReader reader(FromBytes(part.bytes), part.first_line, context.style.separator);
-        RowMaker maker(context, [&part](std::string line) { part.diagnostics.push_back(std::move(line)); });
-        part.out.reserve(part.bytes->size() * 8);  // a plan's output is up to seven times its input
+        RowMaker maker(context, [&part, &diagnostic_bytes](std::string line) {
+            diagnostic_bytes += line.size();
+            part.diagnostics.push_back(std::move(line));
+        });
+        // A plan's output is up to seven times its input, but for a wide header.
+        part.out.reserve(std::min(part.bytes.size() * 8, kMostPartOutput));
         CsvRecord record;
-        while (reader.Next(record)) row(part.out, maker.Row(record, 0));
+        while (reader.Next(record)) {
+            const std::size_t before = part.out.size();
+            row(part.out, maker.Row(record, 0));
+            ++part.records;
+            // Stopped where a few more rows like this one would take the
+            // output past its bound: a row is put together in room made for
+            // its longest form, so the bound is seldom outgrown.
+            if (part.out.size() + diagnostic_bytes + 4 * (part.out.size() - before) > kMostPartOutput) {
+                part.whole = false;
+                break;
+            }
+        }
         part.refused = maker.refused();
         part.last_line = maker.last_line();
     } catch (const std::bad_alloc&) {
-        part.out = {};
-        part.diagnostics = {};
+        part.out.clear();
+        part.diagnostics.clear();
         part.out_of_memory = true;
     }
 }
 
-// One feeder cuts parts from the intake, the workers work them out, and
-// the calling thread writes them in order: reading, working and writing
-// go on at once, so a slow output holds up none of the others until the
-// parts in flight reach their bound.
 class PartsRun {
 public:
-    PartsRun(const PlanContext& context, RowWriter row, const PlanOutput& output, PlanIntake& intake,
-             unsigned workers)
-        : c_(context), row_(row), output_(output), intake_(intake), workers_(workers),
-          most_in_flight_(workers + 2) {}
+    PartsRun(const PlanContext& context, RowWriter row, const PlanWriter& writer, const PlanOutput& output,
+             PlanIntake& intake, unsigned workers)
+        : c_(context), row_(row), writer_(writer), output_(output), intake_(intake), queue_(workers + 2),
+          pool_(workers) {}
 
-    RowsRun Run(const PlanWriter& writer) {
+    // Every thread stopped and joined, whichever way the run ends.
+    ~PartsRun() { Stop(); }
+
+    RowsRun Run() {
         if (Start()) WriteInOrder();
         Stop();
         if (run_.output_failed) return run_;
         // What parts could not take is read in order: the parts not
         // written, then the rest of the intake.
-        if (!leftover_.empty()) PutBack();
-        if (!fed_to_end_ || !leftover_.empty()) RunTheRest(writer);
+        if (!fed_to_end_ || queue_.queued() > 0) ReadTheRest();
         return run_;
     }
 
 private:
     // False when no thread could be had (a process limit) to work on parts.
     bool Start() {
-        try {
-            feeder_ = std::thread(&PartsRun::Feed, this);
-        } catch (const std::system_error&) {
-            return false;
-        }
-        for (unsigned i = 0; i < workers_; ++i) {
-            try {
-                pool_.emplace_back(&PartsRun::Work, this);
-            } catch (const std::system_error&) {
-                break;  // the workers that started take every part
-            }
-        }
-        return !pool_.empty();
+        for (RunnerThread& thread : pool_)
+            if (!thread.Start([](void* run) { static_cast<PartsRun*>(run)->Work(); }, this)) break;
+        if (!pool_.front().started()) return false;  // nothing taken from the intake
+        return feeder_.Start([](void* run) { static_cast<PartsRun*>(run)->Feed(); }, this);
     }
 
     void Stop() {
-        {
-            const std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        work_ready_.notify_all();
-        room_.notify_all();
-        if (feeder_.joinable()) feeder_.join();
-        for (std::thread& t : pool_) t.join();
-        pool_.clear();
-        // Parts left behind by a stop, none written, are read in order: those
-        // queued, then the one the feeder had cut.
-        for (const auto& part : in_flight_) leftover_.push_back(part->bytes);
-        if (!in_flight_.empty()) leftover_first_line_ = in_flight_.front()->first_line;
-        if (unqueued_) {
-            if (leftover_.empty()) leftover_first_line_ = unqueued_->first_line;
-            leftover_.push_back(unqueued_->bytes);
-        }
-        in_flight_.clear();
+        queue_.Close();
+        feeder_.Join();
+        for (RunnerThread& thread : pool_) thread.Join();
     }
 
     void Feed() {
@@ -122,144 +138,123 @@ private:
             while (FeedOne()) {
             }
         } catch (const std::bad_alloc&) {
-            // The rest is read in order, where memory stays small.
+            // Nothing was taken from the intake: the rest is read in order,
+            // where memory stays small.
         }
-        {
-            const std::lock_guard lock(mutex_);
-            feeding_ = false;
+        queue_.EndFeeding();
+    }
+
+    // Where the next part ends in the intake; 0 when no part can be cut.
+    std::size_t NextCut() {
+        for (std::size_t want = kPartBytes;; want += kPartBytes) {
+            intake_.ReadUntil(want);
+            const std::string_view pending = intake_.pending();
+            if (intake_.ended() && intake_.failure() == 0) {
+                fed_to_end_ = pending.empty();
+                return pending.size();  // the last part: all that is left
+            }
+            const std::size_t cut = LastRecordEnd(pending.substr(0, std::min(pending.size(), want)), c_.style.separator);
+            if (cut != 0) return cut;
+            // A failed input's last record is cut off: the in-order reader says so.
+            if (intake_.ended() || want >= kMostPartBytes) return 0;
         }
-        part_done_.notify_one();
     }
 
     // Cuts one part and queues it; false when feeding ends.
     bool FeedOne() {
-        std::size_t cut = 0;
-        for (std::size_t want = kPartBytes; cut == 0; want += kPartBytes) {
-            intake_.ReadUntil(want);
-            const std::string_view pending = intake_.pending();
-            if (intake_.ended() && intake_.failure() == 0) {
-                if (pending.empty()) {
-                    fed_to_end_ = true;
-                    return false;
-                }
-                cut = pending.size();  // the last part: all that is left
-            } else {
-                cut = LastRecordEnd(pending.substr(0, std::min(pending.size(), want)), c_.style.separator);
-                // A failed input's last record is cut off: the in-order reader says so.
-                if (cut == 0 && (intake_.ended() || want >= kMostPartBytes)) return false;
-            }
-        }
-        auto part = std::make_shared<Part>();
+        const std::size_t cut = NextCut();
+        if (cut == 0) return false;
+        Part* const part = queue_.Room();
+        if (part == nullptr) return false;
+        // The part holds its bytes before they leave the intake.
         const std::string_view bytes = intake_.pending().substr(0, cut);
-        part->bytes = std::make_shared<const std::string>(bytes);
+        part->bytes.assign(bytes);
         part->first_line = intake_.line();
         intake_.Consume(cut, CountLines(bytes));
-        std::unique_lock lock(mutex_);
-        room_.wait(lock, [this] { return in_flight_.size() < most_in_flight_ || stopping_; });
-        if (stopping_) {
-            unqueued_ = std::move(part);  // already taken from the intake
-            return false;
-        }
-        in_flight_.push_back(std::move(part));
-        lock.unlock();
-        work_ready_.notify_one();
+        queue_.Push();
         return true;
     }
 
     void Work() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            work_ready_.wait(lock, [this] { return stopping_ || next_ < in_flight_.size(); });
-            if (stopping_) return;
-            const std::shared_ptr<Part> part = in_flight_[next_++];
-            lock.unlock();
+        while (Part* const part = queue_.TakeNext()) {
             WorkOut(c_, row_, *part);
-            lock.lock();
-            part->done = true;
-            part_done_.notify_one();  // the writer: the only one who waits for it
+            queue_.Done(*part);
         }
     }
 
     void WriteInOrder() {
-        std::unique_lock lock(mutex_);
-        for (;;) {
-            part_done_.wait(lock, [this] {
-                return (!in_flight_.empty() && in_flight_.front()->done) || (in_flight_.empty() && !feeding_);
-            });
-            if (in_flight_.empty()) return;
-            std::shared_ptr<Part> part = in_flight_.front();
+        while (Part* const part = queue_.Oldest()) {
             if (part->out_of_memory) return;  // this part and all after it: read in order
-            in_flight_.pop_front();
-            --next_;
-            lock.unlock();
-            room_.notify_one();
             if (!Write(*part)) return;
-            lock.lock();
+            queue_.Pop();
         }
     }
 
     bool Write(const Part& part) {
         if (output_.warn)
             for (const std::string& line : part.diagnostics) output_.warn(line);
-        run_.refused = run_.refused || part.refused;
-        if (part.last_line != 0) run_.last_line = part.last_line;
+        Merge(part.refused, part.last_line);
         if (!part.out.empty() && !output_.write(part.out)) run_.output_failed = true;
+        if (!part.whole && !run_.output_failed) {
+            // The records the worker left, read in order past those it wrote.
+            CsvReader reader(FromBytes(part.bytes), part.first_line, c_.style.separator);
+            CsvRecord record;
+            for (long i = 0; i < part.records; ++i) reader.Next(record);
+            Merge(RunInOrder(c_, writer_, output_, reader));
+        }
         return !run_.output_failed;
     }
 
-    void PutBack() {
-        std::string bytes;
-        for (const auto& part : leftover_) bytes += *part;
-        intake_.GiveBack(bytes, leftover_first_line_, false);
+    void ReadTheRest() {
+        queue_.FreeAllButQueued();  // room for the reading
+        const std::size_t unwritten = queue_.queued();
+        if (unwritten == 0) {
+            Merge(RunInOrder(c_, writer_, output_, intake_));
+            return;
+        }
+        std::vector<std::string_view> parts;
+        for (std::size_t i = 0; i < unwritten; ++i) parts.push_back(queue_.queued_part(i).bytes);
+        CsvReader reader(Texts(std::move(parts), intake_.Rest()), queue_.queued_part(0).first_line,
+                         c_.style.separator);
+        Merge(RunInOrder(c_, writer_, output_, reader));
     }
 
-    void RunTheRest(const PlanWriter& writer) {
-        const RowsRun rest = RunInOrder(c_, writer, output_, intake_);
-        run_.output_failed = rest.output_failed;
-        run_.refused = run_.refused || rest.refused;
-        if (rest.last_line != 0) run_.last_line = rest.last_line;
+    void Merge(bool refused, long last_line) {
+        run_.refused = run_.refused || refused;
+        if (last_line != 0) run_.last_line = last_line;
+    }
+
+    void Merge(const RowsRun& rest) {
+        Merge(rest.refused, rest.last_line);
+        run_.output_failed = run_.output_failed || rest.output_failed;
         run_.input_failure = rest.input_failure;
     }
 
     const PlanContext& c_;
     RowWriter row_;
+    const PlanWriter& writer_;
     const PlanOutput& output_;
     PlanIntake& intake_;
-    unsigned workers_;
-    std::size_t most_in_flight_;
-
-    std::mutex mutex_;
-    // Each waiter its own: workers for a part to take, the writer for the
-    // oldest part to be done, the feeder for room for another.
-    std::condition_variable work_ready_, part_done_, room_;
-    // Guarded by mutex_: the parts cut and not yet written, in input order;
-    // those before next_ are taken by a worker.
-    std::deque<std::shared_ptr<Part>> in_flight_;
-    std::size_t next_ = 0;
-    bool feeding_ = true;
-    bool stopping_ = false;
+    PartQueue queue_;
     // The feeder's alone until it is joined.
     bool fed_to_end_ = false;
-    std::shared_ptr<Part> unqueued_;
-    // The main thread's, once the others are joined.
-    std::vector<std::shared_ptr<const std::string>> leftover_;
-    long leftover_first_line_ = 0;
-
-    std::thread feeder_;
-    std::vector<std::thread> pool_;
     RowsRun run_;
+
+    std::vector<RunnerThread> pool_;
+    RunnerThread feeder_;
 };
 
 }  // namespace
 
 RowsRun RunInParts(const PlanContext& context, RowWriter row, const PlanWriter& writer, const PlanOutput& output,
                    PlanIntake& intake, unsigned workers) {
+    std::optional<PartsRun> run;
     try {
-        PartsRun run(context, row, output, intake, workers);
-        return run.Run(writer);
-    } catch (const std::system_error&) {
-        return RunInOrder(context, writer, output, intake);
+        run.emplace(context, row, writer, output, intake, workers);
+    } catch (const std::bad_alloc&) {
+        return RunInOrder(context, writer, output, intake);  // nothing taken from the intake
     }
+    return run->Run();
 }
 
 }  // namespace varo

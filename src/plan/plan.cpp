@@ -1,12 +1,16 @@
 #include "plan/plan.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <optional>
+#include <span>
 #include <variant>
+#include <vector>
 
 #include "plan/cores.h"
+#include "radio/letters.h"
 
 namespace varo {
 namespace {
@@ -27,14 +31,79 @@ struct Header {
     PlanStyle style;
 };
 
-// The header, read from the intake; what the reader read past it goes back.
+// A byte that can separate fields: not one the grammar gives another meaning.
+bool CanSeparate(char c) { return c != '"' && c != '\r' && c != '\n' && c != ' '; }
+
+// Excel's own hint, a first line "sep=;": the separator it names, the line
+// taken from the intake.
+std::optional<char> TakeSeparatorHint(PlanIntake& intake) {
+    constexpr std::string_view kHint = "sep=";
+    intake.ReadUntil(kHint.size() + 2);
+    const std::string_view bytes = intake.pending();
+    if (bytes.size() <= kHint.size() || !SameLetters(bytes.substr(0, kHint.size()), kHint)) return std::nullopt;
+    const char separator = bytes[kHint.size()];
+    std::size_t end = kHint.size() + 1;
+    if (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') return std::nullopt;
+    if (!CanSeparate(separator)) return std::nullopt;
+    if (end < bytes.size()) end += bytes.substr(end, 2) == "\r\n" ? 2 : 1;
+    intake.Consume(end, CountLines(bytes.substr(0, end)));
+    return separator;
+}
+
+// Reads until the first record that is not blank is whole for every scan,
+// or longer than a record may be, or the input has ended. Lines of blanks
+// before it are taken from the intake as they come.
+void ReadFirstRecord(PlanIntake& intake, std::span<FirstRecordScan> scans) {
+    for (;;) {
+        const std::string_view bytes = intake.pending();
+        bool done = true;
+        std::size_t blank = bytes.size();
+        for (FirstRecordScan& scan : scans) {
+            scan.Take(bytes);
+            done = done && (scan.whole() || scan.over_limit());
+            blank = std::min(blank, scan.begin());
+        }
+        // A CR may be the first half of a line end: its LF is taken with it.
+        if (blank > 0 && bytes[blank - 1] != '\r') {
+            intake.Consume(blank, CountLines(bytes.substr(0, blank)));
+            for (FirstRecordScan& scan : scans) scan.Forget(blank);
+        }
+        if (done) return;
+        if (intake.ended()) {
+            for (FirstRecordScan& scan : scans) scan.Finish(intake.pending().size());
+            return;
+        }
+        intake.ReadUntil(intake.pending().size());
+    }
+}
+
+// The header, taken from the intake: the first record that is not blank,
+// read with the separator a first line "sep=" names, or else the one it
+// has most of.
 std::optional<Header> ReadHeader(PlanIntake& intake, std::string_view name, std::string& error) {
-    intake.ReadFirstLine(kMaxRecordBytes + 1);
-    std::string_view first = intake.pending();
-    first.remove_prefix(std::min(first.find_first_not_of("\r\n"), first.size()));
-    first = first.substr(0, std::min(first.find_first_of("\r\n"), kMaxRecordBytes));
-    Header header{{}, StyleOf(DetectSeparator(first))};
-    CsvReader reader(intake.Rest(), header.style.separator);
+    std::vector<FirstRecordScan> scans;
+    if (const std::optional<char> hinted = TakeSeparatorHint(intake)) scans.emplace_back(*hinted);
+    else for (char separator : kSeparators) scans.emplace_back(separator);
+    ReadFirstRecord(intake, scans);
+    const char separator = MostUsedSeparator(scans);
+    const auto chosen = std::find_if(scans.begin(), scans.end(),
+                                     [separator](const FirstRecordScan& s) { return s.separator() == separator; });
+    const std::string_view bytes = intake.pending().substr(0, chosen->end());
+    // Reaching a failed read, the header fails as the read did.
+    const int failure = bytes.size() == intake.pending().size() ? intake.failure() : 0;
+    Header header{{}, StyleOf(separator)};
+    CsvReader reader(
+        [bytes, failure, at = std::size_t{0}](char* buffer, std::size_t size) mutable -> long {
+            if (at == bytes.size() && failure != 0) {
+                errno = failure;
+                return -1;
+            }
+            const std::size_t n = std::min(size, bytes.size() - at);
+            std::memcpy(buffer, bytes.data() + at, n);
+            at += n;
+            return static_cast<long>(n);
+        },
+        intake.line(), separator);
     reader.StopAtLimit();
     if (!reader.Next(header.record)) {
         error = "varo: " + std::string(name) +
@@ -46,9 +115,9 @@ std::optional<Header> ReadHeader(PlanIntake& intake, std::string_view name, std:
         error = Where(name, header.record.line) + problem;
         return std::nullopt;
     }
-    intake.GiveBack(reader.Unread(), reader.line(), reader.after_cr());
-    // The reader reuses its buffer; the header must outlive it.
+    // The header's fields point into the intake's bytes, which move on.
     header.record.KeepOwnCopy();
+    intake.Consume(bytes.size(), CountLines(bytes));
     return header;
 }
 
@@ -86,27 +155,24 @@ PlanOutcome Run(PlanIntake& intake, std::string_view name, const PlanWriter& wri
 
 }  // namespace
 
-char DetectSeparator(std::string_view first_line) {
-    std::size_t counts[std::size(kSeparators)] = {};
-    bool quoted = false;
-    for (char c : first_line) {
-        if (c == '"') quoted = !quoted;
-        if (quoted) continue;
-        if (const std::size_t k = kSeparators.find(c); k != std::string_view::npos) ++counts[k];
+char DetectSeparator(std::string_view bytes) {
+    std::vector<FirstRecordScan> scans(kSeparators.begin(), kSeparators.end());
+    for (FirstRecordScan& scan : scans) {
+        scan.Take(bytes);
+        scan.Finish(bytes.size());
     }
-    std::size_t best = 0;
-    for (std::size_t k = 1; k < std::size(kSeparators); ++k)
-        if (counts[k] > counts[best]) best = k;
-    return kSeparators[best];
+    return MostUsedSeparator(scans);
 }
 
 PlanOutcome RunPlan(ByteSource source, std::string_view name, const PlanWriter& writer, const PlanOutput& output,
                     const PlanRunOptions& options) {
+    // Made before the run: where memory ran out, the words to say so may not be had.
+    std::string out_of_memory = "varo: " + std::string(name) + ": out of memory";
     try {
         PlanIntake intake(std::move(source));
         return Run(intake, name, writer, output, options);
     } catch (const std::bad_alloc&) {
-        return Failed("varo: " + std::string(name) + ": out of memory");
+        return Failed(std::move(out_of_memory));
     }
 }
 

@@ -34,12 +34,15 @@ struct PlanOutcome {
 
 // Reads a channel plan (CSV with model, tx and rx columns, separated by
 // commas, semicolons or tabs as its header is) and writes one result per
-// channel, in input order, in the plan's own style.
+// channel, in input order, in the plan's own style. Memory running out
+// ends the run with "out of memory" (kFailed); std::bad_alloc leaves it
+// only where memory ran out before the run began, nothing read or written.
 PlanOutcome RunPlan(ByteSource source, std::string_view name, const PlanWriter& writer, const PlanOutput& output,
                     const PlanRunOptions& options = {});
 
-// The separator a header line uses: the one of kSeparators it has most of
-// outside quotes, a comma when it has none.
-char DetectSeparator(std::string_view first_line);
+// The separator a plan's bytes use: the one of kSeparators its first record
+// that is not blank has most of outside quotes (each read with its own), a
+// comma when it has none.
+char DetectSeparator(std::string_view bytes);
 
 }  // namespace varo

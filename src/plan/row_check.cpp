@@ -10,6 +10,11 @@ std::string_view Recorded(const CsvRecord& row, std::size_t column) {
     return column < row.count && row.fields[column].clean ? row.Field(column) : std::string_view();
 }
 
+// A recorded links field that holds something the labels cannot be read from.
+bool Unreadable(const CsvRecord& row, std::size_t column) {
+    return column < row.count && !row.fields[column].clean && !row.Field(column).empty();
+}
+
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace
@@ -47,11 +52,11 @@ void RowCheck::Judge(const CsvRecord& row, const ChannelResult& r, bool accepted
     if (r.group == 0) return;
     bool compared = false;
     const FreqCount offset = LoadCatalogue().IfOffset(r.group);
-    JudgeSide(r.group, {"tx", Recorded(row, columns_.recorded_tx), !filled_tx_.empty(), 0, accepted ? r.tx : 0,
-                        r.tx_links},
+    JudgeSide(r.group, {"tx", Recorded(row, columns_.recorded_tx), Unreadable(row, columns_.recorded_tx),
+                        !filled_tx_.empty(), 0, accepted ? r.tx : 0, r.tx_links},
               compared);
-    JudgeSide(r.group, {"rx", Recorded(row, columns_.recorded_rx), !filled_rx_.empty(), offset,
-                        accepted ? r.rx : 0, r.rx_links},
+    JudgeSide(r.group, {"rx", Recorded(row, columns_.recorded_rx), Unreadable(row, columns_.recorded_rx),
+                        !filled_rx_.empty(), offset, accepted ? r.rx : 0, r.rx_links},
               compared);
     if (verdict_.empty()) {
         matches_ = compared;
@@ -60,7 +65,6 @@ void RowCheck::Judge(const CsvRecord& row, const ChannelResult& r, bool accepted
     } else {
         matches_ = false;
     }
-    InPlanStyle(verdict_, style_);
     InPlanStyle(filled_tx_, style_);
     InPlanStyle(filled_rx_, style_);
 }
@@ -69,6 +73,10 @@ void RowCheck::JudgeSide(int group, const Side& side, bool& compared) {
     const std::string name(side.name);
     if (side.filled) {
         AppendPart(verdict_, name + " filled in from the links");
+        return;
+    }
+    if (side.unreadable) {
+        AppendPart(verdict_, name + " links cannot be read (see the warning)");
         return;
     }
     if (side.links.empty()) {
@@ -87,7 +95,10 @@ void RowCheck::JudgeSide(int group, const Side& side, bool& compared) {
         if (read.cut != side.expected) AppendPart(notes_, name + ": other links set the same frequency");
         return;
     }
-    AppendPart(verdict_, name + " links set " + FormatFreqExact(set - side.offset) + " MHz");
+    // Only the frequency is in the plan's style: the labels quoted are the user's own.
+    std::string freq = FormatFreqExact(set - side.offset);
+    InPlanStyle(freq, style_);
+    AppendPart(verdict_, name + " links set " + freq + " MHz");
 }
 
 }  // namespace varo

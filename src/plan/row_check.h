@@ -29,6 +29,7 @@ private:
     struct Side {
         std::string_view name;       // "tx", "rx"
         std::string_view links;      // as recorded
+        bool unreadable;             // recorded in text that is not clean
         bool filled;                 // the frequency came from these links
         FreqCount offset;            // the synthesiser's offset from the side's frequency
         FreqCount freq;              // 0 when there is none to compare with

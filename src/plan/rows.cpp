@@ -81,7 +81,11 @@ PlanRow RowMaker::Row(const CsvRecord& record, int input_failure) {
     warnings_.rx.clear();
     other_warning_.clear();
     std::string_view status = ReadingProblem(record, c_.header, c_.columns);
-    PlanRow row{c_.header, c_.columns, c_.style, record, result_, status};
+    // A record the input cut off is written without its fields: a later run
+    // over this output would take a cut-off value (an rx of 167.3 for
+    // 167.3875) as the channel's.
+    if (status == kInputFailed) cut_off_.line = record.line;
+    PlanRow row{c_.header, c_.columns, c_.style, status == kInputFailed ? cut_off_ : record, result_, status};
     if (status.empty()) {
         const bool point = c_.style.decimal_mark == '.';
         std::string_view tx = point ? record.Field(c_.columns.tx) : FrequencyText(record, c_.columns.tx, tx_text_);

@@ -65,6 +65,7 @@ private:
     ChannelResult result_;
     ChannelWarnings warnings_;
     std::string status_, other_warning_, tx_text_, rx_text_;
+    CsvRecord cut_off_;  // no fields: what a record the input cut off is written as
     long last_line_ = 0;
     bool refused_ = false;
 };

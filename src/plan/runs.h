@@ -20,6 +20,10 @@ struct PlanOutput {
 // A part of a large plan is this much input or a little more, cut at a
 // record's end; a plan no larger is worked out without a thread.
 inline constexpr std::size_t kPartBytes = 64 * 1024;
+// A part's output and diagnostics are held until it is written; past this
+// much (a plan with a very wide header) the rest of the part is read in
+// order as it is written, so memory stays bounded whatever the input's shape.
+inline constexpr std::size_t kMostPartOutput = 1024 * 1024;
 
 // How a run over rows went.
 struct RowsRun {
@@ -33,6 +37,9 @@ struct RowsRun {
 // it comes (in pieces, so memory stays small).
 RowsRun RunInOrder(const PlanContext& context, const PlanWriter& writer, const PlanOutput& output,
                    PlanIntake& intake);
+// The same from a reader already made, to its end.
+RowsRun RunInOrder(const PlanContext& context, const PlanWriter& writer, const PlanOutput& output,
+                   CsvReader& reader);
 
 // The same on `workers` threads: the intake cut into parts of whole
 // records, each part worked out on its own, the parts written in order by

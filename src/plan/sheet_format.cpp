@@ -3,6 +3,7 @@
 #include "radio/board_map.h"
 #include "radio/catalogue.h"
 #include "radio/frequency.h"
+#include "plan/row_check.h"
 
 namespace varo {
 namespace {
@@ -86,13 +87,19 @@ void AppendSheetBlock(std::string& out, const PlanRow& p, long channel) {
     const auto warning = [&out](std::string_view line) {
         if (!line.empty()) out += std::string(kIndent) + std::string(line) + "\n";
     };
+    // Frequencies in the plan's style, as its warnings are.
+    const auto freq = [&p](FreqCount value) {
+        std::string text = FormatFreq(value);
+        InPlanStyle(text, p.style);
+        return text;
+    };
     if (r.tx != 0) {
-        out += "  Transmit  " + FormatFreq(r.tx) + " MHz\n";
+        out += "  Transmit  " + freq(r.tx) + " MHz\n";
         warning(p.tx_warning);
         out += BoardMap(r.group, r.tx_links, kIndent);
     }
     if (r.rx != 0) {
-        out += "  Receive   " + FormatFreq(r.rx) + " MHz, synthesiser " + FormatFreq(r.rx_synth) + " MHz\n";
+        out += "  Receive   " + freq(r.rx) + " MHz, synthesiser " + freq(r.rx_synth) + " MHz\n";
         warning(p.rx_warning);
         out += BoardMap(r.group, r.rx_links, kIndent);
     }

@@ -73,13 +73,15 @@ const VaroPage = (() => {
     const width = document.documentElement.clientWidth - 8;
     const height = window.innerHeight - keysHeight - 20;
     // Cells twice as high as wide, as the PC's 8 x 16, and each a whole
-    // number of device pixels wide (the letters spaced to it), so that
-    // drawn lines meet without a seam.
+    // number of device pixels wide where layout can hold that width exactly
+    // (it counts in 64ths of a pixel), so that drawn lines meet without a
+    // seam and every column stays in line; the letters are spaced to it.
     const size = Math.max(4, Math.min(width / kColumns / chPerPx, height / kRows / (2 * chPerPx), 24));
     // The advance is measured again at the size chosen: hinting rounds it.
     screen.style.fontSize = size + "px";
     const dpr = window.devicePixelRatio || 1, advance = advanceAt(size);
-    cell = { w: Math.max(1, Math.floor(advance * dpr)) / dpr };
+    const onPixels = Math.max(1, Math.floor(advance * dpr)) / dpr;
+    cell = { w: Number.isInteger(onPixels * 64) ? onPixels : Math.floor(advance * 64) / 64 };
     cell.h = Math.round(2 * cell.w * dpr) / dpr;
     screen.style.letterSpacing = cell.w - advance + "px";
     screen.style.setProperty("--cell-w", cell.w + "px");
@@ -102,29 +104,42 @@ const VaroPage = (() => {
 
   // One class for each drawn glyph: its lines and blocks as backgrounds in
   // the cell's colour, laid out for the cell size in whole device pixels.
+  // Lines that reach a side of the cell reach one device pixel into the
+  // next, so that no rounding of where a cell starts leaves a gap.
   function drawnGlyphStyles() {
     const dpr = window.devicePixelRatio || 1;
     const snap = v => Math.round(v * dpr) / dpr;
     const w = cell.w, h = cell.h;
     const t = Math.max(1 / dpr, snap(h / 16)), g = Math.max(t + 1 / dpr, snap(w / 6));
     const cx = snap(w / 2), cy = snap(h / 2);
+    const bleed = 1 / dpr;
+    screen.style.setProperty("--bleed", bleed + "px");
     const rules = [];
     for (const [glyph, arms] of Object.entries(kBoxArms)) {
       const [u, d, l, r] = Array.from(arms, Number);
-      rules.push(rule(glyph, boxRects(u, d, l, r, { w, h, t, g, cx, cy }), 1));
+      rules.push(rule(glyph, boxRects(u, d, l, r, { w, h, t, g, cx, cy }), 1, w, bleed));
     }
     for (const [glyph, [x, y, bw, bh, share]] of Object.entries(kBlocks))
-      rules.push(rule(glyph, [[x * w, y * h, bw * w, bh * h]], share));
+      rules.push(rule(glyph, [[x * w, y * h, bw * w, bh * h]], share, w, bleed));
     return rules.join("\n");
   }
 
-  function rule(glyph, rects, share) {
+  function rule(glyph, rects, share, width, bleed) {
     const ink = share === 1 ? "var(--ink)" : `color-mix(in srgb, var(--ink) ${share * 100}%, transparent)`;
     const px = v => `${v.toFixed(3)}px`;
-    return `#screen .g${glyph.codePointAt(0).toString(16)} {` +
-           `background-image: ${rects.map(() => `linear-gradient(${ink}, ${ink})`).join(",")};` +
-           `background-position: ${rects.map(([x, y]) => `${px(x)} ${px(y)}`).join(",")};` +
-           `background-size: ${rects.map(([, , rw, rh]) => `${px(rw)} ${px(rh)}`).join(",")}; }`;
+    // From the cell's corner to the bled area's, stretched over the bleed at the sides reached.
+    const span = (start, size, whole) => {
+      const from = start <= 0 ? 0 : start + bleed, to = start + size >= whole ? whole + 2 * bleed : start + size + bleed;
+      return [from, to - from];
+    };
+    const placed = rects.map(([x, y, rw, rh]) => {
+      const [left, bw] = span(x, rw, width), [top, bh] = span(y, rh, cell.h);
+      return [left, top, bw, bh];
+    });
+    return `#screen .g${glyph.codePointAt(0).toString(16)}::before {` +
+           `background-image: ${placed.map(() => `linear-gradient(${ink}, ${ink})`).join(",")};` +
+           `background-position: ${placed.map(([x, y]) => `${px(x)} ${px(y)}`).join(",")};` +
+           `background-size: ${placed.map(([, , rw, rh]) => `${px(rw)} ${px(rh)}`).join(",")}; }`;
   }
 
   // The bars of a box glyph. A double arm is two bars beside the centre
@@ -285,11 +300,12 @@ const VaroPage = (() => {
     if (!button) return;
     const [virtualKey, character] = kButtons[button.dataset.key];
     queue(keyEvent(virtualKey, character));
-    // Keep the phone's keyboard up where it was.
-    if (document.activeElement !== typing && typing.dataset.wanted) typing.focus();
   }
 
   function takeEvent() { return events.shift() ?? null; }
+
+  // Ends the program's wait without a key, as when a print has answered.
+  function interrupt() { if (wake) wake(); }
 
   function awaitInput(milliseconds) {
     if (events.length) return Promise.resolve();
@@ -351,16 +367,18 @@ const VaroPage = (() => {
   document.addEventListener("keydown", onKeyDown);
   typing.addEventListener("input", onInput);
   document.getElementById("keys").addEventListener("click", onButton);
-  // A tap on the screen brings up a phone's keyboard.
-  screen.addEventListener("pointerdown", () => {
+  // A tap on the screen brings up a phone's keyboard; a key button does
+  // not take the focus from it.
+  screen.addEventListener("click", () => {
     typing.dataset.wanted = "1";
     typing.focus({ preventScroll: true });
     startAudio();
   });
+  document.getElementById("keys").addEventListener("mousedown", e => e.preventDefault());
   ended.querySelector("[data-restart]").addEventListener("click", restart);
   if (document.fonts) document.fonts.ready.then(fit);
 
-  return { showRow, showCursor, takeEvent, awaitInput, tone, finish };
+  return { showRow, showCursor, takeEvent, awaitInput, interrupt, tone, finish };
 })();
 
 var Module = { noExitRuntime: true };

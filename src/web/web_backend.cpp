@@ -24,6 +24,7 @@ EM_JS(void, PageTone, (int frequency_hz, double milliseconds), {
     VaroPage.tone(frequency_hz, milliseconds);
 });
 EM_JS(void, PageFinish, (), { VaroPage.finish(); });
+EM_JS(void, PageInterrupt, (), { VaroPage.interrupt(); });
 // The oldest key event the page holds, as its six numbers; 0 when none.
 EM_JS(int, PageTakeEvent, (int* fields), {
     const e = VaroPage.takeEvent();
@@ -78,16 +79,13 @@ void WebBackend::Redraw() {
     shown_cursor_.reset();
 }
 
-bool WebBackend::TakeEvents() {
-    bool any = false;
+void WebBackend::TakeEvents() {
     int fields[6];
     while (PageTakeEvent(fields) != 0) {
-        any = true;
         const ConsoleKeyEvent event{fields[0], fields[1], static_cast<char32_t>(fields[2]), fields[3] != 0,
                                     fields[4] != 0, fields[5] != 0};
-        if (const std::optional<DisplayKey> key = KeyOfEvent(event)) keys_.push_back(*key);
+        if (std::optional<DisplayKey> key = KeyOfEvent(event)) keys_.push_back(std::move(*key));
     }
-    return any;
 }
 
 std::optional<DisplayKey> WebBackend::NextKey() {
@@ -98,14 +96,16 @@ std::optional<DisplayKey> WebBackend::NextKey() {
     return key;
 }
 
-// A wait whose time has passed (the poll's) does not hand the page a turn:
-// what the page holds is all there is.
 bool WebBackend::AwaitInput(std::optional<Clock::time_point> until) {
     double wait = -1;
     if (until) wait = std::max(0.0, std::chrono::duration<double, std::milli>(*until - Clock::now()).count());
+    // A poll takes what the page holds without giving the browser a turn.
     if (wait != 0) PageAwaitInput(wait);
-    return TakeEvents();
+    TakeEvents();
+    return !keys_.empty();
 }
+
+void WebBackend::Interrupt() { PageInterrupt(); }
 
 void WebBackend::Tone(int frequency_hz, int ticks) { PageTone(frequency_hz, std::max(1.0, ticks * kTickMs)); }
 

@@ -26,11 +26,10 @@ private:
     // The page scales the screen to its width: it always fits.
     bool Fits() const override { return true; }
     bool AwaitInput(std::optional<Clock::time_point> until) override;
-    // The page's script runs on this thread, and nothing else does: no
-    // wait to end from elsewhere.
-    void Interrupt() override {}
-    // Moves the page's queued key events into keys_; whether there were any.
-    bool TakeEvents();
+    // The page has one thread: this comes from the program's own.
+    void Interrupt() override;
+    // Moves the page's queued key events into keys_.
+    void TakeEvents();
     void DrawRow(int row);
     void PlaceCursor();
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +11,8 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <thread>
 
 namespace {
 
@@ -134,6 +137,69 @@ TEST(PlanOutput, ANonBlockingOutputIsWaitedFor) {
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.status << " " << run.error;
     EXPECT_EQ(run.error, "");
     EXPECT_EQ(run.bytes, want);
+}
+
+// An event loop's parent: the plan written into a non-blocking standard
+// input in pieces with pauses, standard output and error one non-blocking
+// pipe read slowly. Every byte of both must come through.
+struct SharedPipeRun {
+    int status = -1;
+    std::string text;  // stdout and stderr as they came
+};
+
+SharedPipeRun PlanThroughNonBlockingPipes(const std::string& plan) {
+    SharedPipeRun run;
+    int in[2], out[2];
+    if (pipe(in) != 0 || pipe(out) != 0) return run;
+    fcntl(in[0], F_SETFL, fcntl(in[0], F_GETFL) | O_NONBLOCK);
+    fcntl(out[1], F_SETFL, fcntl(out[1], F_GETFL) | O_NONBLOCK);
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(in[0], STDIN_FILENO);
+        dup2(out[1], STDOUT_FILENO);
+        dup2(out[1], STDERR_FILENO);
+        close(in[0]), close(in[1]), close(out[0]), close(out[1]);
+        execl(VARO_BINARY, "varo", "--plan", "-", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(in[0]), close(out[1]);
+    signal(SIGPIPE, SIG_IGN);  // a program that stopped reading is a failed write here, not the test's end
+    std::thread feeder([&plan, to = in[1]] {
+        for (std::size_t at = 0; at < plan.size(); at += 50000) {
+            usleep(20 * 1000);  // the program finds its input empty
+            const std::string_view piece = std::string_view(plan).substr(at, 50000);
+            for (std::size_t done = 0; done < piece.size();) {
+                const ssize_t n = write(to, piece.data() + done, piece.size() - done);
+                if (n <= 0) break;
+                done += static_cast<std::size_t>(n);
+            }
+        }
+        close(to);
+    });
+    usleep(300 * 1000);  // the pipe fills and the program meets EAGAIN on both outputs
+    char buffer[65536];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) run.text.append(buffer, static_cast<std::size_t>(n));
+    close(out[0]);
+    feeder.join();
+    waitpid(child, &run.status, 0);
+    return run;
+}
+
+std::size_t Count(const std::string& text, const std::string& what) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++count;
+    return count;
+}
+
+TEST(PlanOutput, NonBlockingInputAndSharedOutputsLoseNothing) {
+    // Every row has a field past the header's: one diagnostic a row.
+    std::string plan = "model,tx,rx\n";
+    for (int i = 0; i < 20000; ++i) plan += "L330,171.4875,166.6875,extra\n";
+    const SharedPipeRun run = PlanThroughNonBlockingPipes(plan);
+    EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 1) << run.status << " " << run.text.substr(0, 300);
+    EXPECT_EQ(run.text.find("Resource temporarily unavailable"), std::string::npos);
+    EXPECT_EQ(Count(run.text, "varo: standard input:"), 20000u);
+    EXPECT_EQ(Count(run.text, ",extra"), 20000u);  // each row's output keeps its extra field
 }
 
 // Little memory must not kill the program: it reads the plan in order or,

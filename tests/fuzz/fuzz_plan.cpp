@@ -1,8 +1,13 @@
 // Feeds any bytes to the option parser and the plan reader. The first
 // bytes up to a 0x01 are the command line (0x00 separates arguments); the
 // rest is the plan, handed over in pieces whose sizes the input sets too.
-// The CSV written must read back: a header and one row per channel, each
-// with the input's columns and the four result columns.
+// The bytes 0x02 0x03 in the plan make a large plan from a small input:
+// the bytes after the byte that follows them are repeated, as many times
+// as that byte says, up to 384 KiB (six parts). The first byte's high
+// bits may send the plan as UTF-16. The CSV written must read back: a
+// header and one row per channel, each with the input's columns and the
+// result columns, in the plan's separator; a plan with a decimal comma
+// reads as the same plan with points; UTF-16 as its UTF-8.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -58,10 +63,10 @@ struct PlainRecord {
     std::vector<std::string> fields;
     long line = 0;
     bool too_long = false, open_quote = false;
+    bool stray_quote = false;  // a quote in unquoted text
 };
 
-std::vector<PlainRecord> PlainRead(std::string_view text) {
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+std::vector<PlainRecord> PlainRead(std::string_view text, char separator) {
     std::vector<PlainRecord> records;
     PlainRecord r;
     std::string field;
@@ -80,7 +85,8 @@ std::vector<PlainRecord> PlainRead(std::string_view text) {
     auto end_record = [&] {
         end_field();
         r.too_long = bytes > varo::kMaxRecordBytes;
-        const bool blank = r.fields.size() == 1 && r.fields[0].empty() && !any;
+        // A line of blanks is skipped, unless it is too long.
+        const bool blank = r.fields.size() == 1 && r.fields[0].empty() && !any && !r.too_long;
         if (!blank) records.push_back(r);
         r = PlainRecord{};
         r.line = line;
@@ -111,12 +117,13 @@ std::vector<PlainRecord> PlainRead(std::string_view text) {
             else in_quotes = false;
             continue;
         }
-        if (c == ',') {
+        if (c == separator) {
             end_field();
             any = true;
         } else if (c == '"' && field.empty() && !quoted) {
             quoted = in_quotes = any = true;
         } else if (c != ' ' || !field.empty() || quoted) {  // blanks after a closing quote are text
+            r.stray_quote = r.stray_quote || c == '"';
             field += c;
             any = true;
         }
@@ -126,28 +133,82 @@ std::vector<PlainRecord> PlainRead(std::string_view text) {
     return records;
 }
 
-void CheckPlan(std::string_view plan, std::size_t step, std::string_view format) {
-    std::string out;
+// How a plan reads, worked out plainly: its separator (a first line
+// "sep=X" names it, else the one its first record has most of, read with
+// each, where a reading with no stray quote beats one with), and its text
+// after a byte-order mark and the hint.
+struct PlainPlan {
+    char separator = ',';
+    std::string_view text;
+};
+
+PlainPlan PlainSeparator(std::string_view text) {
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+    if (text.size() >= 5 && varo::SameLetters(text.substr(0, 4), "sep=") &&
+        (text.size() == 5 || text[5] == '\n' || text[5] == '\r') && std::string_view("\"\r\n ").find(text[4]) == std::string_view::npos) {
+        const std::size_t end = text.substr(5, 2) == "\r\n" ? 7 : std::min<std::size_t>(6, text.size());
+        return {text[4], text.substr(end)};
+    }
+    PlainPlan best{',', text};
+    bool best_stray = true;
+    std::size_t most = 0;
+    for (char separator : {',', ';', '\t'}) {
+        const std::vector<PlainRecord> records = PlainRead(text.substr(0, std::min<std::size_t>(text.size(), 1 << 18)), separator);
+        if (records.empty()) continue;
+        const bool stray = records.front().stray_quote;
+        const std::size_t count = records.front().fields.size() - 1;
+        if ((best_stray && !stray) || (stray == best_stray && count > most)) {
+            best.separator = separator;
+            best_stray = stray;
+            most = count;
+        }
+    }
+    return best;
+}
+
+struct Run {
+    int code = 0;
+    std::string out, error;
+    bool operator==(const Run&) const = default;
+};
+
+Run RunOnce(std::string_view plan, std::size_t step, std::string_view format, unsigned workers) {
+    Run run;
     const varo::PlanOutcome outcome =
         varo::RunPlan(Pieces(plan, step), "fuzz.csv", *varo::FindPlanWriter(format),
-                      varo::PlanOutput{[&out](std::string_view s) { out += s; return true; }, {}},
-                      {varo::PlanMode::kCompute, 3});
-    const int code = outcome.ExitCode();
-    const std::string& error = outcome.error;
+                      varo::PlanOutput{[&run](std::string_view s) { run.out += s; return true; }, {}},
+                      {varo::PlanMode::kCompute, workers});
+    run.code = outcome.ExitCode();
+    run.error = outcome.error;
+    return run;
+}
+
+std::string CommasAsPoints(std::string text) {
+    std::replace(text.begin(), text.end(), ',', '.');
+    return text;
+}
+
+void CheckPlan(std::string_view plan, std::size_t step, std::string_view format) {
+    const Run run = RunOnce(plan, step, format, 3);
+    const int code = run.code;
+    const std::string& out = run.out;
+    const std::string& error = run.error;
     // Read in parts or in order, the same.
-    std::string in_order;
-    const varo::PlanOutcome in_order_outcome = varo::RunPlan(
-        Pieces(plan, step), "fuzz.csv", *varo::FindPlanWriter(format),
-        varo::PlanOutput{[&in_order](std::string_view s) { in_order += s; return true; }, {}},
-        {varo::PlanMode::kCompute, 1});
-    const int in_order_code = in_order_outcome.ExitCode();
-    const std::string& in_order_error = in_order_outcome.error;
-    Expect(code == in_order_code && out == in_order && error == in_order_error, "parts and order differ");
+    Expect(run == RunOnce(plan, step, format, 1), "parts and order differ");
     Expect(code >= 0 && code <= 2, "exit code out of range");
     Expect((code == 2) == !error.empty(), "an error without exit code 2, or the other way round");
+    const PlainPlan plain = PlainSeparator(plan);
+    // A decimal comma is read as a point: the plan with points in its
+    // place runs the same, but for the commas it carries.
+    if (plain.separator != ',' && plain.separator != '.' && format == "csv") {
+        const Run points = RunOnce(CommasAsPoints(std::string(plan)), step, format, 3);
+        Expect(points.code == code && CommasAsPoints(points.out) == CommasAsPoints(out) &&
+                   CommasAsPoints(points.error) == CommasAsPoints(error),
+               "a decimal comma reads otherwise than a point");
+    }
     if (code == 2) return;
 
-    const std::vector<PlainRecord> input = PlainRead(plan);
+    const std::vector<PlainRecord> input = PlainRead(plain.text, plain.separator);
     Expect(!input.empty(), "a plan read without a header");
     const PlainRecord& in_header = input.front();
     if (format == "sheet") {
@@ -175,7 +236,7 @@ void CheckPlan(std::string_view plan, std::size_t step, std::string_view format)
         return;
     }
 
-    const std::vector<PlainRecord> output = PlainRead(out);
+    const std::vector<PlainRecord> output = PlainRead(out, plain.separator);
     Expect(output.size() == input.size(), "a channel lost or added");
     const PlainRecord& out_header = output.front();
     // Without a check the check column is an input column like any other.
@@ -217,15 +278,64 @@ void CheckPlan(std::string_view plan, std::size_t step, std::string_view format)
     Expect((refused > 0) == (code == 1), "exit code does not match the refusals");
 }
 
+
+// The plan with the bytes after the mark and its count byte repeated.
+std::string Expanded(std::string_view plan) {
+    constexpr std::size_t kMostBytes = 384 * 1024;
+    constexpr std::string_view kRepeat = "\x02\x03";
+    const std::size_t mark = plan.find(kRepeat);
+    const std::size_t count = mark + kRepeat.size();
+    if (mark == std::string_view::npos || count >= plan.size()) return std::string(plan);
+    const std::string_view repeated = plan.substr(count + 1);
+    std::string text(plan.substr(0, mark));
+    if (repeated.empty()) return text;
+    const std::size_t times =
+        std::min<std::size_t>(1 + static_cast<unsigned char>(plan[count]) * 64, kMostBytes / repeated.size());
+    for (std::size_t i = 0; i < times; ++i) text += repeated;
+    return text;
+}
+
+// Clean UTF-8 as UTF-16 with its byte-order mark; empty where the text is
+// not clean, or starts with a byte-order mark of its own.
+std::string AsUtf16(std::string_view text, bool big_endian) {
+    if (!varo::IsCleanText(text) || text.starts_with("\xEF\xBB\xBF")) return {};
+    std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    const auto unit = [&](char32_t u) {
+        const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+        bytes += big_endian ? high : low;
+        bytes += big_endian ? low : high;
+    };
+    for (std::size_t i = 0; i < text.size();) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t cp = length == 1 ? b : b & (0x7F >> length);
+        for (std::size_t k = 1; k < length; ++k) cp = cp << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        i += length;
+        if (cp < 0x10000) {
+            unit(cp);
+        } else {
+            unit(0xD800 + ((cp - 0x10000) >> 10));
+            unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        }
+    }
+    return bytes;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     const std::size_t split = input.find('\x01');
     CheckOptions(input.substr(0, std::min(split, input.size())));
-    const std::string_view plan = split == std::string_view::npos ? input : input.substr(split + 1);
+    const std::string plan = Expanded(split == std::string_view::npos ? input : input.substr(split + 1));
     const std::size_t step = size > 0 ? 1 + data[0] % 64 : 1;
     CheckPlan(plan, step, "csv");
     CheckPlan(plan, 1 << 16, "sheet");
+    // Saved as UTF-16, the same plan.
+    if (size > 0 && data[0] >= 0x80) {
+        const std::string utf16 = AsUtf16(plan, (data[0] & 0x40) != 0);
+        if (!utf16.empty())
+            Expect(RunOnce(utf16, step, "csv", 3) == RunOnce(plan, step, "csv", 3), "UTF-16 reads otherwise than UTF-8");
+    }
     return 0;
 }

@@ -2,6 +2,7 @@
 // would forge a sheet: none may lose or change data, or say ok wrongly.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -85,11 +86,34 @@ TEST(PlanFaults, AReadFailureNeverWorksOutTheRecordItCutOff) {
                 const std::string where = std::to_string(before + 2);
                 EXPECT_EQ(run.code, 2) << before << " " << workers;
                 EXPECT_EQ(run.error, "varo: plan.csv:" + where + ": reading failed: " + std::strerror(EIO));
-                EXPECT_EQ(LastLine(run.out), cut + ",,,,the input failed here: " + std::strerror(EIO) + ",");
+                EXPECT_EQ(LastLine(run.out), ",,,,,,,the input failed here: " + std::string(std::strerror(EIO)) + ",");
                 EXPECT_EQ(run.warnings.back(),
                           "varo: plan.csv:" + where + ": the input failed here (the record is cut off; it is not worked out)");
                 EXPECT_EQ(Records(run.out).size(), static_cast<std::size_t>(before + 2));
             }
+        }
+    }
+}
+
+// The output is a plan again: a record cut off anywhere must not come back
+// from it as a channel, in either writer's style.
+TEST(PlanFaults, ARecordCutOffIsNoChannelWhenItsOutputIsReadAgain) {
+    const std::string last = "van,L330,171.4875,166.6875";
+    for (const char* separator : {",", ";"}) {
+        std::string header = "unit,model,tx,rx\n", row = "a,L330,171.4875,166.6875\n", cut = last;
+        if (*separator == ';') {
+            for (std::string* text : {&header, &row, &cut}) {
+                std::replace(text->begin(), text->end(), ',', ';');
+                std::replace(text->begin(), text->end(), '.', ',');
+            }
+        }
+        for (std::size_t at = 1; at < cut.size(); ++at) {
+            const std::string text = header + Rows(3, row) + cut.substr(0, at);
+            const PlanRun run = PlanFrom(FailingAfter(text, EIO), *FindPlanWriter("csv"), kInOrder);
+            ASSERT_EQ(run.code, 2) << at;
+            const PlanRun again = PlanFrom(FromText(run.out), *FindPlanWriter("csv"), kInOrder);
+            EXPECT_EQ(again.code, 1) << separator << " cut after " << cut.substr(0, at);
+            EXPECT_EQ(LastLine(again.out).find(cut.substr(0, at)), std::string::npos) << LastLine(again.out);
         }
     }
 }

@@ -27,6 +27,27 @@ inline ByteSource FromText(std::string text, std::size_t step = 1 << 16) {
     };
 }
 
+// Every record as the reader gives it: its lines, its marks and each
+// field's text and whether it was quoted or clean. The grammar alone, or
+// with the reader's quick path.
+inline std::vector<std::string> Described(const std::string& text, std::size_t step = 1 << 16, char separator = ',',
+                                          bool grammar_only = false) {
+    CsvReader reader(FromText(text, step), separator);
+    if (grammar_only) reader.GrammarOnly();
+    CsvRecord r;
+    std::vector<std::string> records;
+    while (reader.Next(r)) {
+        std::string d = std::to_string(r.line) + "-" + std::to_string(r.end_line) +
+                        (r.invalid_text ? " invalid" : "") + (r.too_long ? " long" : "") +
+                        (r.unterminated_quote ? " open" : "") + ":";
+        for (std::size_t i = 0; i < r.count; ++i)
+            d += std::string(" [") + (r.fields[i].quoted ? "q" : "") + (r.fields[i].clean ? "" : "!") + "]" +
+                 std::string(r.Field(i));
+        records.push_back(d);
+    }
+    return records;
+}
+
 struct PlanRun {
     int code = -1;
     std::string out;

@@ -72,23 +72,6 @@ TEST(CsvReader, EdgeCases) {
     }
 }
 
-// Every record as the reader gives it: each field's text and whether it was
-// quoted or clean, the record's marks and its line.
-std::vector<std::string> Described(const std::string& text, std::size_t step) {
-    CsvReader reader(FromText(text, step));
-    CsvRecord r;
-    std::vector<std::string> records;
-    while (reader.Next(r)) {
-        std::string d = std::to_string(r.line) + (r.invalid_text ? " invalid" : "") + (r.too_long ? " long" : "") +
-                        (r.unterminated_quote ? " open" : "") + ":";
-        for (std::size_t i = 0; i < r.count; ++i)
-            d += std::string(" [") + (r.fields[i].quoted ? "q" : "") + (r.fields[i].clean ? "" : "!") + "]" +
-                 std::string(r.Field(i));
-        records.push_back(d);
-    }
-    return records;
-}
-
 // Lines whole in the buffer take a quicker path than lines read a byte at
 // a time; both must give the same records.
 TEST(CsvReader, QuotedFieldsReadTheSameWholeOrByteByByte) {
@@ -385,7 +368,8 @@ TEST(Plan, RowsThatCannotBeReadWholeKeepTheirFieldsAndAreNamedOnStderr) {
         {"a quote open at the end of the input",
          header + "L330,171.4875,166.6875,\"open\nL330,171.4875,166.6875,b\nL310,71,75.5,c\n",
          result_header + "L330,171.4875,166.6875,\"open\nL330,171.4875,166.6875,b\nL310,71,75.5,c\n\",,,,unterminated quote,\n",
-         {"varo: plan.csv:2: unterminated quote (it opens on this line and runs to the end of the input)"}},
+         {"varo: plan.csv:2: unterminated quote (it opens on this line and runs to the end of the input: lines 3 to "
+          "4 are read as its text)"}},
         {"more fields than the header",
          "model,tx,rx,contact\nL330,171.4875,166.6875,Smith, John\n",
          "model,tx,rx,contact,tx_links,rx_synth_mhz,rx_links,status,warning\n"

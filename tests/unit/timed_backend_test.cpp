@@ -37,7 +37,7 @@ public:
 
     void Tone(int, int) override {}
 
-    std::string steps;  // P present, R redraw, W wait for input, I interrupt
+    std::string steps;  // P present, R redraw, W wait for input
     std::vector<std::optional<Clock::time_point>> waits;
     std::size_t arrivals_left() const { return arrivals_.size(); }
 
@@ -77,17 +77,6 @@ private:
 const Screen kScreen{};
 
 // What the display brings, the key the program gets, the steps taken.
-// A wake ends the untimed wait with "" once a waiting key is taken; a timed
-// wait runs its time.
-TEST(TimedBackend, AWakeEndsOnlyTheUntimedWait) {
-    FakeDisplay display({{{KeyCode("a")}}});
-    display.Wake();
-    EXPECT_EQ(display.WaitKeyFor(kScreen, CursorState{}, 10s), "a");
-    EXPECT_EQ(display.WaitKey(kScreen, CursorState{}), "");
-    EXPECT_EQ(display.steps, "IPWPP");
-    EXPECT_THROW(display.WaitKey(kScreen, CursorState{}), SessionEnd);  // the wake was used up
-}
-
 struct LoopCase {
     const char* name;
     std::vector<Arrival> arrivals;
@@ -141,6 +130,25 @@ TEST(TimedBackend, TheTimeLimit) {
         FakeDisplay display({{{}}, {{KeyCode("z")}}});
         EXPECT_EQ(display.WaitKeyFor(kScreen, CursorState{}, 10s), "z");
         EXPECT_EQ(display.steps, "PWPWP");
+    }
+}
+
+// A wake ends the untimed wait in progress or the next one with "", once;
+// a timed wait runs its time, so a missed wake cannot cut short what it shows.
+TEST(TimedBackend, AWakeEndsOnlyTheWaitWithoutATime) {
+    {
+        FakeDisplay display({{{}}, {{KeyCode("a")}}});
+        display.Wake();
+        EXPECT_EQ(display.WaitKey(kScreen, CursorState{}), "");
+        EXPECT_EQ(display.steps, "IP");
+        EXPECT_EQ(display.WaitKey(kScreen, CursorState{}), "a") << "the wake is used up";
+    }
+    {
+        FakeDisplay display({});
+        display.Wake();
+        const auto start = TimedBackend::Clock::now();
+        EXPECT_EQ(display.WaitKeyFor(kScreen, CursorState{}, 30ms), "");
+        EXPECT_GE(TimedBackend::Clock::now() - start, 30ms);
     }
 }
 

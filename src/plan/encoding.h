@@ -1,0 +1,15 @@
+#pragma once
+// A plan's bytes as UTF-8, in whatever encoding a spreadsheet saved them.
+
+#include "plan/csv_reader.h"
+
+namespace varo {
+
+// The source's bytes as UTF-8. A UTF-8 byte-order mark is dropped; after
+// a UTF-16 one (little or big end first, as a spreadsheet saves "Unicode
+// text") the text is converted. A surrogate without its pair comes out as
+// bytes that are not UTF-8, so the reader says so rather than guess; an
+// odd last byte is a character cut off, and the read fails (EILSEQ).
+ByteSource AsUtf8(ByteSource source);
+
+}  // namespace varo

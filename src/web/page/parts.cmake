@@ -1,0 +1,15 @@
+# Inlines the page's parts beside the screen (plans, printing) into the
+# page's markup, style and script.
+set(varo_page_parts)
+set(VARO_PAGE_PARTS_HTML "")
+foreach(part plan.html plan.css print.css plan.js print.js)
+  file(READ ${CMAKE_CURRENT_LIST_DIR}/${part} text)
+  if(part MATCHES "html$")
+    string(APPEND VARO_PAGE_PARTS_HTML "${text}")
+  elseif(part MATCHES "css$")
+    string(APPEND VARO_PAGE_CSS "\n${text}")
+  else()
+    string(APPEND VARO_PAGE_JS "\n${text}")
+  endif()
+  list(APPEND varo_page_parts ${CMAKE_CURRENT_LIST_DIR}/${part})
+endforeach()

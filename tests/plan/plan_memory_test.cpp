@@ -1,0 +1,111 @@
+// Plans that run out of memory at every point a run allocates, and under
+// address-space limits: each ends with the whole output, or with "out of
+// memory" after a part of it, never with fewer rows and a good exit.
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "failing_new.h"
+#include "plan_run.h"
+
+namespace varo {
+namespace {
+
+std::string Rows(int count, const std::string& row) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += row;
+    return text;
+}
+
+constexpr const char* kRow = "L330,171.4875,166.6875,n\n";
+
+// Parts, records long enough to hold a part from being cut, and parts again.
+std::string LongRowsPlan(int rows) {
+    return "model,tx,rx,note\n" + Rows(rows, kRow) + "L330,171.4875,166.6875," + std::string(200000, 'x') + "\n" +
+           Rows(rows, kRow) + "L330,171.4875,166.6875," + std::string(230000, 'y') + "\n" + Rows(rows * 2, kRow);
+}
+
+// A run with allocations failing from the one numbered `first` (-1 for
+// none); only the run's own are counted.
+PlanRun FailingPlan(const std::string& text, unsigned workers, long first, bool every_later,
+                    std::size_t step = 1 << 16, std::size_t out_bytes = 0) {
+    PlanRun run;
+    run.out.reserve(out_bytes);
+    const PlanOutput output{[&](std::string_view s) { run.out += s; return true; },
+                            [&](std::string_view line) { run.warnings.emplace_back(line); }};
+    ByteSource source = FromText(text, step);
+    testing::FailAllocations(first, every_later);
+    try {
+        const PlanOutcome outcome = RunPlan(std::move(source), "plan.csv", *FindPlanWriter("csv"), output,
+                                            {PlanMode::kCompute, workers});
+        testing::StopFailing();
+        run.code = outcome.ExitCode();
+        run.error = outcome.error;
+    } catch (const std::bad_alloc&) {
+        // Only where memory ran out before the run began.
+        testing::StopFailing();
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.warnings.empty());
+        run.code = 2;
+        run.error = "varo: plan.csv: out of memory";
+    }
+    return run;
+}
+
+// What a run that ran out of memory may have written: the start of the
+// whole run's output and diagnostics, and its say.
+void ExpectWholeOrOutOfMemory(const PlanRun& run, const PlanRun& whole, const std::string& where) {
+    if (run == whole) return;
+    EXPECT_EQ(run.code, 2) << where;
+    EXPECT_EQ(run.error, "varo: plan.csv: out of memory") << where;
+    EXPECT_TRUE(whole.out.starts_with(run.out)) << where << ": " << run.out.size() << " of " << whole.out.size();
+    EXPECT_LE(run.warnings.size(), whole.warnings.size()) << where;
+    for (std::size_t i = 0; i < run.warnings.size() && i < whole.warnings.size(); ++i)
+        EXPECT_EQ(run.warnings[i], whole.warnings[i]) << where;
+}
+
+struct Failing {
+    bool every_later;  // memory has run out, or one allocation failed
+    const char* name;
+};
+
+TEST(PlanMemory, AnAllocationFailingAnywhereLosesNoRowSilently) {
+    const std::string text = LongRowsPlan(3000);
+    for (unsigned workers : {kInOrder, 2u, kInParts}) {
+        const PlanRun whole = FailingPlan(text, workers, -1, false);
+        ASSERT_EQ(whole.code, 1);  // the long records are refused
+        const long allocations = testing::Allocations();
+        ASSERT_GT(allocations, 20);
+        // The first allocations one by one, then about two hundred points
+        // across the run (threads make each run's order its own).
+        std::vector<long> points;
+        for (long n = 0; n < allocations; n += n < 60 ? 1 : allocations / 200 + 1) points.push_back(n);
+        for (const Failing failing : {Failing{false, "one failing"}, Failing{true, "all failing"}}) {
+            for (long n : points) {
+                const PlanRun run = FailingPlan(text, workers, n, failing.every_later, 1 << 16, whole.out.size());
+                ExpectWholeOrOutOfMemory(run, whole,
+                                         std::string(failing.name) + " from " + std::to_string(n) + " of " +
+                                             std::to_string(allocations) + ", workers " + std::to_string(workers));
+            }
+        }
+    }
+}
+
+// A pipe's or a terminal's few bytes a read cross every part edge at
+// another place, where the intake grows by small steps.
+TEST(PlanMemory, ReadsOfAFewBytesLoseNoneWhenMemoryRunsOut) {
+    const std::string text = "model,tx,rx\n" + Rows(12000, "L330,171.4875,166.6875\n");
+    for (std::size_t step : {std::size_t{4093}, std::size_t{65537}}) {
+        const PlanRun whole = FailingPlan(text, kInParts, -1, false, step);
+        const long allocations = testing::Allocations();
+        for (long n = 0; n < allocations; n += allocations / 150 + 1) {
+            const PlanRun run = FailingPlan(text, kInParts, n, false, step, whole.out.size());
+            ExpectWholeOrOutOfMemory(run, whole, "step " + std::to_string(step) + ", failing " + std::to_string(n));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace varo

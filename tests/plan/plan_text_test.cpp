@@ -1,0 +1,180 @@
+// Plans as spreadsheets save them: headers after blank lines, Excel's
+// separator hint, UTF-16, and a quote left open before many rows.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "plan_run.h"
+
+namespace varo {
+namespace {
+
+constexpr std::size_t kSteps[] = {1 << 16, 7};
+constexpr unsigned kWorkers[] = {kInOrder, kInParts};
+
+std::string Rows(const std::string& row, int count) {
+    std::string rows;
+    for (int i = 0; i < count; ++i) rows += row;
+    return rows;
+}
+
+// Every way of reading a plan gives the same run.
+PlanRun RunEveryWay(const std::string& text, PlanMode mode = PlanMode::kCompute) {
+    const PlanRun first = Plan(text, "csv", mode);
+    for (std::size_t step : kSteps)
+        for (unsigned workers : kWorkers)
+            EXPECT_EQ(Plan(text, "csv", mode, step, workers), first) << step << " bytes a read, " << workers;
+    return first;
+}
+
+// A quote left open takes the rest of the input as its text, however much
+// follows: the row is refused for it, and the lines it takes are named.
+TEST(PlanText, AQuoteLeftOpenIsCalledSoAndNamesTheLinesItTakes) {
+    const std::string header = "model,tx,rx,note\n";
+    const std::string open = "L330,171.4875,166.6875,\"oops\n";
+    for (const char* line_end : {"\n", "\r\n"}) {
+        for (int rows : {3, 3000, 12000}) {  // under, over and far over a record's limit and a part
+            std::string after = Rows(std::string("L330,171.4875,166.6875,n") + line_end, rows);
+            const PlanRun run = RunEveryWay(header + open + after);
+            EXPECT_EQ(run.code, 1);
+            const std::size_t header_end = run.out.find('\n') + 1;
+            const std::string row = run.out.substr(header_end);
+            EXPECT_TRUE(row.starts_with("L330,171.4875,166.6875,")) << rows;
+            EXPECT_TRUE(row.ends_with(",,,,unterminated quote,\n")) << rows;
+            EXPECT_EQ(run.warnings, (std::vector<std::string>{
+                                        "varo: plan.csv:2: unterminated quote (it opens on this line and runs to the "
+                                        "end of the input: lines 3 to " + std::to_string(rows + 2) +
+                                        " are read as its text)"}))
+                << rows;
+        }
+    }
+}
+
+const std::string kSemicolonRow = "L330;171,4875;166,6875\n";
+const std::string kSemicolonResult =
+    "model;tx;rx;tx_links;rx_synth_mhz;rx_links;status;warning\n"
+    "L330;171,4875;166,6875;N9 N7 N5 N3 N2 N0 A5 A2 A1;145,2875;N9 N6 N2 N0 A2 A1;ok;\n";
+
+// The separator is the header's own, wherever the header starts and
+// whatever its first cell holds.
+TEST(PlanText, TheSeparatorIsTheHeadersWhateverComesBeforeIt) {
+    struct Case { const char* name; std::string before; };
+    const Case cases[] = {
+        {"a line of blanks", "   \n"},
+        {"a byte-order mark and a blank line", "\xEF\xBB\xBF\r\n"},
+        {"blank lines of every line end", "\r\n\n \r\r \n"},
+        {"Excel's hint", "sep=;\n"},
+        {"Excel's hint in capitals with a CRLF", "SEP=;\r\n"},
+        {"a byte-order mark and Excel's hint", "\xEF\xBB\xBFsep=;\n"},
+    };
+    for (const Case& k : cases) {
+        const PlanRun run = RunEveryWay(k.before + "model;tx;rx\n" + kSemicolonRow);
+        EXPECT_EQ(run.out, kSemicolonResult) << k.name;
+        EXPECT_EQ(run.code, 0) << k.name << run.error;
+    }
+    // A line break in the first cell (Excel's Alt-Enter) is the cell's.
+    const PlanRun broken = RunEveryWay("\"unit\nname\";model;tx;rx\nvan;" + kSemicolonRow);
+    EXPECT_EQ(broken.out,
+              "\"unit\nname\";model;tx;rx;tx_links;rx_synth_mhz;rx_links;status;warning\n"
+              "van;L330;171,4875;166,6875;N9 N7 N5 N3 N2 N0 A5 A2 A1;145,2875;N9 N6 N2 N0 A2 A1;ok;\n");
+    // The header's line is where it is, blank lines and hint counted; a
+    // hint is the first line or none.
+    EXPECT_EQ(Plan("\n  \nsep=;\nmodel;tx;rx\n").error,
+              "varo: plan.csv:3: the header has no 'model' column (a plan needs model, tx and rx)");
+    EXPECT_EQ(Plan("sep=;\r\n\nunit;tx;rx\n").error,
+              "varo: plan.csv:3: the header has no 'model' column (a plan needs model, tx and rx)");
+}
+
+// Excel's hint names any separator; it outweighs what the header has most of.
+TEST(PlanText, ExcelsSeparatorHintIsHonoured) {
+    const PlanRun bar = RunEveryWay("sep=|\nmodel|tx|rx|note\nL330|171,4875||\"a|b\"\n");
+    EXPECT_EQ(bar.out, "model|tx|rx|note|tx_links|rx_synth_mhz|rx_links|status|warning\n"
+                       "L330|171,4875||\"a|b\"|N9 N7 N5 N3 N2 N0 A5 A2 A1|||ok|\n");
+    const PlanRun comma = RunEveryWay("sep=,\nmodel,tx,rx,a;b;c;d\nL330,171.4875,,\n");
+    EXPECT_EQ(comma.out, "model,tx,rx,a;b;c;d,tx_links,rx_synth_mhz,rx_links,status,warning\n"
+                         "L330,171.4875,,,N9 N7 N5 N3 N2 N0 A5 A2 A1,,,ok,\n");
+    // Not a hint: a line that only starts so is the header.
+    EXPECT_EQ(Plan("sep=;x\nmodel;tx;rx\n").error,
+              "varo: plan.csv:1: the header has no 'model' column (a plan needs model, tx and rx)");
+}
+
+std::string Utf16(const std::string& ascii_and_latin1, bool big_endian) {
+    std::string bytes = big_endian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char c : ascii_and_latin1) {
+        const std::string unit{'\0', c};
+        bytes += big_endian ? unit : std::string{c, '\0'};
+    }
+    return bytes;
+}
+
+// A spreadsheet's "Unicode text" is read as the same plan in UTF-8; the
+// output is UTF-8.
+TEST(PlanText, UnicodeTextIsReadAsUtf8) {
+    const std::string tabs = "model\ttx\trx\tnote\r\nL330\t171,4875\t166,6875\t\xE9t\xE9\r\n";
+    const std::string want = "model\ttx\trx\tnote\ttx_links\trx_synth_mhz\trx_links\tstatus\twarning\n"
+                             "L330\t171,4875\t166,6875\t\xC3\xA9t\xC3\xA9\tN9 N7 N5 N3 N2 N0 A5 A2 A1\t145,2875\t"
+                             "N9 N6 N2 N0 A2 A1\tok\t\n";
+    for (bool big_endian : {false, true}) {
+        const PlanRun run = RunEveryWay(Utf16(tabs, big_endian));
+        EXPECT_EQ(run.out, want) << big_endian;
+        EXPECT_EQ(run.code, 0) << run.error;
+    }
+    // Cut off inside a character: the record it cuts is not worked out.
+    const std::string cut = Utf16("model,tx,rx\nL330,171.4875,166.6875\n", false);
+    const PlanRun odd = RunEveryWay(cut.substr(0, cut.size() - 7));
+    EXPECT_EQ(odd.code, 2);
+    EXPECT_TRUE(odd.error.starts_with("varo: plan.csv:2: reading failed: ")) << odd.error;
+    EXPECT_EQ(odd.out.find("ok"), std::string::npos) << odd.out;
+}
+
+}  // namespace
+}  // namespace varo
+
+namespace varo {
+namespace {
+
+// The last column of each row of the output, read back.
+std::vector<std::string> LastColumn(const std::string& out, char separator) {
+    CsvReader reader(FromText(out), separator);
+    CsvRecord r;
+    std::vector<std::string> last;
+    while (reader.Next(r)) last.emplace_back(r.Field(r.count - 1));
+    last.erase(last.begin());  // the header's
+    return last;
+}
+
+// A check says what it found in the user's own words, and its numbers in the plan's style.
+TEST(PlanText, ACheckQuotesTheUsersTextAsItCame) {
+    const std::string plan = "model;tx;rx;tx_links\n"
+                             "L330;171,4875;;N9 N7 N5 N3 N2 N0 A5 A2\xA0" "A1\n"  // a Latin-1 no-break space
+                             "L330;171,4875;;N9 N7 Z1.5\n"
+                             "L330;171,4875;;N9 N7 N5 N3 N2 N0 A5 A2 A0\n";
+    const PlanRun run = RunEveryWay(plan, PlanMode::kCheck);
+    EXPECT_EQ(run.code, 1);
+    const std::vector<std::string> checks = LastColumn(run.out, ';');
+    ASSERT_EQ(checks.size(), 3u) << run.out;
+    EXPECT_EQ(checks[0], "tx links cannot be read (see the warning)");
+    EXPECT_TRUE(checks[1].starts_with("tx links: 'Z1.5' is not a link of this board")) << checks[1];
+    EXPECT_EQ(checks[2], "tx links set 171,48125 MHz");
+}
+
+// The sheet's frequencies are in the plan's style, as its warnings are.
+TEST(PlanText, TheSheetWritesFrequenciesInThePlansStyle) {
+    struct Case { std::string plan; std::vector<std::string> lines; };
+    const Case cases[] = {
+        {"model;tx;rx\nL330;171,487;166,6875\n",
+         {"  Transmit  171,487 MHz", "            tx 171,4870 MHz is off the 6,25 kHz raster: the links set 171,48125 MHz",
+          "  Receive   166,6875 MHz, synthesiser 145,2875 MHz"}},
+        {"model,tx,rx\nL330,171.487,166.6875\n",
+         {"  Transmit  171.487 MHz", "            tx 171.4870 MHz is off the 6.25 kHz raster: the links set 171.48125 MHz",
+          "  Receive   166.6875 MHz, synthesiser 145.2875 MHz"}},
+    };
+    for (const Case& k : cases) {
+        const std::string sheet = Plan(k.plan, "sheet").out;
+        for (const std::string& line : k.lines) EXPECT_NE(sheet.find("\n" + line + "\n"), std::string::npos) << line << "\n" << sheet;
+    }
+}
+
+}  // namespace
+}  // namespace varo

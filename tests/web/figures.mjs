@@ -1,0 +1,135 @@
+// The page's figures beside the native program's: its size, the time to the
+// first screen and from a key to the next frame, a 100 000-row plan in the
+// page and natively on one core; and screenshots of both screens at desktop
+// and phone sizes. Run: node figures.mjs [SCREENSHOT_FOLDER]
+import { execFileSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { gzipSync } from "node:zlib";
+import { launch, nativeVaro, open, pagePath, pageUrl, typicalRunByKeyboard, waitForScreen } from "./page.mjs";
+import { picture } from "./screens.mjs";
+
+const firstScreen = picture("kModelFieldScreen");
+const settingsScreen = picture("kTypicalSettingsScreen");
+const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const shots = process.argv[2];
+
+// Channels on each group's raster, as the plan benchmark writes them.
+function rasterPlan(rows) {
+  const bands = [["L310", 700000, 880000], ["L330", 1360000, 1740000], ["l370", 4000000, 4700000],
+                 ["Helnix", 1600000, 1750000], ["5", 700000, 880000], ["L335", 1360000, 1740000]];
+  let seed = 42;
+  const random = () => (seed = (seed * 1103515245 + 12345) % 2147483648);
+  const mhz = count => `${Math.floor(count / 10000)}.${String(count % 10000).padStart(4, "0")}`;
+  const lines = ["model,tx,rx"];
+  for (let i = 0; i < rows; ++i) {
+    const [model, lo, hi] = bands[i % 6], steps = Math.floor((hi - lo) / 125);
+    lines.push(`${model},${mhz(lo + (random() % steps) * 125)},${mhz(lo + (random() % steps) * 125)}`);
+  }
+  return lines.join("\n") + "\n";
+}
+
+function nativeSeconds(plan, runs) {
+  const times = [];
+  for (let i = 0; i < runs; ++i) {
+    const started = process.hrtime.bigint();
+    try {
+      execFileSync("taskset", ["-c", "3", nativeVaro, "--plan", plan], { stdio: ["ignore", "ignore", "ignore"] });
+    } catch (e) {
+      if (typeof e.status !== "number") throw e;
+    }
+    times.push(Number(process.hrtime.bigint() - started) / 1e6);
+  }
+  return times;
+}
+
+const html = readFileSync(pagePath);
+console.log(`size: ${html.length} bytes, ${gzipSync(html, { level: 9 }).length} gzipped`);
+
+const browser = await launch();
+try {
+  // The first screen's time after navigation: polled on every change of the rows.
+  const timings = [];
+  for (let i = 0; i < 5; ++i) {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      const seen = () => document.querySelector("[data-row='5']")?.textContent.includes("L310");
+      new MutationObserver((_, observer) => {
+        if (seen()) {
+          window.firstScreenAt = performance.now();
+          observer.disconnect();
+        }
+      }).observe(document, { subtree: true, childList: true, characterData: true });
+    });
+    await page.goto(pageUrl);
+    await waitForScreen(page, firstScreen);
+    timings.push(await page.evaluate(() => window.firstScreenAt));
+    await page.close();
+  }
+  console.log(`first screen after navigation: median ${median(timings).toFixed(0)} ms (${timings.map(t => t.toFixed(0)).join(", ")})`);
+
+  // From a key's event to the frame that shows its change.
+  const page = await open(browser);
+  await waitForScreen(page, firstScreen);
+  await page.keyboard.press("ArrowRight");
+  await page.keyboard.press("Enter");
+  await page.evaluate(() => {
+    window.keyTimes = [];
+    document.addEventListener("keydown", () => {
+      const pressed = performance.now();
+      new MutationObserver((_, observer) => {
+        observer.disconnect();
+        requestAnimationFrame(() => window.keyTimes.push({ change: performance.now() - pressed }));
+      }).observe(document.getElementById("screen"), { subtree: true, childList: true, characterData: true, attributes: true });
+    }, true);
+  });
+  for (const ch of "171.4875") {
+    await page.keyboard.type(ch);
+    await new Promise(r => setTimeout(r, 60));
+  }
+  for (let i = 0; i < 8; ++i) {
+    await page.keyboard.press(i % 2 ? "ArrowRight" : "ArrowLeft");
+    await new Promise(r => setTimeout(r, 60));
+  }
+  const keyTimes = (await page.evaluate(() => window.keyTimes)).map(t => t.change);
+  console.log(`key to next frame: median ${median(keyTimes).toFixed(1)} ms, most ${Math.max(...keyTimes).toFixed(1)} ms over ${keyTimes.length} keys`);
+
+  // A 100 000-row plan in the page, beside the native program on one core.
+  const folder = mkdtempSync(join(tmpdir(), "varo-figures-"));
+  const plan = join(folder, "raster.csv");
+  writeFileSync(plan, rasterPlan(100000));
+  const native = nativeSeconds(plan, 7);
+  const inPage = [];
+  for (let i = 0; i < 5; ++i) {
+    const fresh = await open(browser);
+    await waitForScreen(fresh, firstScreen);
+    await (await fresh.$("[data-plan-input]")).uploadFile(plan);
+    await fresh.waitForSelector("[data-plan-status][data-exit-code]");
+    inPage.push(Number(await fresh.$eval("[data-plan-output]", a => a.dataset.milliseconds)));
+    await fresh.close();
+  }
+  console.log(`plan of 100000 rows: page ${median(inPage).toFixed(0)} ms median (${inPage.map(t => t.toFixed(0)).join(", ")}; each a fresh page), ` +
+              `native on one core ${median(native).toFixed(0)} ms median (${native.map(t => t.toFixed(0)).join(", ")}): ` +
+              `${(median(inPage) / median(native)).toFixed(2)} times`);
+
+  if (shots) {
+    mkdirSync(shots, { recursive: true });
+    const sizes = { desktop: { width: 1280, height: 800 },
+                    phone: { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 },
+                    landscape: { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 3 } };
+    for (const [name, viewport] of Object.entries(sizes)) {
+      const shot = await open(browser, viewport);
+      await waitForScreen(shot, firstScreen);
+      await shot.screenshot({ path: join(shots, `${name}-first.png`) });
+      await typicalRunByKeyboard(shot);
+      await waitForScreen(shot, settingsScreen);
+      await shot.screenshot({ path: join(shots, `${name}-settings.png`) });
+      const scroll = await shot.evaluate(() => [document.documentElement.scrollWidth, document.documentElement.clientWidth]);
+      console.log(`${name}: page ${scroll[0]} px wide in a window of ${scroll[1]} px`);
+      await shot.close();
+    }
+  }
+} finally {
+  await browser.close();
+}

@@ -1,0 +1,92 @@
+// Opens the page in headless chromium from file:// and reads its screen:
+// what the end-to-end tests and the figures share.
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdtempSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { fileURLToPath, pathToFileURL } from "node:url";
+import puppeteer from "puppeteer-core";
+
+const root = fileURLToPath(new URL("../..", import.meta.url));
+export const pagePath = resolve(root, process.env.VARO_PAGE ?? "build-web/varo.html");
+export const pageUrl = pathToFileURL(pagePath).href;
+// The native program, for what the page must equal byte for byte.
+export const nativeVaro = resolve(root, process.env.VARO_NATIVE ?? "build/varo");
+
+export function runNative(args, options = {}) {
+  if (!existsSync(nativeVaro)) throw new Error(`no native varo at ${nativeVaro}; set VARO_NATIVE`);
+  try {
+    return { code: 0, stdout: execFileSync(nativeVaro, args, { env: { ...process.env, LC_ALL: "C.UTF-8" }, ...options }) };
+  } catch (e) {
+    if (typeof e.status !== "number") throw e;
+    return { code: e.status, stdout: e.stdout, stderr: e.stderr };
+  }
+}
+
+export async function launch() {
+  return puppeteer.launch({
+    executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
+    headless: true,
+    // CI runs as root, where chromium's sandbox cannot start.
+    args: ["--no-sandbox", "--headless=new", "--disable-gpu", "--no-first-run"],
+  });
+}
+
+export async function open(browser, viewport = { width: 1280, height: 800 }) {
+  const page = await browser.newPage();
+  await page.setViewport(viewport);
+  const failures = [];
+  page.on("pageerror", e => failures.push(String(e)));
+  // The page must load nothing from anywhere: every request but its own file fails the test.
+  page.on("request", request => {
+    if (request.url() !== pageUrl && !request.url().startsWith("blob:") && !request.url().startsWith("data:"))
+      failures.push(`request: ${request.url()}`);
+  });
+  page.failures = failures;
+  await page.goto(pageUrl);
+  return page;
+}
+
+export async function rows(page) {
+  return page.$$eval("[data-row]", els => els.map(e => e.textContent));
+}
+
+// Waits until the screen shows these lines; on a timeout the error shows
+// the screen as it was.
+export async function waitForScreen(page, lines, timeout = 5000) {
+  try {
+    await page.waitForFunction(
+      want => {
+        const got = Array.from(document.querySelectorAll("[data-row]"), e => e.textContent);
+        return got.length === want.length && got.every((line, i) => line === want[i]);
+      },
+      { timeout, polling: "mutation" }, lines);
+  } catch (e) {
+    const shown = (await rows(page)).join("\n");
+    throw new Error(`screen not as expected; it shows:\n${shown}\nwanted:\n${lines.join("\n")}`);
+  }
+}
+
+export async function waitForRow(page, row, pattern, timeout = 5000) {
+  await page.waitForFunction(
+    (r, source) => new RegExp(source).test(document.querySelector(`[data-row="${r}"]`).textContent),
+    { timeout, polling: "mutation" }, row, pattern.source);
+}
+
+// The typical run from the keyboard: the VHF high-band model, 171.4875 and 166.6875.
+export async function typicalRunByKeyboard(page) {
+  await page.keyboard.press("ArrowRight");
+  await page.keyboard.press("Enter");
+  await page.keyboard.type("171.4875");
+  await page.keyboard.press("Enter");
+  await page.keyboard.type("166.6875");
+  await page.keyboard.press("Enter");
+}
+
+// Downloads go to a folder of the test's own.
+export async function downloadsTo(browser) {
+  const folder = mkdtempSync(join(tmpdir(), "varo-web-"));
+  const session = await browser.target().createCDPSession();
+  await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: folder });
+  return folder;
+}

@@ -1,0 +1,31 @@
+// Stand-in printing commands for the print tests on Windows: `copy` writes
+// its input to its output, `never` does not end, `leave` starts `hold`
+// (which keeps the output open for a while) and ends at once.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+int main(int argc, char** argv) {
+    const char* mode = argc > 1 ? argv[1] : "copy";
+    if (std::strcmp(mode, "never") == 0) {
+        Sleep(INFINITE);
+    } else if (std::strcmp(mode, "hold") == 0) {
+        Sleep(15000);
+    } else if (std::strcmp(mode, "leave") == 0) {
+        char self[MAX_PATH];
+        GetModuleFileNameA(nullptr, self, MAX_PATH);
+        std::string line = "\"" + std::string(self) + "\" hold";
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process{};
+        if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process))
+            return 2;
+        std::printf("left one running\n");
+    } else {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) std::fwrite(buffer, 1, n, stdout);
+    }
+    return 0;
+}

@@ -1,0 +1,95 @@
+#!/bin/bash
+# The print key of varo.exe in the Windows console under wine, in a tmux
+# pane: a command named by a quoted path with blanks gets the sheet; one
+# that never ends leaves the screen answering keys, and Ctrl-C ends the
+# program at once and the command with it; one that leaves a child running
+# answers as soon as it has ended itself; without VARO_PRINT it says how to
+# set one.
+#   print_test.sh WINE VARO_EXE HELPER_EXE
+set -u
+wine=$1 varo=$(realpath "$2") helper=$(realpath "$3")
+export WINEDEBUG=-all
+export WINEPREFIX=${WINEPREFIX:-$(cd "$(dirname "$varo")" && pwd)/wineprefix}
+session=varo-print-$$
+work=$(mktemp -d)
+trap 'tmux kill-session -t "$session" 2>/dev/null; rm -rf "$work"' EXIT
+failed=0 passed=0
+fail() { echo "FAIL: $1"; failed=$((failed + 1)); }
+pass() { echo "ok: $1"; passed=$((passed + 1)); }
+
+"$wine" wineboot -i >/dev/null 2>&1
+mkdir -p "$work/my tools"
+cp "$helper" "$work/my tools/print helper.exe"
+tool=$("$wine" winepath -w "$work/my tools/print helper.exe" 2>/dev/null)
+
+row() { tmux capture-pane -p -t "$session" | sed -n "${1}p"; }
+# ROW TEXT [TENTHS]: wait until the row shows the text.
+wait_row() {
+    for _ in $(seq "${3:-100}"); do
+        row "$1" | grep -qF -- "$2" && return 0
+        sleep 0.1
+    done
+    return 1
+}
+helpers_running() { pgrep -f "print helper.exe" >/dev/null; }
+
+# VARO_PRINT: start varo.exe with it and go to the settings screen.
+start() {
+    tmux kill-session -t "$session" 2>/dev/null
+    rm -f "$work/status"
+    printf '%s' "$1" > "$work/print"
+    tmux new-session -d -s "$session" -x 80 -y 25 \
+        "cd '$work'; VARO_PRINT=\"\$(cat print)\" WINEDEBUG=-all WINEPREFIX='$WINEPREFIX' '$wine' '$varo'; echo \$? > status; sleep 60"
+    wait_row 22 "to select the model" 200 || return 1
+    for key in Right Enter 1 7 1 . 4 8 7 5 Enter 1 6 6 . 6 8 7 5 Enter; do
+        tmux send-keys -t "$session" "$key"
+    done
+    wait_row 19 "Transmit Settings"
+}
+ended_with() {  # CODE TENTHS
+    for _ in $(seq "$2"); do
+        [ -s "$work/status" ] && break
+        sleep 0.1
+    done
+    [ "$(cat "$work/status" 2>/dev/null)" = "$1" ]
+}
+
+start "\"$tool\" > \"printed 2.txt\"" || fail "the settings screen did not come"
+tmux send-keys -t "$session" C-p
+if wait_row 17 "Printed: sent to \"$tool\"" 50 && [ -s "$work/printed 2.txt" ] &&
+    grep -q "171.4875" "$work/printed 2.txt"; then
+    pass "a quoted program path with blanks prints"
+else
+    fail "a quoted program path with blanks: '$(row 17)'"
+fi
+tmux send-keys -t "$session" Escape
+ended_with 0 50 || fail "Esc did not end the program with 0"
+
+start "\"$tool\" never" || fail "the settings screen did not come"
+tmux send-keys -t "$session" C-p
+wait_row 17 "Printing: waiting for VARO_PRINT" 50 || fail "no word that the print runs: '$(row 17)'"
+helpers_running || fail "the command that never ends is not running"
+tmux send-keys -t "$session" x Space
+sleep 1
+wait_row 19 "Transmit Settings" 10 && wait_row 17 "Printing: waiting" 10 ||
+    fail "keys while printing: the screen changed"
+tmux send-keys -t "$session" C-c
+if ended_with 130 15; then pass "Ctrl-C while printing ends at once with 130"; else fail "Ctrl-C while printing: '$(cat "$work/status" 2>/dev/null)'"; fi
+sleep 0.5
+if helpers_running; then fail "the command outlived the program"; else pass "the command ends with the program"; fi
+
+start "" || fail "the settings screen did not come"
+tmux send-keys -t "$session" C-p
+if wait_row 17 "Printing failed: set VARO_PRINT to a printing command" 30; then pass "without VARO_PRINT it says what to do"; else fail "without VARO_PRINT: '$(row 17)'"; fi
+tmux send-keys -t "$session" Escape
+ended_with 0 50 || fail "Esc did not end the program with 0"
+
+start "\"$tool\" leave" || fail "the settings screen did not come"
+tmux send-keys -t "$session" C-p
+if wait_row 17 "Printed: sent to" 30; then pass "a command that leaves a child answers at once"; else fail "leaving a child: '$(row 17)'"; fi
+tmux send-keys -t "$session" Escape
+ended_with 0 50 || fail "Esc after the print did not end with 0"
+pkill -f "print helper.exe hold" 2>/dev/null
+
+echo "$passed passed, $failed failed"
+[ "$failed" = 0 ]
