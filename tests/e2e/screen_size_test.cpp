@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <ostream>
 #include <string>
 
 #include "pty_session.h"
@@ -133,6 +134,78 @@ TEST(Printing, CtrlPSendsTheSheetToVaroPrint) {
     f.Send(" ");
     ASSERT_TRUE(f.WaitForText(22, "to select the model"));
 }
+
+// The PC colour a terminal's palette index stands for: the 16 ANSI
+// colours in the PC's order, and the xterm palette's brown.
+int PcColourOf(int index) {
+    constexpr int kAnsiToPc[] = {0, 4, 2, 6, 1, 5, 3, 7};
+    if (index == 130) return 6;
+    if (index < 0 || index > 15) return -1;
+    return (index & 8) + kAnsiToPc[index & 7];
+}
+
+// What the terminal shows as a colour picture (see screens::ColourMark).
+std::string ShownColours(const PtySession& s) {
+    std::string picture;
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            const ScreenCell cell = s.Cell(row, column);
+            const int fg = PcColourOf(cell.fg), bg = PcColourOf(cell.bg);
+            const bool blank = cell.text.empty() || cell.text == U" ";
+            if (fg < 0 || bg < 0 || bg > 7 || cell.reverse || cell.blink) picture += '?';
+            else picture += screens::ColourMark(blank ? ' ' : 'x', static_cast<std::uint8_t>(bg << 4 | fg));
+        }
+        picture += '\n';
+    }
+    return picture;
+}
+
+struct PrintCase {
+    const char* name;
+    const char* term;
+    const char* command;
+    const char* answer;
+};
+
+// After a print, whether it worked or not, Space brings the form back as it
+// is without one: every cell's character and colour, on terminals with 256
+// and with 16 colours.
+class PrintThenForm : public ::testing::TestWithParam<PrintCase> {};
+void PrintTo(const PrintCase& c, std::ostream* out) { *out << c.name; }
+
+TEST_P(PrintThenForm, TheFormHasItsOwnColoursAgain) {
+    SessionOptions options;
+    options.env["TERM"] = GetParam().term;
+    options.env["VARO_PRINT"] = GetParam().command;
+    PtySession s(options);
+    ASSERT_TRUE(s.WaitForText(22, "to select the model"));
+    s.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
+    ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
+    s.Settle();
+    EXPECT_EQ(ShownColours(s), screens::Picture(screens::kTypicalSettingsColours));
+    s.Type("<C-p>");
+    ASSERT_TRUE(s.WaitForText(17, GetParam().answer));
+    EXPECT_EQ(PcColourOf(s.Cell(17, 40).fg), 15);  // the answer in the message colours
+    s.Send(" ");
+    ASSERT_TRUE(s.WaitForText(22, "to select the model"));
+    s.Settle();
+    EXPECT_EQ(Shown(s, 25), screens::Picture(screens::kBackOnTheFormScreen));
+    EXPECT_EQ(ShownColours(s), screens::Picture(screens::kBackOnTheFormColours));
+    s.Type("<Esc>");
+    ASSERT_TRUE(s.WaitForText(10, "abort"));
+    s.Send("y");
+    EXPECT_EQ(s.WaitExit(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, PrintThenForm,
+    ::testing::Values(PrintCase{"printed", "xterm-256color", "cat > /dev/null", "Printed: sent to cat > /dev/null"},
+                      PrintCase{"failed", "xterm-256color", "echo 'no such printer' >&2; exit 3",
+                                "Printing failed: no such printer"},
+                      PrintCase{"printed_16_colours", "xterm-16color", "cat > /dev/null",
+                                "Printed: sent to cat > /dev/null"},
+                      PrintCase{"failed_in_screen", "screen-256color", "exit 1", "Printing failed"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace varo::e2e
