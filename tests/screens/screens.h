@@ -166,6 +166,19 @@ inline constexpr std::string_view kBackOnTheFormColours = R"(
 66666666666666666666666666666666666666666666666666666666666666666666666666666666
 )";
 
+// A colour picture as a display without colours shows it: p plain, b
+// bright, r reversed, as the PC's monochrome display has it (text on grey
+// reversed, bright colours on black bright, the others plain); blanks by
+// their paper as before.
+inline std::string MonoPicture(std::string colours) {
+    for (char& mark : colours) {
+        if (mark >= '0' && mark <= '7') mark = 'p';
+        else if ((mark >= '8' && mark <= '9') || (mark >= 'A' && mark <= 'F')) mark = 'b';
+        else if (mark >= 'g' && mark <= 'v') mark = 'r';
+    }
+    return colours;
+}
+
 // A picture as a string to compare, without its opening line break.
 inline std::string Picture(std::string_view raw) { return std::string(raw.substr(1)); }
 

@@ -52,17 +52,6 @@ char MonoMark(bool blank, WORD attr, WORD user) {
     return attr == (user | FOREGROUND_INTENSITY) ? 'b' : '?';
 }
 
-// A colour picture as a monochrome display shows it: text on grey
-// reversed, bright colours on black bright, the others plain.
-std::string MonoOf(std::string colours) {
-    for (char& mark : colours) {
-        if (mark >= '0' && mark <= '7') mark = 'p';
-        else if ((mark >= '8' && mark <= '9') || (mark >= 'A' && mark <= 'F')) mark = 'b';
-        else if (mark >= 'g' && mark <= 'v') mark = 'r';
-    }
-    return colours;
-}
-
 DWORD FindProgram() {
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     PROCESSENTRY32W entry{};
@@ -140,7 +129,7 @@ std::string Differences(const Expected& want, const Read& read, std::optional<WO
     if (read.picture != picture) out += "the screen shows:\n" + read.picture + "instead of:\n" + picture;
     if (mono || !want.colour_picture.empty()) {
         const std::string colours = varo::screens::Picture(want.colour_picture);
-        const std::string expected = mono ? MonoOf(colours) : colours;
+        const std::string expected = mono ? varo::screens::MonoPicture(colours) : colours;
         const std::string shown = ColourPicture(read, mono);
         if (shown != expected) out += "the colours are:\n" + shown + "instead of:\n" + expected;
         return out;
