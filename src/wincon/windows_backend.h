@@ -15,7 +15,7 @@
 #include "console/backend.h"
 #include "console/open_backend.h"
 #include "console/placement.h"
-#include "wincon/key_events.h"
+#include "console/key_events.h"
 
 namespace varo {
 
