@@ -16,6 +16,16 @@ trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAIL: $1"; failed=1; }
 
+# The program's manifest and version, as Windows reads them: Explorer's
+# details and the code page the system gives it.
+version=$(sed -n 's/^project.varo VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+strings -a "$varo" | grep -q '<activeCodePage [^>]*>UTF-8</activeCodePage>' || fail "the manifest does not ask for UTF-8"
+resources=$(strings -el "$varo" | tr '\n' '|')
+for pair in "ProductName|varo" "ProductVersion|$version" "FileVersion|$version" "OriginalFilename|varo.exe" \
+            "FileDescription|varo: the synthesiser links"; do
+    [[ "$resources" == *"|$pair"* ]] || fail "the version resource lacks $pair"
+done
+
 "$wine" "$varo" --plan "$source/tests/plan/golden/plan.csv" > "$work/out.csv" 2> "$work/err.txt"
 code=$?
 [ "$code" = 1 ] || fail "the golden plan ended with $code, not 1"
