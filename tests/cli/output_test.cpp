@@ -27,7 +27,7 @@ TEST(Output, WholeCharactersLeaveACutCharacterForTheNextWrite) {
         {"\x80\x80\x80\x80", 4},              // not UTF-8: sent as it is
         {"a\xC3\xA4\xC3", 3},
     };
-    for (const Case& c : cases) EXPECT_EQ(WholeCharacters(c.text), c.whole) << testing::PrintToString(c.text);
+    for (const Case& c : cases) EXPECT_EQ(WholeCharacters(c.text), c.whole) << ::testing::PrintToString(c.text);
 }
 
 }  // namespace
