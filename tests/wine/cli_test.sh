@@ -60,8 +60,8 @@ plan=$("$wine" winepath -w "$work/fleet.csv" 2>/dev/null)
 grep -q "it is also the output" "$work/said.txt" || fail "a plan that is also its output was not refused"
 cmp -s "$work/fleet.csv" "$source/examples/fleet.csv" || fail "the plan was written to"
 
-# In the console (a tmux pane at code page 437): a plan's text shows as it
-# reads, where UTF-8 bytes would show as 437's characters (B├ñckerei), and
+# In the console (a tmux pane at code page 437): a plan's and a sheet's
+# text show as they read, where UTF-8 bytes would show as 437's characters (B├ñckerei), and
 # Ctrl-C during a plan that is still reading says so and ends with 130.
 if [ -n "$tmux" ]; then
     session=varo-wine-cli-$$
@@ -85,6 +85,10 @@ if [ -n "$tmux" ]; then
     grep -q "^Bäckerei 計画 план,L330,171.4875,166.6875,N9 N7 N5 N3 N2 N0 A5 A2 A1," "$work/shown.txt" ||
         fail "a plan's text in the console does not read as it is: $(head -3 "$work/shown.txt")"
     "$wine" "$varo" --plan "$work/text.csv" | grep -q "^Bäckerei 計画 план,L330" || fail "a plan's text in a pipe is not UTF-8"
+    in_pane "'$wine' '$varo' --plan text.csv --format sheet"
+    wait_for_code
+    tmux capture-pane -p -S -100 -t "$session" | grep -qx "  unit: Bäckerei 計画 план" ||
+        fail "a sheet's text in the console does not read as it is"
 
     mkfifo "$work/in"
     in_pane "'$wine' '$varo' --plan - < in > interrupted.csv"
