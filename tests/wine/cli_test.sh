@@ -1,10 +1,10 @@
 #!/bin/bash
-# The command-line faces of varo.exe under wine: a plan gives the golden
-# output of the Linux program byte for byte with its exit code, also from
-# and to folders and files named in other scripts (redirected by cmd, as on
-# Windows, and named directly), and a plan that is also the output is
-# refused; in the console, a plan's text reads as it is and Ctrl-C during a
-# plan says so.
+# The command-line faces of varo.exe under wine: its manifest and version;
+# a plan gives the golden output of the Linux program byte for byte with its
+# exit code, also from and to folders and files named in other scripts
+# (redirected by cmd, as on Windows, and named directly), and a plan that is
+# also the output is refused; in the console, a plan's and a sheet's text
+# read as they are and Ctrl-C during a plan says so.
 #   cli_test.sh WINE VARO_EXE SOURCE_DIR
 set -u
 wine=$1 varo=$(realpath "$2") source=$3
@@ -43,7 +43,7 @@ for name in "план дир" планы 計画 "😀 эмодзи" 😀; do
         [ "$code" = 1 ] || fail "the plan $name ended with $code, not 1: $(cat "$work/err.txt")"
         cmp -s "$work/$name/out.csv" "$source/tests/plan/golden/computed.csv" || fail "the plan $name: its output differs"
     fi
-    # Named from its own folder, the path relative, as the user types it.
+    # Named directly, relative to the current folder, as the user types it.
     (cd "$work" && "$wine" "$varo" --plan "$name/$name.csv" > "$work/out.csv" 2> "$work/err.txt")
     code=$?
     [ "$code" = 1 ] || fail "the plan $name/$name.csv ended with $code, not 1: $(cat "$work/err.txt")"
