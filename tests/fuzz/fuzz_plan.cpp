@@ -175,7 +175,7 @@ struct Run {
 
 // Every row repeats the header's columns (the sheet their names), so a
 // wide header makes an output hundreds of times its plan: past this much
-// the run is stopped, and its output not checked, so that searching stays fast.
+// the run is stopped, and only its beginning checked, so that searching stays fast.
 constexpr std::size_t kMostOutput = 8 << 20;
 
 Run RunOnce(std::string_view plan, std::size_t step, std::string_view format, unsigned workers) {
@@ -199,7 +199,13 @@ std::string CommasAsPoints(std::string text) {
 
 void CheckPlan(std::string_view plan, std::size_t step, std::string_view format) {
     const Run run = RunOnce(plan, step, format, 3);
-    if (run.capped) return;
+    if (run.capped) {
+        // Stopped at the cap, each way of reading has written a beginning of the same output.
+        const Run in_order = RunOnce(plan, step, format, 1);
+        const std::size_t both = std::min(run.out.size(), in_order.out.size());
+        Expect(in_order.capped && run.out.compare(0, both, in_order.out, 0, both) == 0, "parts and order differ");
+        return;
+    }
     const int code = run.code;
     const std::string& out = run.out;
     const std::string& error = run.error;
