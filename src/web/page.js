@@ -199,6 +199,8 @@ const VaroPage = (() => {
     }
     flush();
     row.replaceChildren(parts);
+    // The cursor takes the colour of the cell it is on.
+    if (cursorState && cursorState.row === r) placeCursor();
   }
 
   function span(text, attr, classes) {
@@ -284,15 +286,25 @@ const VaroPage = (() => {
     queue(fromKeyboard(e));
   }
 
-  // What a phone's keyboard typed into the hidden input, as keys.
-  function onInput(e) {
-    if (e.inputType && e.inputType.startsWith("delete")) queue(keyEvent(0x08, 8));
-    for (const ch of typing.value) {
-      const code = ch.codePointAt(0);
+  // What a phone's keyboard typed into the hidden input, as keys. Its
+  // decimal pad gives a comma in place of the point where the phone's
+  // language writes decimals so, and then has no point at all: the comma
+  // types the point.
+  function onInput() {
+    for (const typed of typing.value) {
+      const ch = typed === "," ? "." : typed, code = ch.codePointAt(0);
       const digit = code >= 0x30 && code <= 0x39;
       queue(keyEvent(digit ? code : ch === "." ? 0xbe : 0, code));
     }
     typing.value = "";
+  }
+
+  // The input is kept empty, so a delete there changes nothing and sends no
+  // input event: it is taken before.
+  function onBeforeInput(e) {
+    if (!e.inputType || !e.inputType.startsWith("delete")) return;
+    e.preventDefault();
+    queue(keyEvent(0x08, 8));
   }
 
   function onButton(e) {
@@ -366,6 +378,7 @@ const VaroPage = (() => {
   window.addEventListener("resize", fit);
   document.addEventListener("keydown", onKeyDown);
   typing.addEventListener("input", onInput);
+  typing.addEventListener("beforeinput", onBeforeInput);
   document.getElementById("keys").addEventListener("click", onButton);
   // A tap on the screen brings up a phone's keyboard; a key button does
   // not take the focus from it.
