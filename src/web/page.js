@@ -102,44 +102,43 @@ const VaroPage = (() => {
     return width;
   }
 
-  // One class for each drawn glyph: its lines and blocks as backgrounds in
-  // the cell's colour, laid out for the cell size in whole device pixels.
-  // Lines that reach a side of the cell reach one device pixel into the
-  // next, so that no rounding of where a cell starts leaves a gap.
+  // One class for each drawn glyph: the place of each of its bars and
+  // blocks, laid out for the cell size in whole device pixels. Each is a
+  // box of its own, not a background image: the browser snaps a box's edges
+  // to device pixels, and two boxes that share an edge snap it alike, so a
+  // line running from cell to cell has no seam and no blurred edge at any
+  // zoom, whatever the font's size makes the cell.
   function drawnGlyphStyles() {
     const dpr = window.devicePixelRatio || 1;
     const snap = v => Math.round(v * dpr) / dpr;
     const w = cell.w, h = cell.h;
     const t = Math.max(1 / dpr, snap(h / 16)), g = Math.max(t + 1 / dpr, snap(w / 6));
     const cx = snap(w / 2), cy = snap(h / 2);
-    const bleed = 1 / dpr;
-    screen.style.setProperty("--bleed", bleed + "px");
     const rules = [];
-    for (const [glyph, arms] of Object.entries(kBoxArms)) {
-      const [u, d, l, r] = Array.from(arms, Number);
-      rules.push(rule(glyph, boxRects(u, d, l, r, { w, h, t, g, cx, cy }), 1, w, bleed));
-    }
-    for (const [glyph, [x, y, bw, bh, share]] of Object.entries(kBlocks))
-      rules.push(rule(glyph, [[x * w, y * h, bw * w, bh * h]], share, w, bleed));
+    for (const glyph of Object.keys(kDrawn)) rules.push(...barRules(glyph, drawnRects(glyph, { w, h, t, g, cx, cy })));
     return rules.join("\n");
   }
 
-  function rule(glyph, rects, share, width, bleed) {
-    const ink = share === 1 ? "var(--ink)" : `color-mix(in srgb, var(--ink) ${share * 100}%, transparent)`;
+  // A glyph's bars and blocks as rectangles (x, y, width, height) in the cell.
+  function drawnRects(glyph, m) {
+    if (glyph in kBoxArms) {
+      const [u, d, l, r] = Array.from(kBoxArms[glyph], Number);
+      return boxRects(u, d, l, r, m);
+    }
+    const [x, y, bw, bh] = kBlocks[glyph];
+    return [[x * m.w, y * m.h, bw * m.w, bh * m.h]];
+  }
+
+  // A bar that reaches a side of the cell is placed by that side, not by
+  // its own length: its end is then the very edge the next cell's bar
+  // starts at, which rounding a length would miss.
+  function barRules(glyph, rects) {
     const px = v => `${v.toFixed(3)}px`;
-    // From the cell's corner to the bled area's, stretched over the bleed at the sides reached.
-    const span = (start, size, whole) => {
-      const from = start <= 0 ? 0 : start + bleed, to = start + size >= whole ? whole + 2 * bleed : start + size + bleed;
-      return [from, to - from];
-    };
-    const placed = rects.map(([x, y, rw, rh]) => {
-      const [left, bw] = span(x, rw, width), [top, bh] = span(y, rh, cell.h);
-      return [left, top, bw, bh];
-    });
-    return `#screen .g${glyph.codePointAt(0).toString(16)}::before {` +
-           `background-image: ${placed.map(() => `linear-gradient(${ink}, ${ink})`).join(",")};` +
-           `background-position: ${placed.map(([x, y]) => `${px(x)} ${px(y)}`).join(",")};` +
-           `background-size: ${placed.map(([, , rw, rh]) => `${px(rw)} ${px(rh)}`).join(",")}; }`;
+    const side = (start, size, whole, near, far, length) =>
+      `${near}: ${px(Math.max(0, start))}; ` + (start + size >= whole - 1e-6 ? `${far}: 0` : `${length}: ${px(size)}`);
+    return rects.map(([x, y, rw, rh], i) =>
+      `#screen .g${glyph.codePointAt(0).toString(16)} > i:nth-child(${i + 1}) {` +
+      `${side(x, rw, cell.w, "left", "right", "width")}; ${side(y, rh, cell.h, "top", "bottom", "height")}; }`);
   }
 
   // The bars of a box glyph. A double arm is two bars beside the centre
@@ -169,7 +168,9 @@ const VaroPage = (() => {
     return rects;
   }
 
-  function isDrawn(ch) { return ch in kBoxArms || ch in kBlocks; }
+  // Each drawn glyph's count of bars and blocks, which its size does not change.
+  const kDrawn = Object.fromEntries([...Object.keys(kBoxArms), ...Object.keys(kBlocks)].map(glyph =>
+    [glyph, drawnRects(glyph, { w: 8, h: 16, t: 1, g: 2, cx: 4, cy: 8 }).length]));
 
   // A row as spans: runs of ASCII in one attribute, and each other
   // character a cell of its own. The row's text stays its 80 characters.
@@ -195,12 +196,22 @@ const VaroPage = (() => {
       }
       flush();
       runAttr = -1;
-      parts.appendChild(span(ch, attr, isDrawn(ch) ? `c d g${ch.codePointAt(0).toString(16)}` : "c"));
+      parts.appendChild(ch in kDrawn ? drawnSpan(ch, attr) : span(ch, attr, "c"));
     }
     flush();
     row.replaceChildren(parts);
     // The cursor takes the colour of the cell it is on.
     if (cursorState && cursorState.row === r) placeCursor();
+  }
+
+  // A drawn glyph: its character kept as the cell's text, its bars and
+  // blocks as empty boxes over it in the letter's colour.
+  function drawnSpan(ch, attr) {
+    const s = span(ch, attr, `c d g${ch.codePointAt(0).toString(16)}`);
+    const share = ch in kBlocks ? kBlocks[ch][4] : 1;
+    if (share !== 1) s.style.setProperty("--share", share * 100 + "%");
+    for (let i = 0; i < kDrawn[ch]; ++i) s.appendChild(document.createElement("i"));
+    return s;
   }
 
   function span(text, attr, classes) {

@@ -35,7 +35,7 @@ function nativeSeconds(plan, runs) {
   for (let i = 0; i < runs; ++i) {
     const started = process.hrtime.bigint();
     try {
-      execFileSync("taskset", ["-c", "3", nativeVaro, "--plan", plan], { stdio: ["ignore", "ignore", "ignore"] });
+      execFileSync("taskset", ["-c", "0", nativeVaro, "--plan", plan], { stdio: ["ignore", "ignore", "ignore"] });
     } catch (e) {
       if (typeof e.status !== "number") throw e;
     }
@@ -80,7 +80,8 @@ try {
       const pressed = performance.now();
       new MutationObserver((_, observer) => {
         observer.disconnect();
-        requestAnimationFrame(() => window.keyTimes.push({ change: performance.now() - pressed }));
+        const handled = performance.now() - pressed;
+        requestAnimationFrame(() => window.keyTimes.push({ handled, frame: performance.now() - pressed }));
       }).observe(document.getElementById("screen"), { subtree: true, childList: true, characterData: true, attributes: true });
     }, true);
   });
@@ -92,8 +93,11 @@ try {
     await page.keyboard.press(i % 2 ? "ArrowRight" : "ArrowLeft");
     await new Promise(r => setTimeout(r, 60));
   }
-  const keyTimes = (await page.evaluate(() => window.keyTimes)).map(t => t.change);
-  console.log(`key to next frame: median ${median(keyTimes).toFixed(1)} ms, most ${Math.max(...keyTimes).toFixed(1)} ms over ${keyTimes.length} keys`);
+  const keyTimes = await page.evaluate(() => window.keyTimes);
+  for (const [what, name] of [["handled", "key to the screen's change"], ["frame", "key to the next frame"]]) {
+    const times = keyTimes.map(t => t[what]);
+    console.log(`${name}: median ${median(times).toFixed(1)} ms, most ${Math.max(...times).toFixed(1)} ms over ${times.length} keys`);
+  }
 
   // A 100 000-row plan in the page, beside the native program on one core.
   const folder = mkdtempSync(join(tmpdir(), "varo-figures-"));
@@ -115,7 +119,7 @@ try {
 
   if (shots) {
     mkdirSync(shots, { recursive: true });
-    const sizes = { desktop: { width: 1280, height: 800 },
+    const sizes = { desktop: { width: 1280, height: 800, deviceScaleFactor: 1 },
                     phone: { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 },
                     landscape: { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 3 } };
     for (const [name, viewport] of Object.entries(sizes)) {
