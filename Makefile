@@ -14,7 +14,7 @@ FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 VERSION := $(shell sed -n 's/^project.varo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
-.PHONY: all run test build deps test-deps bench fuzz install uninstall package dist windows windows-test web web-test clean
+.PHONY: all run test build deps test-deps bench fuzz install uninstall package dist windows windows-test web web-test web-figures clean
 
 all: build
 
@@ -83,6 +83,12 @@ web-test: web build
 	$(WEB_ENV) ctest --test-dir $(WEB_DIR) --output-on-failure -j $(JOBS)
 	cd tests/web && npm ci --no-audit --no-fund --prefer-offline
 	cd tests/web && VARO_PAGE=$(CURDIR)/$(WEB_DIR)/varo.html VARO_NATIVE=$(CURDIR)/$(BUILD_DIR)/varo node --test
+
+# The page's size and times beside the native program's; screenshots of
+# both screens at desktop and phone sizes go to WEB_SHOTS when it is set.
+web-figures: web build
+	cd tests/web && npm ci --no-audit --no-fund --prefer-offline
+	cd tests/web && VARO_PAGE=$(CURDIR)/$(WEB_DIR)/varo.html VARO_NATIVE=$(CURDIR)/$(BUILD_DIR)/varo node figures.mjs $(WEB_SHOTS)
 
 # Each fuzz target for FUZZ_SECONDS, from the committed corpus; what it
 # finds new stays in $(FUZZ_DIR), a crash is saved under tests/fuzz/crashes.

@@ -29,6 +29,8 @@ const VaroPage = (() => {
   const kButtons = {
     F1: [0x70, 0], Esc: [0x1b, 27], Ins: [0x2d, 0], Del: [0x2e, 0], Home: [0x24, 0], End: [0x23, 0],
     Left: [0x25, 0], Up: [0x26, 0], Down: [0x28, 0], Right: [0x27, 0], Tab: [0x09, 9], Enter: [0x0d, 13],
+    // The answers to the program's questions, which a phone's decimal pad lacks.
+    Y: [0x59, 0x79], N: [0x4e, 0x6e],
   };
   // What a browser's key with no character of its own types on the PC.
   const kKeyCharacters = { Enter: 13, Tab: 9, Backspace: 8, Escape: 27 };
@@ -322,7 +324,7 @@ const VaroPage = (() => {
     const button = e.target.closest("button[data-key]");
     if (!button) return;
     const [virtualKey, character] = kButtons[button.dataset.key];
-    queue(keyEvent(virtualKey, character));
+    queue(keyEvent(virtualKey, character, { scanCode: scanCodeOf(virtualKey) }));
   }
 
   function takeEvent() { return events.shift() ?? null; }

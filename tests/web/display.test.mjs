@@ -158,19 +158,28 @@ describe("the cursor", () => {
 });
 
 describe("keys", () => {
-  test("F1, F3, F5, F7 and Ctrl-P go to the program, not to the browser", async () => {
+  // The browser's help, find, reload, caret browsing, print, view source,
+  // bookmark and redo, and the page's scrolling: each of these keys is the
+  // program's, as on the PC.
+  test("F1, F3, F5, F7 and the program's Ctrl keys go to the program, not to the browser", async () => {
     const page = await openPage();
     await page.evaluate(() => {
       window.marker = true;
       window.taken = [];
-      window.addEventListener("keydown", e => window.taken.push([e.key, e.defaultPrevented]));
+      window.addEventListener("keydown", e => {
+        if (e.key !== "Control") window.taken.push(`${e.ctrlKey ? "Ctrl-" : ""}${e.key} ${e.defaultPrevented}`);
+      });
     });
-    for (const key of ["F1", "F3", "F5", "F7"]) await page.keyboard.press(key);
-    await page.keyboard.down("Control");
-    await page.keyboard.press("KeyP");
-    await page.keyboard.up("Control");
-    const taken = await page.evaluate(() => window.taken.filter(([key]) => key !== "Control"));
-    assert.deepEqual(taken, [["F1", true], ["F3", true], ["F5", true], ["F7", true], ["p", true]]);
+    const keys = ["F1", "F3", "F5", "F7", "Ctrl-KeyP", "Ctrl-KeyU", "Ctrl-KeyD", "Ctrl-KeyY", "Ctrl-Home", "Ctrl-End"];
+    for (const key of keys) {
+      const [, ctrl, code] = key.match(/^(Ctrl-)?(.*)$/);
+      if (ctrl) await page.keyboard.down("Control");
+      await page.keyboard.press(code);
+      if (ctrl) await page.keyboard.up("Control");
+    }
+    assert.deepEqual(await page.evaluate(() => window.taken),
+                     ["F1", "F3", "F5", "F7", "Ctrl-p", "Ctrl-u", "Ctrl-d", "Ctrl-y", "Ctrl-Home", "Ctrl-End"]
+                       .map(key => `${key} true`));
     assert.equal(await page.evaluate(() => window.marker), true);
     await page.close();
   });
