@@ -288,15 +288,31 @@ const VaroPage = (() => {
                     { ctrl, alt: e.altKey && !altGr, shift: e.shiftKey, scanCode: scanCodeOf(e.keyCode) });
   }
 
-  function onKeyDown(e) {
+  // Whether a key event is the program's: not one for a control of the
+  // page, nor a phone's text (that comes as input), nor a lone modifier.
+  function forProgram(e) {
     if (e.target !== typing && e.target.closest && e.target.closest("input, textarea, select, button, a"))
-      return;
-    if (e.isComposing || e.keyCode === 229 || !ended.hidden) return;  // a phone's text comes as input
-    if (["Shift", "Control", "Alt", "Meta", "AltGraph", "CapsLock", "NumLock"].includes(e.key)) return;
+      return false;
+    if (e.isComposing || e.keyCode === 229 || !ended.hidden) return false;
+    return !["Shift", "Control", "Alt", "Meta", "AltGraph", "CapsLock", "NumLock"].includes(e.key);
+  }
+
+  let printKeyDown = false;
+  function onKeyDown(e) {
+    if (!forProgram(e)) return;
     // Every key goes to the program, so F1, F3, F5, F7 and Ctrl-P do not
     // reach the browser's own help, find, reload, caret and print.
     e.preventDefault();
+    if (e.key === "PrintScreen") printKeyDown = true;
     queue(fromKeyboard(e));
+  }
+
+  // Windows gives a browser only the Print key's release, when it gives it
+  // at all: that release is the key press.
+  function onKeyUp(e) {
+    if (e.key !== "PrintScreen" || !forProgram(e)) return;
+    if (!printKeyDown) queue(fromKeyboard(e));
+    printKeyDown = false;
   }
 
   // What a phone's keyboard typed into the hidden input, as keys. Its
@@ -390,6 +406,7 @@ const VaroPage = (() => {
   fit();
   window.addEventListener("resize", fit);
   document.addEventListener("keydown", onKeyDown);
+  document.addEventListener("keyup", onKeyUp);
   typing.addEventListener("input", onInput);
   typing.addEventListener("beforeinput", onBeforeInput);
   document.getElementById("keys").addEventListener("click", onButton);

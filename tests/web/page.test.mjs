@@ -99,6 +99,8 @@ describe("printing", () => {
       await page.keyboard.up("Control");
     },
     "the Print key": page => page.keyboard.press("PrintScreen"),
+    // As Windows gives it to a browser.
+    "the Print key's release alone": page => page.keyboard.up("PrintScreen"),
   };
   for (const [name, press] of Object.entries(presses)) {
     test(`${name} on the settings screen prints the sheet of varo --model --tx --rx, alone on the paper`, async () => {
