@@ -173,6 +173,13 @@ const VaroPage = (() => {
   // Each drawn glyph's count of bars and blocks, which its size does not change.
   const kDrawn = Object.fromEntries([...Object.keys(kBoxArms), ...Object.keys(kBlocks)].map(glyph =>
     [glyph, drawnRects(glyph, { w: 8, h: 16, t: 1, g: 2, cx: 4, cy: 8 }).length]));
+  // The glyphs drawn alike across the cell from side to side (a plain
+  // horizontal line, a block as wide as the cell), so that a run of them
+  // is drawn as one wide cell: its bars reach its two sides.
+  const kAcross = new Set([
+    ...Object.keys(kBoxArms).filter(glyph => /^00(11|22)$/.test(kBoxArms[glyph])),
+    ...Object.keys(kBlocks).filter(glyph => kBlocks[glyph][0] === 0 && kBlocks[glyph][2] === 1),
+  ]);
 
   // A row as spans: runs of ASCII in one attribute, and each other
   // character a cell of its own. The row's text stays its 80 characters.
@@ -198,7 +205,15 @@ const VaroPage = (() => {
       }
       flush();
       runAttr = -1;
-      parts.appendChild(ch in kDrawn ? drawnSpan(ch, attr) : span(ch, attr, "c"));
+      if (!(ch in kDrawn)) {
+        parts.appendChild(span(ch, attr, "c"));
+        continue;
+      }
+      // A line across the cell drawn once for all the cells of a run of it.
+      let cells = 1;
+      if (kAcross.has(ch)) while (c + cells < kColumns && chars[c + cells] === ch && attrs[c + cells] === attr) ++cells;
+      parts.appendChild(drawnSpan(ch.repeat(cells), attr));
+      c += cells - 1;
     }
     flush();
     row.replaceChildren(parts);
@@ -208,8 +223,10 @@ const VaroPage = (() => {
 
   // A drawn glyph: its character kept as the cell's text, its bars and
   // blocks as empty boxes over it in the letter's colour.
-  function drawnSpan(ch, attr) {
-    const s = span(ch, attr, `c d g${ch.codePointAt(0).toString(16)}`);
+  function drawnSpan(text, attr) {
+    const ch = text[0];
+    const s = span(text, attr, `c d g${ch.codePointAt(0).toString(16)}`);
+    if (text.length > 1) s.style.width = `calc(var(--cell-w) * ${text.length})`;
     const share = ch in kBlocks ? kBlocks[ch][4] : 1;
     if (share !== 1) s.style.setProperty("--share", share * 100 + "%");
     for (let i = 0; i < kDrawn[ch]; ++i) s.appendChild(document.createElement("i"));

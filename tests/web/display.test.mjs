@@ -55,9 +55,14 @@ async function frameGaps(page) {
       return { left: Math.round(r.left * scale), top: Math.round(r.top * scale),
                right: Math.round(r.right * scale) - 1, bottom: Math.round(r.bottom * scale) - 1 };
     };
-    const cellOf = (row, index) => rect(document.querySelector(`[data-row="${row}"]`).children[index]);
-    const first = cellOf(1, 0), second = cellOf(1, 1), beforeCorner = cellOf(1, 78), corner = cellOf(1, 79);
-    const below = cellOf(2, 0), aboveLast = cellOf(24, 0);
+    // A cell's place from its row's and the 80 columns' (a run of one line is one element).
+    const cellOf = (row, column) => {
+      const r = document.querySelector(`[data-row="${row}"]`).getBoundingClientRect(), w = r.width / 80;
+      return rect({ getBoundingClientRect: () => ({ left: r.left + (column - 1) * w, right: r.left + column * w,
+                                                    top: r.top, bottom: r.bottom }) });
+    };
+    const first = cellOf(1, 1), second = cellOf(1, 2), beforeCorner = cellOf(1, 79), corner = cellOf(1, 80);
+    const below = cellOf(2, 1), aboveLast = cellOf(24, 1);
     const mid = (a, b) => Math.floor((a + b) / 2);
     const gaps = [];
     // The top edge's bars: the lit pixel rows at the middle of row 1, each lit from column 1's middle to column 80's.
@@ -66,7 +71,7 @@ async function frameGaps(page) {
     for (const y of topBars)
       for (let x = second.left - 1; x <= beforeCorner.right + 1; ++x)
         if (!lit(x, y)) { gaps.push(`top edge at x ${x}, y ${y}`); break; }
-    const middle = cellOf(12, 0), leftBars = [];
+    const middle = cellOf(12, 1), leftBars = [];
     for (let x = middle.left; x <= middle.right; ++x) if (full(x, mid(middle.top, middle.bottom))) leftBars.push(x);
     // The inner bar stops where the tees' double lines meet it: only the outer one runs the whole edge.
     const outer = leftBars.filter((x, i) => x - i === leftBars[0]);

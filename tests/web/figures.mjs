@@ -104,18 +104,31 @@ try {
   const plan = join(folder, "raster.csv");
   writeFileSync(plan, rasterPlan(100000));
   const native = nativeSeconds(plan, 7);
-  const inPage = [];
-  for (let i = 0; i < 5; ++i) {
+  // The first plan of a fresh page runs in the engine's first, quick
+  // compilation of the program; a second one on the same page in its
+  // optimised code.
+  const inPage = [], again = [];
+  const runPlan = async page => {
+    await page.evaluate(() => {
+      delete document.querySelector("[data-plan-status]").dataset.exitCode;
+      document.querySelector("[data-plan-input]").value = "";
+    });
+    await (await page.$("[data-plan-input]")).uploadFile(plan);
+    await page.waitForSelector("[data-plan-status][data-exit-code]");
+    return Number(await page.$eval("[data-plan-output]", a => a.dataset.milliseconds));
+  };
+  for (let i = 0; i < 7; ++i) {
     const fresh = await open(browser);
     await waitForScreen(fresh, firstScreen);
-    await (await fresh.$("[data-plan-input]")).uploadFile(plan);
-    await fresh.waitForSelector("[data-plan-status][data-exit-code]");
-    inPage.push(Number(await fresh.$eval("[data-plan-output]", a => a.dataset.milliseconds)));
+    inPage.push(await runPlan(fresh));
+    again.push(await runPlan(fresh));
     await fresh.close();
   }
-  console.log(`plan of 100000 rows: page ${median(inPage).toFixed(0)} ms median (${inPage.map(t => t.toFixed(0)).join(", ")}; each a fresh page), ` +
-              `native on one core ${median(native).toFixed(0)} ms median (${native.map(t => t.toFixed(0)).join(", ")}): ` +
-              `${(median(inPage) / median(native)).toFixed(2)} times`);
+  const list = times => times.map(t => t.toFixed(0)).join(", ");
+  console.log(`plan of 100000 rows, native on one core: ${median(native).toFixed(0)} ms median (${list(native)})`);
+  for (const [name, times] of [["first on a fresh page", inPage], ["second on that page", again]])
+    console.log(`plan of 100000 rows in the page, ${name}: ${median(times).toFixed(0)} ms median (${list(times)}), ` +
+                `${(median(times) / median(native)).toFixed(2)} times native`);
 
   if (shots) {
     mkdirSync(shots, { recursive: true });
