@@ -104,9 +104,9 @@ try {
   const plan = join(folder, "raster.csv");
   writeFileSync(plan, rasterPlan(100000));
   const native = nativeSeconds(plan, 7);
-  // The first plan of a fresh page runs in the engine's first, quick
-  // compilation of the program; a second one on the same page in its
-  // optimised code.
+  // The first plan of a fresh page, chosen once the page has loaded and
+  // worked out its small plan (as a user's choice comes later still), and
+  // a second one on the same page.
   const inPage = [], again = [];
   const runPlan = async page => {
     await page.evaluate(() => {
@@ -120,6 +120,7 @@ try {
   for (let i = 0; i < 7; ++i) {
     const fresh = await open(browser);
     await waitForScreen(fresh, firstScreen);
+    await fresh.waitForSelector("#plan[data-warmed-up]");
     inPage.push(await runPlan(fresh));
     again.push(await runPlan(fresh));
     await fresh.close();
