@@ -1,16 +1,15 @@
-// The runner's threads in a page: none, since a page opened from disk has
-// no shared memory; the plan is read in order instead.
+// The runner's threads in a page: a page opened from disk has no shared
+// memory, so none can start and the plan is read in order.
 #include "plan/threads.h"
 
 namespace varo {
 
-// No stack is mapped and no thread held: there is nothing for Join to free.
-bool RunnerThread::Start(void (*)(void*), void*) {
-    stack_ = nullptr;
-    handle_ = 0;
-    return false;
-}
+bool RunnerThread::Start(void (*)(void*), void*) { return false; }
 
-void RunnerThread::Join() {}
+// Nothing was started; the platform's handle and stack stay empty.
+void RunnerThread::Join() {
+    handle_ = 0;
+    stack_ = nullptr;
+}
 
 }  // namespace varo
