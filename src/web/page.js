@@ -182,7 +182,8 @@ const VaroPage = (() => {
   ]);
 
   // A row as spans: runs of ASCII in one attribute, and each other
-  // character a cell of its own. The row's text stays its 80 characters.
+  // character a cell of its own but for runs of a line across the cell.
+  // The row's text stays its 80 characters.
   function showRow(r, text, attrs) {
     const chars = Array.from(text);
     const key = text + String.fromCharCode(...attrs);
@@ -221,8 +222,8 @@ const VaroPage = (() => {
     if (cursorState && cursorState.row === r) placeCursor();
   }
 
-  // A drawn glyph: its character kept as the cell's text, its bars and
-  // blocks as empty boxes over it in the letter's colour.
+  // A drawn glyph, or a run of one: its characters kept as the text, its
+  // bars and blocks as empty boxes over them in the letter's colour.
   function drawnSpan(text, attr) {
     const ch = text[0];
     const s = span(text, attr, `c d g${ch.codePointAt(0).toString(16)}`);
