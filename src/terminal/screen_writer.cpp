@@ -167,12 +167,18 @@ void ScreenWriter::ShowCursor(std::string& out, Shape shape) {
         out += caps_.cnorm;
         if (caps_.cursor_blinks) out += caps_.cvvis;
         cursor_shown_ = true;
+        if (caps_.block_by_cvvis) shape_ = Shape::kNormal;
     }
-    if (caps_.cursor_style.empty() || shape == shape_) return;
-    // The PC's cursor blinks, which shows it on any paper: a blinking block
-    // or a blinking underline.
-    out += ExpandCap(caps_.cursor_style, shape == Shape::kBlock ? 1 : 3);
-    shape_ = shape;
+    if (shape == shape_) return;
+    if (!caps_.cursor_style.empty()) {
+        // The PC's cursor blinks, which shows it on any paper: a blinking
+        // block or a blinking underline.
+        out += ExpandCap(caps_.cursor_style, shape == Shape::kBlock ? 1 : 3);
+        shape_ = shape;
+    } else if (caps_.block_by_cvvis) {
+        out += shape == Shape::kBlock ? caps_.cvvis : caps_.cnorm;
+        shape_ = shape;
+    }
 }
 
 bool ScreenWriter::SameLook(const Cell& a, const Cell& b) const {

@@ -59,13 +59,19 @@ bool OfFamily(std::string_view term, const std::array<std::string_view, 4>& fami
 // How a terminal gives the user's cursor back where the entry's Se sets a
 // fixed shape instead, each seen in the real emulator; the first row that
 // fits TERM counts, and a terminal on none of them has its entry's Se.
-// Terminals missing here whose style 0 is not the user's own (urxvt and
-// mlterm: a blinking block) keep their cursor as it is.
+// mlterm, whose style 0 and blink mode are no way back to a steady
+// cursor, keeps its cursor as it is.
 struct CursorReturnRow {
     std::array<std::string_view, 4> families;
     std::string_view keep;  // written on entry
     std::string_view back;  // written on every way out
 };
+
+// Cursors that always blink, whose cvvis is a block and cnorm the normal
+// shape.
+constexpr std::array<std::string_view, 4> kBlinkByThemselves = {"linux"};
+
+constexpr std::string_view kBlinkModeBack = "\x1b[?12r";
 
 constexpr CursorReturnRow kCursorReturns[] = {
     // Style 0 is the configured cursor (tmux: the outer terminal's own).
@@ -74,6 +80,9 @@ constexpr CursorReturnRow kCursorReturns[] = {
     // back as the user had it; VTE and konsole, which also name themselves
     // xterm, take style 0 as their profile's cursor.
     {{"xterm"}, "\x1b[?12s", "\x1b[0 q\x1b[?12r"},
+    // urxvt: every style is a fixed shape, so the shape stays the user's;
+    // the blink mode, saved on entry, comes back.
+    {{"rxvt-unicode"}, "\x1b[?12s", kBlinkModeBack},
 };
 
 // Showing the cursor must not change its blinking, which the program only
@@ -92,15 +101,18 @@ void ChooseCursorControl(TermCaps& c) {
         break;
     }
     // A style that could not be given back is never set.
-    if (c.cursor_style.empty() || c.cursor_back.empty()) {
-        c.cursor_style.clear();
+    if (c.cursor_back.empty()) c.cursor_style.clear();
+    // Without one, the very-visible cursor blinks it: one of the terminal's
+    // own (screen's), or the blink mode where that mode comes back.
+    const bool cvvis_sets_blink = c.cvvis.find("\x1b[?12") != std::string::npos;
+    const bool blink_mode_back = c.cursor_back.find(kBlinkModeBack) != std::string::npos;
+    const bool takes_cvvis = c.cursor_style.empty() && !c.cvvis.empty();
+    c.block_by_cvvis = takes_cvvis && OfFamily(c.name, kBlinkByThemselves);
+    c.cursor_blinks = takes_cvvis && !c.block_by_cvvis && (!cvvis_sets_blink || blink_mode_back);
+    if (c.cursor_style.empty() && !c.cursor_blinks) {
         c.cursor_keep.clear();
         c.cursor_back.clear();
     }
-    // A very-visible cursor that is the blink mode itself could not be
-    // undone to the user's; one of the terminal's own (screen's) is.
-    const bool cvvis_sets_blink = c.cvvis.find("\x1b[?12") != std::string::npos;
-    c.cursor_blinks = c.cursor_style.empty() && !c.cvvis.empty() && !cvvis_sets_blink;
     DropBlinkMode(c.cnorm);
 }
 

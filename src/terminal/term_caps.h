@@ -21,9 +21,13 @@ struct TermCaps {
     // blinking change only where the user's own can be given back:
     // cursor_style (DECSCUSR, the "Ss" extension) sets both, cursor_keep is
     // written on entry and cursor_back on every way out. Without a style,
-    // cursor_blinks (cvvis) makes it blink where cnorm undoes it.
+    // cursor_blinks: cvvis makes it blink, where cnorm or cursor_back
+    // undoes that.
     std::string cursor_style, cursor_keep, cursor_back;
     bool cursor_blinks = false;
+    // The cursor blinks by itself, cvvis is its block and cnorm its normal
+    // shape (the Linux console).
+    bool block_by_cvvis = false;
     std::string smcup, rmcup, smkx, rmkx, bel, smacs, rmacs, enacs, acsc;
     int colours = 0;
     bool wraps_at_margin = false;

@@ -50,46 +50,60 @@ std::vector<std::size_t> BytesPerKey(PtySession& s, const std::string& typed) {
 bool StartedUp(PtySession& s) { return s.WaitForText(2, kTitle) && s.WaitForText(22, "to select the model"); }
 
 // How the program changes a terminal's own cursor, and gives the user's back.
+enum class Change { kStyle, kBlinkMode, kNone };
 struct CursorControl {
     const char* term;
     const char* keep;  // written on entry
     const char* back;  // on every way out
-    bool styled;       // shaped and blinking by DECSCUSR
+    Change change;     // DECSCUSR's blinking shapes, the blink mode, or neither
 };
 void PrintTo(const CursorControl& c, std::ostream* os) { *os << c.term; }
 
-constexpr CursorControl kXtermCursor{"xterm-256color", "\x1b[?12s", "\x1b[0 q\x1b[?12r", true};
+constexpr CursorControl kXtermCursor{"xterm-256color", "\x1b[?12s", "\x1b[0 q\x1b[?12r", Change::kStyle};
 constexpr const char* kBlinkingUnderline = "\x1b[3 q";
 constexpr const char* kBlinkingBlock = "\x1b[1 q";
+constexpr const char* kBlinkModeOn = "\x1b[?12;25h";
 
-std::size_t LastStyle(const std::string& out) {
-    const std::size_t underline = out.rfind(kBlinkingUnderline), block = out.rfind(kBlinkingBlock);
-    if (underline == std::string::npos) return block;
-    return block == std::string::npos ? underline : std::max(underline, block);
+// Where the program changed the cursor: the first and the last place.
+std::pair<std::size_t, std::size_t> CursorChanges(const std::string& out, Change change) {
+    std::vector<const char*> codes;
+    if (change == Change::kStyle) codes = {kBlinkingUnderline, kBlinkingBlock};
+    if (change == Change::kBlinkMode) codes = {kBlinkModeOn};
+    std::size_t first = std::string::npos, last = std::string::npos;
+    for (const char* code : codes) {
+        first = std::min(first, out.find(code));
+        const std::size_t at = out.rfind(code);
+        if (at != std::string::npos) last = last == std::string::npos ? at : std::max(last, at);
+    }
+    return {first, last};
 }
 
-// The cursor never gets a colour or a blink mode of the program's; its
-// shape and blinking are set after the terminal kept the user's, and given
-// back after the last change.
+std::size_t LastStyle(const std::string& out) { return CursorChanges(out, Change::kStyle).second; }
+
+// The cursor never gets a colour; its shape or blinking is changed only
+// after the terminal kept the user's, and given back after the last change.
 void ExpectUsersCursorGivenBack(const PtySession& s, const CursorControl& c) {
     const std::string& out = s.Output();
     for (const char* change : {"\x1b]12;", "\x1b]112", "\x1b[?12h", "\x1b[?12l"})
         EXPECT_EQ(out.find(change), std::string::npos) << c.term << " writes " << change + 1;
-    const std::size_t last_style = LastStyle(out);
-    if (!c.styled) {
-        EXPECT_EQ(last_style, std::string::npos) << c.term;
+    if (c.change != Change::kStyle) {
         EXPECT_EQ(out.find(" q"), std::string::npos) << c.term;
+    }
+    const auto [first, last] = CursorChanges(out, c.change);
+    if (c.change == Change::kNone) {
+        EXPECT_EQ(out.find("\x1b[?12"), std::string::npos) << c.term;
         return;
     }
-    ASSERT_NE(last_style, std::string::npos) << c.term;
-    const std::size_t first_style = std::min(out.find(kBlinkingUnderline), out.find(kBlinkingBlock));
+    ASSERT_NE(last, std::string::npos) << c.term;
     if (*c.keep != '\0') {
-        EXPECT_LT(out.find(c.keep), first_style) << c.term;
+        EXPECT_LT(out.find(c.keep), first) << c.term;
     }
     const std::size_t back = out.rfind(c.back);
     ASSERT_NE(back, std::string::npos) << c.term;
-    EXPECT_GT(back, last_style) << c.term;
-    EXPECT_EQ(out.find(" q", back + std::strlen(c.back)), std::string::npos) << c.term << ": a style after the last";
+    EXPECT_GT(back, last) << c.term;
+    const std::size_t after = back + std::strlen(c.back);
+    EXPECT_EQ(out.find(" q", after), std::string::npos) << c.term << ": a style after the last";
+    EXPECT_EQ(out.find(kBlinkModeOn, after), std::string::npos) << c.term << ": blinking after the last";
 }
 
 void ExpectRestored(const PtySession& s, const CursorControl& cursor = kXtermCursor) {
@@ -576,6 +590,7 @@ TEST_P(CursorOnEveryCell, ShownInBothModesAndGivenBack) {
     for (const bool insert : {false, true}) {
         SessionOptions options;
         options.env["TERM"] = control.term;
+        options.users_settings = "\x1b[?12l";
         PtySession s(options);
         ASSERT_TRUE(StartedUp(s));
         for (const Step& step : steps) {
@@ -584,7 +599,9 @@ TEST_P(CursorOnEveryCell, ShownInBothModesAndGivenBack) {
                 << control.term << ", " << step.name << (insert ? ", insert" : "");
             s.Settle(60);
             EXPECT_TRUE(s.CursorVisible()) << control.term << ", " << step.name;
-            if (control.styled) {
+            // The user's steady cursor blinks where it can be given back.
+            EXPECT_EQ(s.CursorBlinks(), control.change != Change::kNone) << control.term << ", " << step.name;
+            if (control.change == Change::kStyle) {
                 EXPECT_EQ(s.CursorShape(), insert ? VTERM_PROP_CURSORSHAPE_BLOCK : VTERM_PROP_CURSORSHAPE_UNDERLINE)
                     << control.term << ", " << step.name;
                 EXPECT_EQ(s.Output().substr(LastStyle(s.Output())).substr(0, 5),
@@ -602,15 +619,17 @@ TEST_P(CursorOnEveryCell, ShownInBothModesAndGivenBack) {
 }
 
 // One of each kind: kept and given back by the terminal, styles whose 0
-// is the configured cursor, the entry's own reset, and none to give back.
+// is the configured cursor, the entry's own reset, the blink mode alone,
+// and nothing to give back.
 const CursorControl kCursorControls[] = {
     kXtermCursor,
-    {"tmux-256color", "", "\x1b[0 q", true},
-    {"xterm-kitty", "", "\x1b[0 q", true},
-    {"alacritty", "", "\x1b[0 q", true},
-    {"st-256color", "", "\x1b[2 q", true},
-    {"rxvt-unicode-256color", "", "", false},
-    {"screen-256color", "", "", false},
+    {"tmux-256color", "", "\x1b[0 q", Change::kStyle},
+    {"xterm-kitty", "", "\x1b[0 q", Change::kStyle},
+    {"alacritty", "", "\x1b[0 q", Change::kStyle},
+    {"st-256color", "", "\x1b[2 q", Change::kStyle},
+    {"rxvt-unicode-256color", "\x1b[?12s", "\x1b[?12r", Change::kBlinkMode},
+    {"screen-256color", "", "", Change::kNone},
+    {"mlterm", "", "", Change::kNone},
 };
 
 std::string TermTestName(const ::testing::TestParamInfo<CursorControl>& info) {

@@ -345,46 +345,56 @@ namespace {
 // The terminal's cursor is never given a colour, and its shape and blinking
 // change only where the user's own can be given back on the way out: by
 // what the terminal saved on entry, by the style that is its configured
-// one, or by the entry's own reset. Showing it never switches its blinking.
+// one, or by the entry's own reset. What the writer emits, terminal by
+// terminal: a blinking underline or block by style, else a blinking
+// very-visible cursor, else the user's own cursor as it is.
 TEST(TermCaps, CursorChangedOnlyWhereItCanBeGivenBack) {
     struct Case {
         const char* term;
-        const char* underline;  // the styles written for the two shapes, "" for none
-        const char* block;
-        const char* keep;
-        const char* back;
-        bool blinks_by_cvvis;
+        const char* keep;      // written on entry
+        const char* to_block;  // overwrite to insert
+        const char* hide;
+        const char* show;      // shown again, to overwrite
+        const char* back;      // on the way out, before the cursor is shown
     };
     const Case cases[] = {
-        {"xterm-256color", "\x1b[3 q", "\x1b[1 q", "\x1b[?12s", "\x1b[0 q\x1b[?12r", false},
-        {"xterm", "\x1b[3 q", "\x1b[1 q", "\x1b[?12s", "\x1b[0 q\x1b[?12r", false},
-        {"xterm-kitty", "\x1b[3 q", "\x1b[1 q", "", "\x1b[0 q", false},  // the style from the table
-        {"tmux-256color", "\x1b[3 q", "\x1b[1 q", "", "\x1b[0 q", false},
-        {"alacritty", "\x1b[3 q", "\x1b[1 q", "", "\x1b[0 q", false},    // its entry's Ss and Se
-        {"st-256color", "\x1b[3 q", "\x1b[1 q", "", "\x1b[2 q", false},
-        {"rxvt-unicode-256color", "", "", "", "", false},  // its style 0 is a blinking block
-        {"mlterm", "", "", "", "", false},
-        {"screen-256color", "", "", "", "", true},
-        {"vt100", "", "", "", "", false},
+        {"xterm-256color", "\x1b[?12s", "\x1b[1 q", "\x1b[?25l", "\x1b[?25h\x1b[3 q", "\x1b[0 q\x1b[?12r"},
+        {"xterm", "\x1b[?12s", "\x1b[1 q", "\x1b[?25l", "\x1b[?25h\x1b[3 q", "\x1b[0 q\x1b[?12r"},
+        // The style from the table, the entry's blink mode out of cnorm.
+        {"xterm-kitty", "", "\x1b[1 q", "\x1b[?25l", "\x1b[?25h\x1b[3 q", "\x1b[0 q"},
+        {"tmux-256color", "", "\x1b[1 q", "\x1b[?25l", "\x1b[34h\x1b[?25h\x1b[3 q", "\x1b[0 q"},
+        {"alacritty", "", "\x1b[1 q", "\x1b[?25l", "\x1b[?25h\x1b[3 q", "\x1b[0 q"},  // its entry's Se
+        {"st-256color", "", "\x1b[1 q", "\x1b[?25l", "\x1b[?25h\x1b[3 q", "\x1b[2 q"},
+        {"screen.xterm-256color", "", "\x1b[1 q", "\x1b[?25l", "\x1b[?25h\x1b[3 q", "\x1b[2 q"},
+        // urxvt's styles are all fixed shapes: its shape stays, its blink mode comes back.
+        {"rxvt-unicode-256color", "\x1b[?12s", "", "\x1b[?25l", "\x1b[?25h\x1b[?12;25h", "\x1b[?12r"},
+        // No way back to a steady cursor: the user's as it is.
+        {"mlterm", "", "", "\x1b[?25l", "\x1b[?25h", ""},
+        // A very-visible cursor that the normal one undoes.
+        {"screen-256color", "", "", "\x1b[?25l", "\x1b[34h\x1b[?25h\x1b[34l", ""},
+        // The Linux console's blinks by itself: its very-visible cursor is its block.
+        {"linux", "", "\x1b[?25h\x1b[?8c", "\x1b[?25l\x1b[?1c", "\x1b[?25h\x1b[?0c", ""},
+        {"vt100", "", "", "", "", ""},
     };
     for (const Case& k : cases) {
         const TermCaps caps = Caps(k.term);
-        EXPECT_EQ(ExpandCap(caps.cursor_style, 3), k.underline) << k.term;
-        EXPECT_EQ(ExpandCap(caps.cursor_style, 1), k.block) << k.term;
         EXPECT_EQ(caps.cursor_keep, k.keep) << k.term;
         EXPECT_EQ(caps.cursor_back, k.back) << k.term;
-        EXPECT_EQ(caps.cursor_blinks, k.blinks_by_cvvis) << k.term;
-        // A whole session's cursor output, both shapes and the way out.
         ScreenWriter w(caps, RenderOptions{ColourMode::k256, true});
         Screen screen;
-        CursorState cursor{6, 40, true, 6, 7}, block{6, 41, true, 0, 7}, hidden{6, 41, false, 0, 7};
-        const std::string out = w.Update(screen, cursor) + w.Update(screen, block) + w.Update(screen, hidden) +
-                                w.Update(screen, cursor) + w.ResetSequence();
-        for (const char* change : {"\x1b]12;", "\x1b]112", "\x1b[?12h", "\x1b[?12l"})
-            EXPECT_EQ(out.find(change), std::string::npos) << k.term << " writes " << change + 1;
-        if (!caps.cursor_back.empty()) {
-            EXPECT_TRUE(out.ends_with(caps.cursor_back + caps.cnorm)) << k.term;
-        }
+        const CursorState cursor{6, 40, true, 6, 7}, block{6, 40, true, 0, 7}, hidden{6, 40, false, 0, 7};
+        std::string out = w.Update(screen, cursor);
+        std::string step = w.Update(screen, block);
+        out += step;
+        EXPECT_EQ(step, k.to_block) << k.term;
+        out += step = w.Update(screen, hidden);
+        EXPECT_EQ(step, k.hide) << k.term;
+        out += step = w.Update(screen, cursor);
+        EXPECT_EQ(step, k.show) << k.term;
+        out += step = w.ResetSequence();
+        EXPECT_TRUE(step.ends_with(std::string(k.back) + caps.cnorm)) << k.term;
+        for (const char* colour : {"\x1b]12;", "\x1b]112"})
+            EXPECT_EQ(out.find(colour), std::string::npos) << k.term << " writes " << colour + 1;
     }
 }
 
