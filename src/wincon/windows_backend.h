@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "console/key_events.h"
 #include "console/open_backend.h"
 #include "console/placement.h"
-#include "wincon/key_events.h"
 
 namespace varo {
 
