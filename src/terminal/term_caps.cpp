@@ -93,6 +93,20 @@ void DropBlinkMode(std::string& cap) {
         for (std::size_t at = cap.find(mode); at != std::string::npos; at = cap.find(mode)) cap.erase(at, mode.size());
 }
 
+// screen hands a style on to the terminal it runs in, whose own cursor
+// it cannot give back (seen in xterm): under screen no style is set, and
+// its own very-visible cursor (the outer terminal's) is shown, whichever
+// entry names it ("screen.xterm-256color" has xterm's blink mode instead).
+bool UnderScreen(std::string_view term) {
+    return term == "screen" || term.starts_with("screen.") || term.starts_with("screen-");
+}
+
+void UseScreensOwnCursor(TermCaps& c) {
+    c.cursor_style.clear();
+    c.cnorm = "\x1b[34h\x1b[?25h";
+    c.cvvis = "\x1b[34l";
+}
+
 void ChooseCursorControl(TermCaps& c) {
     for (const CursorReturnRow& row : kCursorReturns) {
         if (!OfFamily(c.name, row.families)) continue;
@@ -100,6 +114,7 @@ void ChooseCursorControl(TermCaps& c) {
         c.cursor_back = row.back;
         break;
     }
+    if (UnderScreen(c.name)) UseScreensOwnCursor(c);
     // A style that could not be given back is never set.
     if (c.cursor_back.empty()) c.cursor_style.clear();
     // Without one, the very-visible cursor blinks it: one of the terminal's
@@ -109,7 +124,8 @@ void ChooseCursorControl(TermCaps& c) {
     const bool takes_cvvis = c.cursor_style.empty() && !c.cvvis.empty();
     c.block_by_cvvis = takes_cvvis && OfFamily(c.name, kBlinkByThemselves);
     c.cursor_blinks = takes_cvvis && !c.block_by_cvvis && (!cvvis_sets_blink || blink_mode_back);
-    if (c.cursor_style.empty() && !c.cursor_blinks) {
+    // Kept and given back only what is changed.
+    if (c.cursor_style.empty() && !(c.cursor_blinks && cvvis_sets_blink)) {
         c.cursor_keep.clear();
         c.cursor_back.clear();
     }

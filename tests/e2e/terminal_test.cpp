@@ -629,13 +629,14 @@ const CursorControl kCursorControls[] = {
     {"st-256color", "", "\x1b[2 q", Change::kStyle},
     {"rxvt-unicode-256color", "\x1b[?12s", "\x1b[?12r", Change::kBlinkMode},
     {"screen-256color", "", "", Change::kNone},
+    {"screen.xterm-256color", "", "", Change::kNone},
     {"mlterm", "", "", Change::kNone},
 };
 
 std::string TermTestName(const ::testing::TestParamInfo<CursorControl>& info) {
     std::string name = info.param.term;
     for (char& c : name)
-        if (c == '-') c = '_';
+        if (c == '-' || c == '.') c = '_';
     return name;
 }
 

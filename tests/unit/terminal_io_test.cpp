@@ -365,13 +365,14 @@ TEST(TermCaps, CursorChangedOnlyWhereItCanBeGivenBack) {
         {"tmux-256color", "", "\x1b[1 q", "\x1b[?25l", "\x1b[34h\x1b[?25h\x1b[3 q", "\x1b[0 q"},
         {"alacritty", "", "\x1b[1 q", "\x1b[?25l", "\x1b[?25h\x1b[3 q", "\x1b[0 q"},  // its entry's Se
         {"st-256color", "", "\x1b[1 q", "\x1b[?25l", "\x1b[?25h\x1b[3 q", "\x1b[2 q"},
-        {"screen.xterm-256color", "", "\x1b[1 q", "\x1b[?25l", "\x1b[?25h\x1b[3 q", "\x1b[2 q"},
         // urxvt's styles are all fixed shapes: its shape stays, its blink mode comes back.
         {"rxvt-unicode-256color", "\x1b[?12s", "", "\x1b[?25l", "\x1b[?25h\x1b[?12;25h", "\x1b[?12r"},
         // No way back to a steady cursor: the user's as it is.
         {"mlterm", "", "", "\x1b[?25l", "\x1b[?25h", ""},
         // A very-visible cursor that the normal one undoes.
         {"screen-256color", "", "", "\x1b[?25l", "\x1b[34h\x1b[?25h\x1b[34l", ""},
+        // screen would hand a style to the terminal outside, whose own it cannot give back.
+        {"screen.xterm-256color", "", "", "\x1b[?25l", "\x1b[34h\x1b[?25h\x1b[34l", ""},
         // The Linux console's blinks by itself: its very-visible cursor is its block.
         {"linux", "", "\x1b[?25h\x1b[?8c", "\x1b[?25l\x1b[?1c", "\x1b[?25h\x1b[?0c", ""},
         {"vt100", "", "", "", "", ""},
