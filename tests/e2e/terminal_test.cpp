@@ -667,6 +667,26 @@ TEST_P(CursorOnEveryWayOut, GivesTheUsersCursorBack) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, CursorOnEveryWayOut, ::testing::ValuesIn(kCursorControls), TermTestName);
 
+// A terminal is told by its TERM, not by variables that a program inherits
+// from whatever terminal its environment came from (tmux or ssh started in
+// another one): they change nothing of what is written.
+TEST(Rendering, InheritedTerminalVariablesChangeNothing) {
+    const auto output = [](const std::map<std::string, std::string>& inherited) {
+        SessionOptions options;
+        options.env.insert(inherited.begin(), inherited.end());
+        PtySession s(options);
+        EXPECT_TRUE(StartedUp(s));
+        s.Type("<Right><Ins>");
+        EXPECT_TRUE(s.WaitFor([&] { return s.CursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; }));
+        s.Settle(60);
+        return s.Output();
+    };
+    EXPECT_EQ(output({{"VTE_VERSION", "7006"}, {"KONSOLE_VERSION", "220401"}, {"KITTY_WINDOW_ID", "1"},
+                      {"TMUX", "/tmp/tmux-0/default,1,0"}, {"STY", "1.pts-0.host"}, {"COLORTERM", "truecolor"},
+                      {"TERM_PROGRAM", "tmux"}}),
+              output({}));
+}
+
 class CursorOnTerminal : public ::testing::TestWithParam<const char*> {};
 
 // The block cursor of insert mode after the screen hid the cursor (the
