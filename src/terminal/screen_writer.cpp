@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/cp437.h"
+#include "console/monochrome.h"
 
 namespace varo {
 namespace {
@@ -52,8 +53,8 @@ ScreenWriter::Style ScreenWriter::StyleOf(std::uint8_t attr) const {
     s.blink = (attr & 0x80) != 0 && !caps_.blink.empty();
     switch (options_.colours) {
         case ColourMode::kMono:
-            s.reverse = bg != 0;
-            s.bold = fg >= 8 && bg == 0;
+            s.reverse = MonoLookOf(attr) == MonoLook::kReverse;
+            s.bold = MonoLookOf(attr) == MonoLook::kBright;
             break;
         case ColourMode::k8:
             s.fg = kPcToAnsi[static_cast<std::size_t>(fg & 7)];
