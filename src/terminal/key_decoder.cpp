@@ -57,10 +57,16 @@ std::size_t KeyDecoder::EscapeLength() const {
     return 0;
 }
 
+// Only a palette answer is read as one, so that Alt-] and the keys typed
+// after it stay keys.
 std::size_t KeyDecoder::OscLength() const {
-    for (std::size_t i = 2; i < buffer_.size(); ++i) {
-        if (buffer_[i] == '\a') return i + 1;
-        if (buffer_[i] == kEsc) return i + 1 < buffer_.size() ? i + (buffer_[i + 1] == '\\' ? 2 : 0) : 0;
+    constexpr std::string_view kAnswer = "\x1b]4;";
+    const std::string_view held(buffer_);
+    if (!held.starts_with(kAnswer)) return kAnswer.starts_with(held) ? 0 : NamedLength();
+    for (std::size_t i = kAnswer.size(); i < held.size(); ++i) {
+        if (held[i] == '\a') return i + 1;
+        if (held[i] == kEsc) return i + 1 < held.size() ? i + (held[i + 1] == '\\' ? 2 : 0) : 0;
+        if (held[i] < 0x20 || held[i] > 0x7E) return i;  // broken off: take what came
     }
     return 0;
 }

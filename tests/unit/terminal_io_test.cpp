@@ -124,6 +124,10 @@ TEST(KeyDecoder, AltWithAKeyIsOneRefusedKey) {
     EXPECT_EQ(Decode(d, "\x1bx5"), (std::vector<KeyCode>{kUnknownKey, "5"}));
     EXPECT_EQ(Decode(d, "\x1b\r\x1b" "1"), (std::vector<KeyCode>{kUnknownKey, kUnknownKey}));
     EXPECT_EQ(Decode(d, "\x1b\xC3\xA9y"), (std::vector<KeyCode>{kUnknownKey, "y"}));
+    // Alt-] begins as a terminal's answer does, and is a key all the same.
+    EXPECT_EQ(Decode(d, "\x1b]171"), (std::vector<KeyCode>{kUnknownKey, "1", "7", "1"}));
+    EXPECT_TRUE(Decode(d, "\x1b]").empty());
+    EXPECT_EQ(Flushed(d), kUnknownKey);
     EXPECT_TRUE(Decode(d, "\x1b\xC3").empty());  // the rest of the character may follow
     EXPECT_EQ(Decode(d, "\xA9"), std::vector<KeyCode>{kUnknownKey});
     EXPECT_FALSE(d.Pending());
