@@ -56,10 +56,15 @@ struct CursorControl {
     const char* keep;  // written on entry
     const char* back;  // on every way out
     Change change;     // DECSCUSR's blinking shapes, the blink mode, or neither
+    bool colour = false;  // the text's colour (OSC 12), reset (OSC 112) on every way out
 };
 void PrintTo(const CursorControl& c, std::ostream* os) { *os << c.term; }
 
-constexpr CursorControl kXtermCursor{"xterm-256color", "\x1b[?12s", "\x1b[0 q\x1b[?12r", Change::kStyle};
+constexpr CursorControl kXtermCursor{"xterm-256color", "\x1b[?12s", "\x1b[0 q\x1b[?12r", Change::kStyle, true};
+// The field's black as the session's terminal answers it shows black, one
+// step off it.
+constexpr const char* kBlackCursor = "\x1b]12;rgb:01/01/01\a";
+constexpr const char* kColourBack = "\x1b]112\a";
 constexpr const char* kBlinkingUnderline = "\x1b[3 q";
 constexpr const char* kBlinkingBlock = "\x1b[1 q";
 constexpr const char* kBlinkModeOn = "\x1b[?12;25h";
@@ -80,11 +85,26 @@ std::pair<std::size_t, std::size_t> CursorChanges(const std::string& out, Change
 
 std::size_t LastStyle(const std::string& out) { return CursorChanges(out, Change::kStyle).second; }
 
-// The cursor never gets a colour; its shape or blinking is changed only
-// after the terminal kept the user's, and given back after the last change.
+// The cursor takes the text's colour only where the terminal resets it,
+// and is reset after the last colour set.
+void ExpectCursorColourGivenBack(const std::string& out, const CursorControl& c) {
+    if (!c.colour) {
+        for (const char* change : {"\x1b]12;", "\x1b]112", "\x1b]4;"})
+            EXPECT_EQ(out.find(change), std::string::npos) << c.term << " writes " << change + 1;
+        return;
+    }
+    const std::size_t asked = out.find("\x1b]4;0;?\a"), set = out.find(kBlackCursor);
+    ASSERT_NE(set, std::string::npos) << c.term;
+    EXPECT_LT(asked, set) << c.term;
+    EXPECT_GT(out.rfind(kColourBack), out.rfind("\x1b]12;")) << c.term;
+}
+
+// Its shape or blinking is changed only after the terminal kept the
+// user's, and given back after the last change.
 void ExpectUsersCursorGivenBack(const PtySession& s, const CursorControl& c) {
     const std::string& out = s.Output();
-    for (const char* change : {"\x1b]12;", "\x1b]112", "\x1b[?12h", "\x1b[?12l"})
+    ExpectCursorColourGivenBack(out, c);
+    for (const char* change : {"\x1b[?12h", "\x1b[?12l"})
         EXPECT_EQ(out.find(change), std::string::npos) << c.term << " writes " << change + 1;
     if (c.change != Change::kStyle) {
         EXPECT_EQ(out.find(" q"), std::string::npos) << c.term;
@@ -493,7 +513,7 @@ TEST(Suspend, CtrlZRestoresTheTerminalAndFgBringsTheFieldBack) {
     EXPECT_FALSE(s.AltScreen());
     EXPECT_TRUE(s.CursorVisible());
     // The user's cursor back, then the keypad and the screen.
-    EXPECT_TRUE(s.Output().ends_with(std::string(kXtermCursor.back) + "\x1b[?25h" + s.Cap("rmkx") +
+    EXPECT_TRUE(s.Output().ends_with(std::string(kXtermCursor.back) + kColourBack + "\x1b[?25h" + s.Cap("rmkx") +
                                      s.Cap("rmcup")));
     ExpectUsersCursorGivenBack(s, kXtermCursor);
     const std::size_t stopped = s.OutputSize();
@@ -502,6 +522,7 @@ TEST(Suspend, CtrlZRestoresTheTerminalAndFgBringsTheFieldBack) {
     s.Settle();
     // Kept again and set again, as at the start.
     EXPECT_LT(s.Output().find(kXtermCursor.keep, stopped), s.Output().find(kBlinkingUnderline, stopped));
+    EXPECT_NE(s.Output().find(kBlackCursor, stopped), std::string::npos);
     EXPECT_EQ(Text(s, 6, 39, 10), " 17       ");
     EXPECT_EQ(s.Cell(6, 40).bg, 7);
     EXPECT_EQ(s.CursorRow(), 6);
@@ -624,7 +645,7 @@ TEST_P(CursorOnEveryCell, ShownInBothModesAndGivenBack) {
 const CursorControl kCursorControls[] = {
     kXtermCursor,
     {"tmux-256color", "", "\x1b[0 q", Change::kStyle},
-    {"xterm-kitty", "", "\x1b[0 q", Change::kStyle},
+    {"xterm-kitty", "", "\x1b[0 q", Change::kStyle, true},
     {"alacritty", "", "\x1b[0 q", Change::kStyle},
     {"st-256color", "", "\x1b[2 q", Change::kStyle},
     {"rxvt-unicode-256color", "\x1b[?12s", "\x1b[?12r", Change::kBlinkMode},
