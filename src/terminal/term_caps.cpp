@@ -209,6 +209,15 @@ std::optional<TermCaps> LoadTermCaps(const std::string& term, std::string* why) 
     return c;
 }
 
+bool IsVte(std::string_view term, const char* vte_version) {
+    return term == "xterm-256color" && vte_version != nullptr && *vte_version != '\0';
+}
+
+void LeaveCursorColourToVte(TermCaps& caps) {
+    caps.cursor_colour.clear();
+    caps.cursor_colour_back.clear();
+}
+
 ColourMode ChooseColourMode(const TermCaps& caps, bool no_colour) {
     if (no_colour || caps.setaf.empty() || caps.setab.empty() || caps.colours < 8) return ColourMode::kMono;
     if (caps.colours >= 256) return ColourMode::k256;

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -53,5 +54,14 @@ std::string ExpandCap(const std::string& cap, int p1 = 0, int p2 = 0);
 std::string ExpandTextCap(const std::string& cap, const std::string& text);
 
 ColourMode ChooseColourMode(const TermCaps& caps, bool no_colour);
+
+// VTE names itself xterm-256color and is told only by VTE_VERSION, which a
+// program inherits wherever its environment came from a VTE shell (xterm,
+// tmux or ssh started there): the variable counts only beside VTE's TERM.
+bool IsVte(std::string_view term, const char* vte_version);
+
+// VTE draws its cursor as the cell reversed, the character readable while
+// lit; a colour given to the cursor would hide that character.
+void LeaveCursorColourToVte(TermCaps& caps);
 
 }  // namespace varo

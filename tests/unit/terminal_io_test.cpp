@@ -494,6 +494,31 @@ TEST(TermCaps, CursorColourOnlyWhereTheTerminalResetsIt) {
     }
 }
 
+// VTE is believed only where its variable stands beside its own TERM; a
+// VTE_VERSION inherited into xterm (TERM=xterm), tmux or kitty is no VTE.
+TEST(TermCaps, VteIsToldByItsVariableBesideItsTerm) {
+    struct Case {
+        const char* term;
+        const char* vte_version;
+        bool vte;
+    };
+    const Case cases[] = {
+        {"xterm-256color", "7006", true}, {"xterm-256color", nullptr, false}, {"xterm-256color", "", false},
+        {"xterm", "7006", false},         {"tmux-256color", "7006", false},   {"xterm-kitty", "7006", false},
+        {"screen.xterm-256color", "7006", false},
+    };
+    for (const Case& k : cases) EXPECT_EQ(IsVte(k.term, k.vte_version), k.vte) << k.term;
+
+    TermCaps vte = Caps("xterm-256color");
+    ASSERT_FALSE(vte.cursor_colour.empty());
+    LeaveCursorColourToVte(vte);
+    ScreenWriter w(vte, RenderOptions{ColourMode::k16, true});
+    Screen screen;
+    screen.WriteCells(6, 40, "          ", 0x70);
+    const std::string out = w.Update(screen, CursorState{6, 40, true, 6, 7}) + w.ResetSequence();
+    EXPECT_EQ(out.find("\x1b]"), std::string::npos) << "VTE's cursor is given no colour";
+}
+
 // xterm under reverse video shows a cursor colour that is exactly its
 // default background or foreground as the other one: the field's black
 // came out white. A colour one step of 255 towards the middle is shown as
