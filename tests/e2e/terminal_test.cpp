@@ -688,43 +688,35 @@ TEST_P(CursorOnEveryWayOut, GivesTheUsersCursorBack) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, CursorOnEveryWayOut, ::testing::ValuesIn(kCursorControls), TermTestName);
 
+// What the program writes up to the insert block on the first field, with
+// these variables added to the session's environment.
+std::string OutputUpToTheInsertBlock(const std::map<std::string, std::string>& env) {
+    SessionOptions options;
+    for (const auto& [name, value] : env) options.env[name] = value;
+    PtySession s(options);
+    EXPECT_TRUE(StartedUp(s));
+    s.Type("<Right><Ins>");
+    EXPECT_TRUE(s.WaitFor([&] { return s.CursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; }));
+    s.Settle(60);
+    return s.Output();
+}
+
 // A terminal is told by its TERM, not by variables that a program inherits
 // from whatever terminal its environment came from (xterm, tmux or ssh
 // started in another one): they change nothing of what is written. xterm
 // names itself xterm; VTE's variable counts only beside VTE's own TERM.
 TEST(Rendering, InheritedTerminalVariablesChangeNothing) {
-    const auto output = [](const std::map<std::string, std::string>& inherited) {
-        SessionOptions options;
-        options.env["TERM"] = "xterm";
-        options.env.insert(inherited.begin(), inherited.end());
-        PtySession s(options);
-        EXPECT_TRUE(StartedUp(s));
-        s.Type("<Right><Ins>");
-        EXPECT_TRUE(s.WaitFor([&] { return s.CursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; }));
-        s.Settle(60);
-        return s.Output();
-    };
-    EXPECT_EQ(output({{"VTE_VERSION", "7006"}, {"KONSOLE_VERSION", "220401"}, {"KITTY_WINDOW_ID", "1"},
-                      {"TMUX", "/tmp/tmux-0/default,1,0"}, {"STY", "1.pts-0.host"}, {"COLORTERM", "truecolor"},
-                      {"TERM_PROGRAM", "tmux"}}),
-              output({}));
+    EXPECT_EQ(OutputUpToTheInsertBlock({{"TERM", "xterm"}, {"VTE_VERSION", "7006"}, {"KONSOLE_VERSION", "220401"},
+                                        {"KITTY_WINDOW_ID", "1"}, {"TMUX", "/tmp/tmux-0/default,1,0"},
+                                        {"STY", "1.pts-0.host"}, {"COLORTERM", "truecolor"}, {"TERM_PROGRAM", "tmux"}}),
+              OutputUpToTheInsertBlock({{"TERM", "xterm"}}));
 }
 
 // VTE (its variable beside its TERM) draws its own cursor readable: it is
 // given no colour, which xterm-256color without the variable is.
 TEST(Rendering, VteCursorIsGivenNoColour) {
-    const auto output = [](const char* vte_version) {
-        SessionOptions options;
-        if (vte_version) options.env["VTE_VERSION"] = vte_version;
-        PtySession s(options);
-        EXPECT_TRUE(StartedUp(s));
-        s.Type("<Right><Ins>");
-        EXPECT_TRUE(s.WaitFor([&] { return s.CursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; }));
-        s.Settle(60);
-        return s.Output();
-    };
-    EXPECT_NE(output(nullptr).find("\x1b]12;"), std::string::npos);
-    EXPECT_EQ(output("7006").find("\x1b]12;"), std::string::npos);
+    EXPECT_NE(OutputUpToTheInsertBlock({}).find("\x1b]12;"), std::string::npos);
+    EXPECT_EQ(OutputUpToTheInsertBlock({{"VTE_VERSION", "7006"}}).find("\x1b]12;"), std::string::npos);
 }
 
 class CursorOnTerminal : public ::testing::TestWithParam<const char*> {};
