@@ -23,28 +23,13 @@
 #include "cli/options.h"
 #include "plan/plan.h"
 #include "plan/sheet_format.h"
+#include "plan_input.h"
 #include "radio/letters.h"
 
 namespace {
 
-[[noreturn]] void Broken(const char* what) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-}
-
-void Expect(bool holds, const char* what) {
-    if (!holds) Broken(what);
-}
-
-varo::ByteSource Pieces(std::string_view text, std::size_t step) {
-    auto at = std::make_shared<std::size_t>(0);
-    return [text, step, at](char* buffer, std::size_t size) -> long {
-        const std::size_t n = std::min({size, step, text.size() - *at});
-        std::memcpy(buffer, text.data() + *at, n);
-        *at += n;
-        return static_cast<long>(n);
-    };
-}
+using varo::fuzz::Expect;
+using varo::fuzz::Pieces;
 
 void CheckOptions(std::string_view line) {
     std::vector<std::string> args{"varo"};
