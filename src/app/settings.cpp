@@ -23,11 +23,12 @@ constexpr int kNoteRow = 13;
 constexpr int kPrintAnswerRow = 17;
 constexpr auto kPrintAnswerShownFor = std::chrono::seconds(3);
 
+// Written in the message colours straight into the cells: the screen's
+// colours stay what the settings left, for the frame pieces that the way
+// back to the form draws in them.
 void ShowPrintAnswer(Program& p, std::string_view answer) {
-    Console& c = p.console;
-    c.Locate(kPrintAnswerRow, kInsideColumn);
-    c.SetColour(kMessageColours.fg, kMessageColours.bg);
-    c.PutText(CentreText(answer.substr(0, kInsideWidth), kInsideWidth));
+    p.console.WriteCells(kPrintAnswerRow, kInsideColumn, CentreText(answer.substr(0, kInsideWidth), kInsideWidth),
+                         MakeAttribute(kMessageColours.fg, kMessageColours.bg));
 }
 
 void ClearPrintAnswer(Program& p) {

@@ -1,5 +1,5 @@
-// The file calls of the command line on POSIX, which emscripten's file
-// system gives the browser's build as well.
+// The file calls, arguments and environment of the command line on POSIX,
+// which emscripten gives the browser's build as well.
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include "cli/platform.h"
 
@@ -60,6 +61,17 @@ int WriteAll(int fd, std::string_view bytes) {
         }
     }
     return 0;
+}
+
+bool WritesWholeCharacters(int) { return false; }
+
+// The locale's bytes, UTF-8 where varo draws in Unicode.
+std::vector<std::string> Arguments(int argc, char** argv) { return {argv, argv + argc}; }
+
+std::optional<std::string> EnvironmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return value;
 }
 
 int CloseOutput(int fd) { return close(fd) != 0 && errno != EINTR ? errno : 0; }

@@ -1,3 +1,4 @@
+// The program's entry: the command line's modes, and the full screen when it has none.
 #include <cerrno>
 #include <clocale>
 #include <cstdlib>
@@ -44,7 +45,7 @@ int ParseDelay(const char* text, int fallback) {
 
 std::vector<std::string> TooSmallLines(int rows, int columns) {
     return {
-        "varo needs a terminal of at least 80 x 24.",
+        "varo needs a " + std::string(varo::platform::kWords.display) + " of at least 80 x 24.",
         "This one is " + std::to_string(columns) + " x " + std::to_string(rows) + ": please enlarge it.",
         "Ctrl-C leaves varo.",
     };
@@ -68,7 +69,7 @@ std::string RefusalText(const varo::OpenedBackend& opened) {
     switch (opened.refusal) {
         case varo::BackendRefusal::kNone: break;
         case varo::BackendRefusal::kNotInteractive:
-            return "varo: standard input and output must be a terminal; run it in a terminal window or over ssh -t";
+            return std::string(varo::platform::kWords.not_interactive);
         case varo::BackendRefusal::kNoDisplayType:
             return "varo: TERM is not set; set it to your terminal's type, e.g. TERM=xterm-256color";
         case varo::BackendRefusal::kUnknownDisplayType:
@@ -90,8 +91,7 @@ int RunScreen() {
             return 2;
         }
         varo::Console console(*opened.backend);
-        const char* print_command = std::getenv("VARO_PRINT");
-        const varo::PrintSettings printing{print_command != nullptr ? print_command : "", !settings.utf8};
+        const varo::PrintSettings printing{varo::platform::EnvironmentValue("VARO_PRINT").value_or(""), !settings.utf8};
         const int code = varo::RunProgram(console, [&printing](const varo::Screen& screen, std::function<void()> ended) {
             return varo::StartPrint(screen, printing, std::move(ended));
         });
@@ -141,6 +141,8 @@ int RunPlanFile(const varo::Options& o) {
     varo::CheckedOutput out(varo::platform::kStandardOutput);
     const varo::PlanOutput output{[&out](std::string_view text) { return out.Write(text); },
                                   [](std::string_view line) { varo::SayOnStandardError(line); }};
+    // A long plan cut short says so, rather than leave a short output unexplained.
+    varo::platform::EndOnInterrupt();
     const varo::PlanOutcome outcome =
         varo::RunPlan(source, name, *o.format, output, {o.check ? varo::PlanMode::kCheck : varo::PlanMode::kCompute});
     if (!from_stdin) varo::platform::CloseFile(fd);
@@ -175,5 +177,5 @@ int varo::RunCommandLine(const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
-    return varo::RunCommandLine(std::vector<std::string>(argv, argv + argc));
+    return varo::RunCommandLine(varo::platform::Arguments(argc, argv));
 }

@@ -3,6 +3,7 @@
 #include <getopt.h>
 
 #include "app/program.h"
+#include "cli/platform.h"
 #include "cli/shown.h"
 #include "radio/catalogue.h"
 #include "radio/channel.h"
@@ -37,7 +38,7 @@ std::string UsageText() {
            "  --tx MHZ          the transmit frequency\n"
            "  --rx MHZ          the receive frequency\n"
            "  --links LABELS    a board's cut links or open pads, e.g. \"N9 N7 A1\"\n"
-           "  --ascii           draw with ASCII (the default outside a UTF-8 locale)\n"
+           "  --ascii           draw with ASCII (the default " + std::string(platform::kWords.ascii_default) + ")\n"
            "  --plan FILE       a channel plan in CSV; - for standard input\n"
            "  --format FORMAT   csv (the default), or sheet: each channel with its board map\n"
            "  --check           read the plan's tx_links and rx_links as what the boards have\n"
@@ -52,13 +53,8 @@ std::string UsageText() {
            "output, in the plan's style, adds tx_links, rx_synth_mhz, rx_links, status\n"
            "and warning, and with --check the column check.\n"
            "\n"
-           "Exit codes: 0 done (every channel accepted and every board as recorded);\n"
-           "1 a frequency or channel refused, a board unlike its record, or the terminal\n"
-           "gone; 2 a usage error, links the board does not have, a plan that cannot\n"
-           "be read or no usable terminal; 130 and 128+N after Ctrl-C or signal N.\n"
-           "\n"
-           "Environment: TERM, NO_COLOR, ESCDELAY, VARO_PRINT (where the settings\n"
-           "screen's Ctrl-P prints; lp without it), LANG and LC_ALL; see man varo.\n";
+           "Exit codes: 0 done (every channel accepted and every board as recorded);\n" +
+           std::string(platform::kWords.exit_codes) + "\n" + std::string(platform::kWords.environment);
 }
 
 namespace {

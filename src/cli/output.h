@@ -1,3 +1,4 @@
+// Standard output with its failures kept, and lines on standard error.
 #pragma once
 
 #include <string>
@@ -9,7 +10,7 @@ namespace varo {
 // and nothing more is written after it.
 class CheckedOutput {
 public:
-    explicit CheckedOutput(int fd) : fd_(fd) {}
+    explicit CheckedOutput(int fd);
     bool Write(std::string_view bytes);
     // Closes the output, which reports what a delayed write could not do.
     bool Close();
@@ -17,9 +18,19 @@ public:
     std::string Message() const;
 
 private:
+    bool Send(std::string_view bytes);
+
     int fd_;
+    // Where writes must end on whole characters: the start of a character
+    // that the last write cut, held for the next.
+    bool whole_characters_;
+    std::string held_;
     int failure_ = 0;
 };
+
+// How much of text ends on a whole UTF-8 character: all of it but a
+// character's first bytes at its end.
+std::size_t WholeCharacters(std::string_view text);
 
 // One line on standard error, with its line end, in one write: waited
 // for where the descriptor is not ready (stderr may share a non-blocking

@@ -33,6 +33,31 @@ int WriteAll(int fd, std::string_view bytes);
 int CloseOutput(int fd);
 // Whether printed text may use Unicode: a UTF-8 locale or console.
 bool OutputTakesUtf8();
+// Whether each write to fd must end on a whole UTF-8 character: true for a
+// Windows console, which takes its text as UTF-16.
+bool WritesWholeCharacters(int fd);
+
+// The program's arguments as UTF-8, whatever the system's code page.
+std::vector<std::string> Arguments(int argc, char** argv);
+// An environment variable's value as UTF-8; nothing when it is not set.
+std::optional<std::string> EnvironmentValue(const char* name);
+
+// Said on standard error when an interrupt ends the program.
+inline constexpr std::string_view kInterruptedLine = "varo: interrupted; the output so far is incomplete\n";
+// From here on an interrupt (Ctrl-C; Ctrl-Break on Windows) ends the
+// program at once with kInterruptedLine and exit 130 (131 after Ctrl-Break),
+// unless interrupts were ignored when it started.
+void EndOnInterrupt();
+
+// What the help and the messages say that differs by platform.
+struct PlatformWords {
+    std::string_view display;          // where the full screen runs: "terminal"
+    std::string_view ascii_default;    // when --ascii is the default
+    std::string_view exit_codes;       // the exit codes' sentence from "1 a frequency"
+    std::string_view environment;      // the help's last paragraph
+    std::string_view not_interactive;  // why the full screen cannot start here
+};
+extern const PlatformWords kWords;
 
 // How a command run with text on its standard input went: whether it
 // started, its exit code, whether it was stopped for running past its time,
@@ -56,6 +81,12 @@ public:
     virtual ~RunningCommand() = default;
     // Nothing while the command runs.
     virtual std::optional<CommandRun> Result() = 0;
+};
+
+// The run of a command that could not be started.
+class UnstartedCommand final : public RunningCommand {
+public:
+    std::optional<CommandRun> Result() override { return CommandRun{}; }
 };
 
 // Starts argv with `input` on its standard input; `ended` is called once,

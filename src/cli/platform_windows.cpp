@@ -3,12 +3,15 @@
 #include <io.h>
 #include <windows.h>
 
+#include <shellapi.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <mutex>
-#include <thread>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 #include "cli/platform.h"
 
@@ -16,6 +19,47 @@ namespace varo::platform {
 namespace {
 
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+// The program's text is UTF-8; Windows's own calls take UTF-16.
+std::wstring Wide(std::string_view utf8) {
+    if (utf8.empty()) return {};
+    const int size = static_cast<int>(utf8.size());
+    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
+    return wide;
+}
+
+std::string Utf8(std::wstring_view wide) {
+    if (wide.empty()) return {};
+    const int size = static_cast<int>(wide.size());
+    std::string utf8(
+        static_cast<std::size_t>(WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr)), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), static_cast<int>(utf8.size()), nullptr, nullptr);
+    return utf8;
+}
+
+bool IsConsole(HANDLE handle) {
+    DWORD mode = 0;
+    return handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
+// A console shows UTF-16 as it is at any code page, where UTF-8 bytes
+// would be read in its code page (437: "B├ñckerei").
+int WriteToConsole(HANDLE console, std::string_view utf8) {
+    const std::wstring text = Wide(utf8);
+    // Old consoles take a few thousand characters a call; a pair of
+    // surrogates is never split.
+    constexpr std::size_t kMostAtOnce = 8192;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t size = std::min(kMostAtOnce, text.size() - at);
+        if (at + size < text.size() && IS_HIGH_SURROGATE(text[at + size - 1])) --size;
+        DWORD written = 0;
+        if (!WriteConsoleW(console, text.data() + at, static_cast<DWORD>(size), &written, nullptr)) return EIO;
+        if (written == 0) return EIO;
+        at += written;
+    }
+    return 0;
+}
 
 // Output byte for byte, as on every platform: LF line ends, no CRLF.
 const bool kBinaryStandardStreams = [] {
@@ -44,12 +88,13 @@ bool SameFile(int a, int b) {
 
 int OpenForReading(const std::string& path) {
     // A folder is named as one, where Windows would say "Permission denied".
-    const DWORD attributes = GetFileAttributesA(path.c_str());
+    const std::wstring wide = Wide(path);
+    const DWORD attributes = GetFileAttributesW(wide.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         errno = EISDIR;
         return -1;
     }
-    return _open(path.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    return _wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
 }
 
 void CloseFile(int fd) { _close(fd); }
@@ -60,6 +105,7 @@ long ReadSome(int fd, char* buffer, std::size_t size) {
 }
 
 int WriteAll(int fd, std::string_view bytes) {
+    if (const HANDLE handle = HandleOf(fd); IsConsole(handle)) return WriteToConsole(handle, bytes);
     while (!bytes.empty()) {
         const unsigned chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30));
         const int n = _write(fd, bytes.data(), chunk);
@@ -77,6 +123,58 @@ int CloseOutput(int fd) {
 }
 
 bool OutputTakesUtf8() { return GetConsoleOutputCP() == CP_UTF8; }
+
+bool WritesWholeCharacters(int fd) { return IsConsole(HandleOf(fd)); }
+
+// From the command line itself: argv has them in the ANSI code page, where
+// a name in another script has become question marks.
+std::vector<std::string> Arguments(int argc, char** argv) {
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (wide == nullptr) return {argv, argv + argc};
+    std::vector<std::string> arguments;
+    for (int i = 0; i < count; ++i) arguments.push_back(Utf8(wide[i]));
+    LocalFree(wide);
+    return arguments;
+}
+
+std::optional<std::string> EnvironmentValue(const char* name) {
+    const wchar_t* value = _wgetenv(Wide(name).c_str());
+    if (value == nullptr) return std::nullopt;
+    return Utf8(value);
+}
+
+namespace {
+
+// Runs on a thread of its own, while the plan's threads go on: the
+// process ends here, at once, as _exit does on POSIX.
+BOOL WINAPI SayAndEnd(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    DWORD written = 0;
+    WriteFile(GetStdHandle(STD_ERROR_HANDLE), kInterruptedLine.data(), static_cast<DWORD>(kInterruptedLine.size()),
+              &written, nullptr);
+    TerminateProcess(GetCurrentProcess(), event == CTRL_C_EVENT ? 130 : 131);
+    return TRUE;
+}
+
+}  // namespace
+
+// A process started with Ctrl-C ignored is not called for it: it stays so.
+void EndOnInterrupt() { SetConsoleCtrlHandler(SayAndEnd, TRUE); }
+
+const PlatformWords kWords{
+    .display = "console window",
+    .ascii_default = "outside code page 65001",
+    .exit_codes = "1 a frequency or channel refused, a board unlike its record, or the console\n"
+                  "gone; 2 a usage error, links the board does not have, a plan that cannot\n"
+                  "be read or no console to run in; 129 when the window is closed; 130 after\n"
+                  "Ctrl-C, 131 after Ctrl-Break.\n",
+    .environment = "Environment: NO_COLOR, and VARO_PRINT: the command line, run by cmd, that\n"
+                   "the settings screen's Ctrl-P prints through (README.txt says how). The\n"
+                   "manual is varo-manual.txt, beside varo.exe.\n",
+    .not_interactive = "varo: the full screen needs the console: run varo.exe in a console window "
+                       "(Windows Terminal, PowerShell, the Command Prompt) with neither input nor output redirected",
+};
 
 namespace {
 
@@ -272,11 +370,6 @@ private:
     std::thread thread_;
 };
 
-class UnstartedCommand final : public RunningCommand {
-public:
-    std::optional<CommandRun> Result() override { return CommandRun{}; }
-};
-
 HANDLE KillingJob() {
     HANDLE job = CreateJobObjectW(nullptr, nullptr);
     if (job == nullptr) return nullptr;
@@ -299,7 +392,8 @@ std::unique_ptr<RunningCommand> StartCommand(const std::vector<std::string>& arg
         for (HANDLE* h : {&in.ours, &in.theirs, &out.ours, &out.theirs}) CloseEnd(*h);
         return std::make_unique<UnstartedCommand>();
     }
-    STARTUPINFOA startup{};
+    std::wstring wide_line = Wide(line);
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = in.theirs;
@@ -308,7 +402,7 @@ std::unique_ptr<RunningCommand> StartCommand(const std::vector<std::string>& arg
     PROCESS_INFORMATION process{};
     // A console of its own that nobody sees: the command cannot read the
     // keys meant for the program, nor draw over its screen.
-    const bool started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW | CREATE_SUSPENDED,
+    const bool started = CreateProcessW(nullptr, wide_line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW | CREATE_SUSPENDED,
                                         nullptr, nullptr, &startup, &process) != 0;
     CloseEnd(in.theirs);
     CloseEnd(out.theirs);
@@ -330,9 +424,9 @@ std::unique_ptr<RunningCommand> StartCommand(const std::vector<std::string>& arg
 // cmd /c would take the outer quotes off a line that starts with a quoted
 // program; with /s it takes off only the pair put around the whole line.
 std::vector<std::string> ShellCommand(const std::string& command_line) {
-    char system[MAX_PATH] = "C:\\Windows\\System32";
-    GetSystemDirectoryA(system, MAX_PATH);
-    return {std::string(system) + "\\cmd.exe", "/s", "/c", "\"" + command_line + "\""};
+    wchar_t system[MAX_PATH] = L"C:\\Windows\\System32";
+    GetSystemDirectoryW(system, MAX_PATH);
+    return {Utf8(system) + "\\cmd.exe", "/s", "/c", "\"" + command_line + "\""};
 }
 
 SystemPrinter FindSystemPrinter() {
@@ -340,8 +434,8 @@ SystemPrinter FindSystemPrinter() {
 }
 
 bool OnPath(const std::string& program) {
-    char found[MAX_PATH];
-    return SearchPathA(nullptr, program.c_str(), ".exe", MAX_PATH, found, nullptr) != 0;
+    wchar_t found[MAX_PATH];
+    return SearchPathW(nullptr, Wide(program).c_str(), L".exe", MAX_PATH, found, nullptr) != 0;
 }
 
 }  // namespace varo::platform

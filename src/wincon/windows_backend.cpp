@@ -4,7 +4,7 @@
 #include <atomic>
 
 #include "console/cp437.h"
-#include "console/key_events.h"
+#include "console/monochrome.h"
 
 namespace varo {
 namespace {
@@ -30,9 +30,8 @@ BOOL WINAPI OnControl(DWORD event) {
 // One tick of the PC's clock, in milliseconds.
 constexpr double kTickMs = 1000.0 / 18.2;
 
-// The PC attribute is the console's, but for bit 7: the PC's blink, which
-// the console would show as a bright background. The text stays steady.
-WORD ConsoleAttribute(std::uint8_t attr) { return static_cast<WORD>(attr & 0x7F); }
+// The user's own colours, reversed: the foreground's as paper.
+WORD Reversed(WORD colours) { return static_cast<WORD>((colours & 0x0F) << 4 | (colours >> 4 & 0x0F)); }
 
 CursorState CursorFromInfo(const CONSOLE_CURSOR_INFO& info) {
     CursorState c;
@@ -42,6 +41,13 @@ CursorState CursorFromInfo(const CONSOLE_CURSOR_INFO& info) {
     c.start = 8 - lines;
     c.stop = 7;
     return c;
+}
+
+// The colours the console had when the program started: text and paper.
+WORD UserColours(HANDLE output) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(output, &info)) return 0x07;
+    return static_cast<WORD>(info.wAttributes & 0xFF);
 }
 
 // Whether the buffer interprets VT sequences: the flag is set, and a
@@ -111,6 +117,7 @@ WindowsBackend::WindowsBackend(HANDLE input, HANDLE output, BackendSettings sett
     saved_output_code_page_ = GetConsoleOutputCP();
     GetConsoleCursorInfo(original_output_, &saved_cursor_);
     initial_cursor_ = CursorFromInfo(saved_cursor_);
+    if (settings_.no_colour) user_colours_ = UserColours(original_output_);
     g_stop_event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     buffer_ = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                         CONSOLE_TEXTMODE_BUFFER, nullptr);
@@ -169,8 +176,21 @@ void WindowsBackend::QuerySize() {
     shown_cursor_.reset();
 }
 
-// The whole buffer blank in the program's black: the margins of a larger
-// window, or the page of the too-small message.
+// The PC attribute is the console's, but for bit 7: the PC's blink, which
+// the console would show as a bright background. The text stays steady.
+// Without colours the cell is in the user's, plain, bright or reversed.
+WORD WindowsBackend::ConsoleAttribute(std::uint8_t attr) const {
+    if (!user_colours_) return static_cast<WORD>(attr & 0x7F);
+    switch (MonoLookOf(attr)) {
+        case MonoLook::kPlain: break;
+        case MonoLook::kBright: return static_cast<WORD>(*user_colours_ | FOREGROUND_INTENSITY);
+        case MonoLook::kReverse: return Reversed(*user_colours_);
+    }
+    return *user_colours_;
+}
+
+// The whole buffer blank in the program's black (the user's paper without
+// colours): the margins of a larger window, or the too-small page.
 void WindowsBackend::ClearBuffer() {
     const DWORD cells = static_cast<DWORD>(rows_) * static_cast<DWORD>(columns_);
     DWORD done = 0;

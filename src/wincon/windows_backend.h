@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "console/key_events.h"
 #include "console/open_backend.h"
 #include "console/placement.h"
-#include "wincon/key_events.h"
 
 namespace varo {
 
@@ -60,6 +60,7 @@ private:
     bool Fits() const override { return placement_.fits; }
     bool AwaitInput(std::optional<Clock::time_point> until) override;
     void Interrupt() override { SetEvent(wake_event_); }
+    WORD ConsoleAttribute(std::uint8_t attr) const;
     void ClearBuffer();
     void DrawCells();
     void DrawTooSmall();
@@ -80,6 +81,8 @@ private:
     UINT saved_output_code_page_ = 0;
     CONSOLE_CURSOR_INFO saved_cursor_{};
     CursorState initial_cursor_;
+    // Set without colours (NO_COLOR): the console's own at the start.
+    std::optional<WORD> user_colours_;
     bool virtual_terminal_ = false;  // the buffer takes VT sequences (Windows Terminal's cursor shape)
     bool restored_ = false;
 

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "cli/options.h"
+#include "cli/platform.h"
+#include "help_platform.h"
 #include "radio/catalogue.h"
 #include "radio/frequency.h"
 
@@ -43,7 +45,7 @@ TEST(Help, HelpManPageAndReadmeNameTheSameOptions) {
     }
     EXPECT_EQ(help, man);
     EXPECT_TRUE(help.count("--links") && help.count("--check") && help.count("-V"));
-    const std::string readme = ReadSource("README.md");
+    const std::string readme = ReadSource(testing::ThisPlatformHelp().readme);
     for (const std::string& option : help) {
         if (option.starts_with("--")) {
             EXPECT_NE(readme.find(option), std::string::npos) << option;
@@ -62,17 +64,23 @@ TEST(Help, TheManPageListsEveryModelWithItsBands) {
     }
 }
 
-TEST(Help, ExitCodesAndEnvironmentInEveryPlace) {
-    const std::string man = ReadSource("varo.1.in"), readme = ReadSource("README.md"), help = UsageText();
-    for (const char* name : {"TERM", "NO_COLOR", "ESCDELAY", "VARO_PRINT", "LC_ALL"}) {
+// The environment and the exit codes are in the help, the man page and the
+// README of each platform; the other platforms' words are in none of what
+// the program says.
+TEST(Help, ThisPlatformsWordsInEveryPlace) {
+    const testing::PlatformHelp& platform = testing::ThisPlatformHelp();
+    const std::string man = ReadSource("varo.1.in"), readme = ReadSource(platform.readme), help = UsageText();
+    for (const std::string& name : platform.named) {
         EXPECT_NE(help.find(name), std::string::npos) << name;
         EXPECT_NE(man.find(name), std::string::npos) << name;
         EXPECT_NE(readme.find(name), std::string::npos) << name;
     }
-    for (const char* code : {"130", "128", "links the board does not have"}) {
-        EXPECT_NE(help.find(code), std::string::npos) << code;
-        EXPECT_NE(man.find(code), std::string::npos) << code;
-        EXPECT_NE(readme.find(code), std::string::npos) << code;
+    const platform::PlatformWords& words = platform::kWords;
+    for (std::string said : {help, std::string(words.display), std::string(words.not_interactive)}) {
+        // A product's name, not a terminal's.
+        said = std::regex_replace(said, std::regex("Windows Terminal"), "");
+        for (const std::string& word : platform.not_named)
+            EXPECT_FALSE(std::regex_search(said, std::regex(word))) << word << " in:\n" << said;
     }
 }
 

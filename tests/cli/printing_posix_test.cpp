@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "cli/printing.h"
+#include "print_fixture.h"
 #include "cli/sheet.h"
 
 namespace varo {
@@ -19,6 +20,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
+using testing::Print;
 
 std::string Scratch(const std::string& name) {
     return ::testing::TempDir() + "varo-print-unit-" + std::to_string(getpid()) + "-" + name;
@@ -53,33 +55,6 @@ pid_t PidIn(const std::string& path, milliseconds limit = milliseconds(3000)) {
     }
     return -1;
 }
-
-// A print started on a screen, and the moment its `ended` call came.
-struct Print {
-    explicit Print(const std::string& command, milliseconds limit = milliseconds(5000)) {
-        screen.WriteCells(1, 1, "settings", 0x07);
-        job = StartPrint(screen, PrintSettings{command, true, limit}, [this] {
-            const std::lock_guard lock(mutex);
-            ended_at = Clock::now();
-            changed.notify_all();
-        });
-    }
-    // The answer once `ended` has come, within the limit; "" when it did not.
-    std::string AnswerWithin(milliseconds limit) {
-        std::unique_lock lock(mutex);
-        if (!changed.wait_for(lock, limit, [this] { return ended_at.has_value(); })) return "";
-        lock.unlock();
-        return job->Answer().value_or("ended, but no answer");
-    }
-    milliseconds Took() const { return std::chrono::duration_cast<milliseconds>(*ended_at - started); }
-
-    Screen screen;
-    const Clock::time_point started = Clock::now();
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::optional<Clock::time_point> ended_at;
-    std::unique_ptr<PrintJob> job;
-};
 
 // How a command's end reads on the answer row, and how soon it comes.
 TEST(PrintCommand, AnswersWhenTheCommandEnds) {

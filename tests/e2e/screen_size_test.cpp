@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <map>
+#include <ostream>
 #include <string>
 
 #include "pty_session.h"
@@ -133,6 +135,105 @@ TEST(Printing, CtrlPSendsTheSheetToVaroPrint) {
     f.Send(" ");
     ASSERT_TRUE(f.WaitForText(22, "to select the model"));
 }
+
+// The PC colour a terminal's palette index stands for: the 16 ANSI
+// colours in the PC's order, and the xterm palette's brown.
+int PcColourOf(int index) {
+    constexpr int kAnsiToPc[] = {0, 4, 2, 6, 1, 5, 3, 7};
+    if (index == 130) return 6;
+    if (index < 0 || index > 15) return -1;
+    return (index & 8) + kAnsiToPc[index & 7];
+}
+
+// What the terminal shows as a colour picture (see screens::ColourMark);
+// bold is bright, as on a terminal of 8 colours.
+std::string ShownColours(const PtySession& s) {
+    std::string picture;
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            const ScreenCell cell = s.Cell(row, column);
+            const int fg = PcColourOf(cell.fg) | (cell.bold ? 8 : 0), bg = PcColourOf(cell.bg);
+            const bool blank = cell.text.empty() || cell.text == U" ";
+            if (fg < 0 || bg < 0 || bg > 7 || cell.reverse || cell.blink) picture += '?';
+            else picture += screens::ColourMark(blank ? ' ' : 'x', static_cast<std::uint8_t>(bg << 4 | fg));
+        }
+        picture += '\n';
+    }
+    return picture;
+}
+
+// What a terminal without colours shows, as screens::MonoPicture draws it.
+std::string ShownLooks(const PtySession& s) {
+    std::string picture;
+    for (int row = 1; row <= 25; ++row) {
+        for (int column = 1; column <= 80; ++column) {
+            const ScreenCell cell = s.Cell(row, column);
+            const bool blank = cell.text.empty() || cell.text == U" ";
+            if (cell.fg >= 0 || cell.bg >= 0 || cell.blink) picture += '?';
+            else if (blank) picture += cell.reverse ? '_' : '.';
+            else picture += cell.reverse ? 'r' : cell.bold ? 'b' : 'p';
+        }
+        picture += '\n';
+    }
+    return picture;
+}
+
+struct PrintCase {
+    const char* name;
+    std::map<std::string, std::string> env;
+    const char* answer;
+};
+
+// After a print, whether it worked or not, Space brings the form back as it
+// is without one: every cell's character and colour, on terminals with 256,
+// 16 and 8 colours and without colours.
+class PrintThenForm : public ::testing::TestWithParam<PrintCase> {};
+void PrintTo(const PrintCase& c, std::ostream* out) { *out << c.name; }
+
+TEST_P(PrintThenForm, TheFormHasItsOwnColoursAgain) {
+    SessionOptions options;
+    for (const auto& [name, value] : GetParam().env) options.env[name] = value;
+    const bool mono = options.env.count("NO_COLOR") != 0;
+    auto shown = [mono](const PtySession& s) { return mono ? ShownLooks(s) : ShownColours(s); };
+    auto expected = [mono](std::string_view colours) {
+        return mono ? screens::MonoPicture(screens::Picture(colours)) : screens::Picture(colours);
+    };
+    PtySession s(options);
+    ASSERT_TRUE(s.WaitForText(22, "to select the model"));
+    s.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
+    ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
+    s.Settle();
+    EXPECT_EQ(shown(s), expected(screens::kTypicalSettingsColours));
+    s.Type("<C-p>");
+    ASSERT_TRUE(s.WaitForText(17, GetParam().answer));
+    EXPECT_EQ(shown(s)[16 * 81 + 39], mono ? 'b' : 'F');  // row 17, column 40: the message colours
+    s.Send(" ");
+    ASSERT_TRUE(s.WaitForText(22, "to select the model"));
+    s.Settle();
+    EXPECT_EQ(Shown(s, 25), screens::Picture(screens::kBackOnTheFormScreen));
+    EXPECT_EQ(shown(s), expected(screens::kBackOnTheFormColours));
+    s.Type("<Esc>");
+    ASSERT_TRUE(s.WaitForText(10, "abort"));
+    s.Send("y");
+    EXPECT_EQ(s.WaitExit(), 0);
+}
+
+constexpr const char* kSent = "Printed: sent to cat > /dev/null";
+constexpr const char* kFailed = "Printing failed: no such printer";
+constexpr const char* kPrint = "cat > /dev/null";
+constexpr const char* kFail = "echo 'no such printer' >&2; exit 3";
+
+INSTANTIATE_TEST_SUITE_P(
+    Commands, PrintThenForm,
+    ::testing::Values(PrintCase{"printed", {{"TERM", "xterm-256color"}, {"VARO_PRINT", kPrint}}, kSent},
+                      PrintCase{"failed", {{"TERM", "xterm-256color"}, {"VARO_PRINT", kFail}}, kFailed},
+                      PrintCase{"printed_16_colours", {{"TERM", "xterm-16color"}, {"VARO_PRINT", kPrint}}, kSent},
+                      PrintCase{"failed_8_colours", {{"TERM", "linux"}, {"VARO_PRINT", kFail}}, kFailed},
+                      PrintCase{"failed_in_screen", {{"TERM", "screen-256color"}, {"VARO_PRINT", "exit 1"}},
+                                "Printing failed"},
+                      PrintCase{"printed_without_colours",
+                                {{"TERM", "xterm-256color"}, {"NO_COLOR", "1"}, {"VARO_PRINT", kPrint}}, kSent}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace varo::e2e

@@ -6,6 +6,7 @@
 #include "app/program.h"
 #include "console/cp437.h"
 #include "console/script_backend.h"
+#include "screens.h"
 
 namespace varo::testing {
 
@@ -26,6 +27,17 @@ struct FieldHarness {
         for (int row = 1; row <= kRows; ++row) {
             for (int column = 1; column <= kColumns; ++column)
                 AppendUtf8(out, Cp437ToUnicode(console.screen().At(row, column).ch));
+            out += '\n';
+        }
+        return out;
+    }
+
+    // The screen's colours as a picture (see screens::ColourMark).
+    std::string ColourPicture() const {
+        std::string out;
+        for (int row = 1; row <= kRows; ++row) {
+            for (int column = 1; column <= kColumns; ++column)
+                out += screens::ColourMark(console.screen().At(row, column).ch, console.screen().At(row, column).attr);
             out += '\n';
         }
         return out;

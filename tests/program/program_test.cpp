@@ -181,6 +181,41 @@ TEST(Program, ThePrintKeySendsTheSettingsScreen) {
     EXPECT_EQ(none.Picture(), Picture(kTypicalSettingsScreen));
 }
 
+// No message or answer row leaves its colour behind: whatever the form's
+// message line or the print's answer showed on the way, the settings and
+// the form after them have every cell in its own colour, whatever the
+// print answered and whether its answer was still shown or had gone.
+TEST(Program, NoMessageOrAnswerLeavesItsColourBehind) {
+    struct Case {
+        std::string script;
+        std::string_view screen, colours;
+    };
+    const std::string typical = kTypicalRun;
+    std::vector<Case> cases;
+    // A refused key's hint, the abort question answered No, a refused pair.
+    for (const char* before : {"", "7", "<Esc>n", "<Tab>", "<Enter><Tab>"}) {
+        cases.push_back({before + typical, kTypicalSettingsScreen, screens::kTypicalSettingsColours});
+        cases.push_back({before + typical + "<Space>", kBackOnTheFormScreen, screens::kBackOnTheFormColours});
+    }
+    for (const char* after : {"<C-p><Pause>", "<Print><Pause><C-p><Pause>"})
+        cases.push_back({typical + after, kTypicalSettingsScreen, screens::kTypicalSettingsColours});
+    for (const char* after : {"<C-p><Space>", "<Print><Pause><Space>", "<C-p><Pause><Print><Space>"})
+        cases.push_back({typical + after, kBackOnTheFormScreen, screens::kBackOnTheFormColours});
+    for (const Case& c : cases) {
+        for (const char* answer : {"Printed: sent to lp", "Printing failed: no such printer"}) {
+            ProgramHarness h(c.script);
+            FakePrinter printer;
+            printer.answer = answer;
+            h.program.print_screen = printer.Printer();
+            h.Run();
+            const bool printed = c.script.find("<C-p>") != std::string::npos || c.script.find("<Print>") != std::string::npos;
+            EXPECT_EQ(printer.prints > 0, printed) << c.script;
+            EXPECT_EQ(h.Picture(), Picture(c.screen)) << c.script << " " << answer;
+            EXPECT_EQ(h.ColourPicture(), Picture(c.colours)) << c.script << " " << answer;
+        }
+    }
+}
+
 // While a print runs the row says so and keys are answered: Space, another
 // print and any other key are refused with the tone, so that the answer is
 // not hidden before it was seen; the answer comes as soon as the print ends,

@@ -1,10 +1,14 @@
 #!/bin/bash
-# The command-line faces of varo.exe under wine: a plan gives the golden
-# output of the Linux program byte for byte with its exit code, and a plan
-# that is also the output (redirected by cmd, as on Windows) is refused.
+# The command-line faces of varo.exe under wine: its manifest and version;
+# a plan gives the golden output of the Linux program byte for byte with its
+# exit code, also from and to folders and files named in other scripts
+# (redirected by cmd, as on Windows, and named directly), and a plan that is
+# also the output is refused; in the console, a plan's and a sheet's text
+# read as they are and Ctrl-C during a plan says so.
 #   cli_test.sh WINE VARO_EXE SOURCE_DIR
 set -u
-wine=$1 varo=$2 source=$3
+wine=$1 varo=$(realpath "$2") source=$3
+tmux=$(command -v tmux)
 export WINEDEBUG=-all
 export WINEPREFIX=${WINEPREFIX:-$(cd "$(dirname "$varo")" && pwd)/wineprefix}
 work=$(mktemp -d)
@@ -12,16 +16,98 @@ trap 'rm -rf "$work"' EXIT
 failed=0
 fail() { echo "FAIL: $1"; failed=1; }
 
+# The program's manifest and version, as Windows reads them: Explorer's
+# details and the code page the system gives it.
+version=$(sed -n 's/^project.varo VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
+strings -a "$varo" | grep -q '<activeCodePage [^>]*>UTF-8</activeCodePage>' || fail "the manifest does not ask for UTF-8"
+resources=$(strings -el "$varo" | tr '\n' '|')
+for pair in "ProductName|varo" "ProductVersion|$version" "FileVersion|$version" "OriginalFilename|varo.exe" \
+            "FileDescription|varo: the synthesiser links"; do
+    [[ "$resources" == *"|$pair"* ]] || fail "the version resource lacks $pair"
+done
+
 "$wine" "$varo" --plan "$source/tests/plan/golden/plan.csv" > "$work/out.csv" 2> "$work/err.txt"
 code=$?
 [ "$code" = 1 ] || fail "the golden plan ended with $code, not 1"
 cmp -s "$work/out.csv" "$source/tests/plan/golden/computed.csv" || fail "the golden plan's output differs"
+
+for name in "план дир" планы 計画 "😀 эмодзи" 😀; do
+    mkdir -p "$work/$name"
+    cp "$source/tests/plan/golden/plan.csv" "$work/$name/$name.csv"
+    # Through cmd, which has no way to take a quoted name from wine's command
+    # line: the names without blanks.
+    if [ "$name" = "${name// /}" ]; then
+        folder=$("$wine" winepath -w "$work/$name" 2>/dev/null)
+        "$wine" cmd /c "$("$wine" winepath -w "$varo") --plan $folder\\$name.csv > $folder\\out.csv" 2> "$work/err.txt"
+        code=$?
+        [ "$code" = 1 ] || fail "the plan $name ended with $code, not 1: $(cat "$work/err.txt")"
+        cmp -s "$work/$name/out.csv" "$source/tests/plan/golden/computed.csv" || fail "the plan $name: its output differs"
+    fi
+    # Named directly, relative to the current folder, as the user types it.
+    (cd "$work" && "$wine" "$varo" --plan "$name/$name.csv" > "$work/out.csv" 2> "$work/err.txt")
+    code=$?
+    [ "$code" = 1 ] || fail "the plan $name/$name.csv ended with $code, not 1: $(cat "$work/err.txt")"
+    cmp -s "$work/out.csv" "$source/tests/plan/golden/computed.csv" || fail "the plan $name/$name.csv: its output differs"
+done
+(cd "$work" && "$wine" "$varo" --plan "нет/файла.csv" > /dev/null 2> "$work/err.txt")
+# Standard error is text: CRLF, as Windows writes it.
+tr -d '\r' < "$work/err.txt" | grep -qx "varo: нет/файла.csv: No such file or directory" ||
+    fail "a missing file is not named as given: $(cat "$work/err.txt")"
 
 cp "$source/examples/fleet.csv" "$work/fleet.csv"
 plan=$("$wine" winepath -w "$work/fleet.csv" 2>/dev/null)
 "$wine" cmd /c "$("$wine" winepath -w "$varo") --plan $plan >> $plan" > "$work/said.txt" 2>&1
 grep -q "it is also the output" "$work/said.txt" || fail "a plan that is also its output was not refused"
 cmp -s "$work/fleet.csv" "$source/examples/fleet.csv" || fail "the plan was written to"
+
+# In the console (a tmux pane at code page 437): a plan's and a sheet's
+# text show as they read, where UTF-8 bytes would show as 437's characters (B├ñckerei), and
+# Ctrl-C during a plan that is still reading says so and ends with 130.
+if [ -n "$tmux" ]; then
+    session=varo-wine-cli-$$
+    trap 'tmux kill-session -t "$session" 2>/dev/null; rm -rf "$work"' EXIT
+    printf 'unit,model,tx,rx\nBäckerei 計画 план,L330,171.4875,166.6875\n' > "$work/text.csv"
+    in_pane() {  # COMMAND: run in a fresh pane of the console, its exit code in $work/code
+        rm -f "$work/code"
+        tmux kill-session -t "$session" 2>/dev/null
+        tmux new-session -d -s "$session" -x 120 -y 10 -c "$work" \
+            "WINEDEBUG=-all WINEPREFIX='$WINEPREFIX' $1; echo \$? > code; sleep 60"
+    }
+    wait_for_code() {
+        for _ in $(seq 150); do
+            [ -s "$work/code" ] && break
+            sleep 0.2
+        done
+    }
+    in_pane "'$wine' '$varo' --plan text.csv"
+    wait_for_code
+    tmux capture-pane -p -t "$session" > "$work/shown.txt"
+    grep -q "^Bäckerei 計画 план,L330,171.4875,166.6875,N9 N7 N5 N3 N2 N0 A5 A2 A1," "$work/shown.txt" ||
+        fail "a plan's text in the console does not read as it is: $(head -3 "$work/shown.txt")"
+    "$wine" "$varo" --plan "$work/text.csv" | grep -q "^Bäckerei 計画 план,L330" || fail "a plan's text in a pipe is not UTF-8"
+    in_pane "'$wine' '$varo' --plan text.csv --format sheet"
+    wait_for_code
+    tmux capture-pane -p -S -100 -t "$session" | grep -qx "  unit: Bäckerei 計画 план" ||
+        fail "a sheet's text in the console does not read as it is"
+
+    mkfifo "$work/in"
+    in_pane "'$wine' '$varo' --plan - < in > interrupted.csv"
+    exec 3> "$work/in"
+    printf 'unit,model,tx,rx\nvan,L330,171.4875,166.6875\n' >&3
+    for _ in $(seq 150); do
+        [ -s "$work/interrupted.csv" ] && break
+        sleep 0.2
+    done
+    tmux send-keys -t "$session" C-c
+    wait_for_code
+    exec 3>&-
+    [ "$(cat "$work/code" 2>/dev/null)" = 130 ] || fail "Ctrl-C during a plan ended with '$(cat "$work/code" 2>/dev/null)', not 130"
+    tmux capture-pane -p -t "$session" | grep -q "varo: interrupted; the output so far is incomplete" ||
+        fail "Ctrl-C during a plan was not said"
+    head -n 1 "$work/interrupted.csv" | grep -q "^unit,model,tx,rx,tx_links" || fail "what was written before Ctrl-C is lost"
+else
+    echo "skipped: the console's part (no tmux)"
+fi
 
 [ "$failed" = 0 ] && echo "1 passed, 0 failed" || echo "0 passed, 1 failed"
 exit "$failed"

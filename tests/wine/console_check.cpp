@@ -1,9 +1,12 @@
 // Reads the screen of a running varo.exe back from its console, as a
 // person sees it, and compares it with a picture of the program tests,
 // cell by cell and colour by colour: the Windows console's end-to-end check.
-//   varo_console_check PICTURE [SECONDS]
+//   varo_console_check PICTURE [SECONDS [MONO]]
 // PICTURE names a screen of tests/screens; the check waits up to SECONDS
-// (5) for the console to show it. Exit 0 when it does, 1 with the
+// (5) for the console to show it. MONO, the user's console colours in hex
+// (07: grey on black), says the program runs without colours (NO_COLOR):
+// each cell must then be in the user's colours, plain, bright or reversed,
+// as the screen's colours have it. Exit 0 when it does, 1 with the
 // difference when it does not, 2 when there is no console to read.
 #include <windows.h>
 #include <tlhelp32.h>
@@ -11,7 +14,9 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -24,17 +29,28 @@ namespace {
 struct Expected {
     const char* name;
     std::string_view picture;
-    // Cells whose PC attribute is checked: row, column, attribute.
+    // Cells whose PC attribute is checked: row, column, attribute; or every
+    // cell's, where there is a colour picture (see screens::ColourMark).
     std::vector<std::array<int, 3>> colours;
+    std::string_view colour_picture = {};
 };
 
 const Expected kScreens[] = {
     {"model-field", varo::screens::kModelFieldScreen, {{2, 33, 0x06}, {5, 40, 0x70}, {22, 10, 0x0E}, {1, 1, 0x06}}},
-    {"typical-settings",
-     varo::screens::kTypicalSettingsScreen,
-     {{19, 12, 0x06}, {22, 12, 0x0E}, {6, 40, 0x0E}, {15, 7, 0x0E}, {15, 15, 0x06}}},
-    {"back-on-the-form", varo::screens::kBackOnTheFormScreen, {{5, 40, 0x70}, {6, 40, 0x0E}}},
+    {"typical-settings", varo::screens::kTypicalSettingsScreen, {}, varo::screens::kTypicalSettingsColours},
+    {"back-on-the-form", varo::screens::kBackOnTheFormScreen, {}, varo::screens::kBackOnTheFormColours},
 };
+
+// How a cell looks without colours: p plain, b bright, r reversed; a
+// blank only by its paper, '.' the user's, '_' reversed; '?' anything else.
+char MonoMark(bool blank, WORD attr, WORD user) {
+    const WORD reversed = static_cast<WORD>((user & 0x0F) << 4 | (user >> 4 & 0x0F));
+    if (attr == reversed) return blank ? '_' : 'r';
+    if ((attr & 0xF0) != (user & 0xF0)) return '?';
+    if (blank) return '.';
+    if (attr == user) return 'p';
+    return attr == (user | FOREGROUND_INTENSITY) ? 'b' : '?';
+}
 
 DWORD FindProgram() {
     const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -64,7 +80,23 @@ void AppendUtf8(std::string& out, wchar_t ch) {
 struct Read {
     std::string picture;
     std::vector<WORD> attributes;  // 80 x 25, row by row
+    std::vector<bool> blanks;
 };
+
+bool IsBlank(wchar_t ch) { return ch == L' ' || ch == 0 || ch == 0xA0; }
+
+// The read cells' colours as a picture: with colours as the program
+// tests draw them, without (mono set) as MonoMark says.
+std::string ColourPicture(const Read& read, std::optional<WORD> mono) {
+    std::string out;
+    for (std::size_t i = 0; i < read.attributes.size(); ++i) {
+        const WORD attr = read.attributes[i];
+        if (mono) out += MonoMark(read.blanks[i], attr, *mono);
+        else out += varo::screens::ColourMark(read.blanks[i] ? ' ' : 'x', static_cast<std::uint8_t>(attr));
+        if (i % 80 == 79) out += '\n';
+    }
+    return out;
+}
 
 // The 80x25 screen where the program shows it: centred in the window.
 bool ReadScreen(HANDLE console, Read& read) {
@@ -84,16 +116,24 @@ bool ReadScreen(HANDLE console, Read& read) {
             const CHAR_INFO& cell = cells[static_cast<std::size_t>(r * 80 + c)];
             AppendUtf8(read.picture, cell.Char.UnicodeChar == 0 ? L' ' : cell.Char.UnicodeChar);
             read.attributes.push_back(cell.Attributes & 0xFF);
+            read.blanks.push_back(IsBlank(cell.Char.UnicodeChar));
         }
         read.picture += '\n';
     }
     return true;
 }
 
-std::string Differences(const Expected& want, const Read& read) {
+std::string Differences(const Expected& want, const Read& read, std::optional<WORD> mono) {
     std::string out;
     const std::string picture = varo::screens::Picture(want.picture);
     if (read.picture != picture) out += "the screen shows:\n" + read.picture + "instead of:\n" + picture;
+    if (mono || !want.colour_picture.empty()) {
+        const std::string colours = varo::screens::Picture(want.colour_picture);
+        const std::string expected = mono ? varo::screens::MonoPicture(colours) : colours;
+        const std::string shown = ColourPicture(read, mono);
+        if (shown != expected) out += "the colours are:\n" + shown + "instead of:\n" + expected;
+        return out;
+    }
     for (const auto& [row, column, attr] : want.colours) {
         const WORD shown = read.attributes[static_cast<std::size_t>((row - 1) * 80 + column - 1)];
         if (shown != attr) {
@@ -114,6 +154,9 @@ int main(int argc, char** argv) {
         if (std::strcmp(e.name, argv[1]) == 0) want = &e;
     if (want == nullptr) return 2;
     const int seconds = argc > 2 ? std::atoi(argv[2]) : 5;
+    std::optional<WORD> mono;
+    if (argc > 3) mono = static_cast<WORD>(std::strtoul(argv[3], nullptr, 16));
+    if (mono && want->colour_picture.empty()) return 2;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
     std::string last = "no varo.exe to read";
     while (std::chrono::steady_clock::now() < deadline) {
@@ -127,7 +170,7 @@ int main(int argc, char** argv) {
                 if (console != INVALID_HANDLE_VALUE) CloseHandle(console);
                 FreeConsole();
                 if (ok) {
-                    last = Differences(*want, read);
+                    last = Differences(*want, read, mono);
                     if (last.empty()) return 0;
                 } else {
                     last = "the console could not be read";

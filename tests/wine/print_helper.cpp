@@ -1,6 +1,8 @@
 // Stand-in printing commands for the print tests on Windows: `copy` writes
 // its input to its output, `never` does not end, `leave` starts `hold`
 // (which keeps the output open for a while) and ends at once.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <cstdio>
@@ -24,6 +26,9 @@ int main(int argc, char** argv) {
             return 2;
         std::printf("left one running\n");
     } else {
+        // Byte for byte, as a printing command takes what it is given.
+        _setmode(_fileno(stdin), _O_BINARY);
+        _setmode(_fileno(stdout), _O_BINARY);
         char buffer[4096];
         for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, stdin)) > 0;) std::fwrite(buffer, 1, n, stdout);
     }

@@ -8,29 +8,12 @@
 #   print_test.sh WINE VARO_EXE HELPER_EXE
 set -u
 wine=$1 varo=$(realpath "$2") helper=$(realpath "$3")
-export WINEDEBUG=-all
-export WINEPREFIX=${WINEPREFIX:-$(cd "$(dirname "$varo")" && pwd)/wineprefix}
-session=varo-print-$$
-work=$(mktemp -d)
-trap 'tmux kill-session -t "$session" 2>/dev/null; rm -rf "$work"' EXIT
-failed=0 passed=0
-fail() { echo "FAIL: $1"; failed=$((failed + 1)); }
-pass() { echo "ok: $1"; passed=$((passed + 1)); }
+. "$(dirname "$0")/pane.sh"
 
-"$wine" wineboot -i >/dev/null 2>&1
 mkdir -p "$work/my tools"
 cp "$helper" "$work/my tools/print helper.exe"
 tool=$("$wine" winepath -w "$work/my tools/print helper.exe" 2>/dev/null)
 
-row() { tmux capture-pane -p -t "$session" | sed -n "${1}p"; }
-# ROW TEXT [TENTHS]: wait until the row shows the text.
-wait_row() {
-    for _ in $(seq "${3:-100}"); do
-        row "$1" | grep -qF -- "$2" && return 0
-        sleep 0.1
-    done
-    return 1
-}
 helpers_running() { pgrep -f "print helper.exe" >/dev/null; }
 
 # VARO_PRINT: start varo.exe with it and go to the settings screen.
@@ -45,13 +28,6 @@ start() {
         tmux send-keys -t "$session" "$key"
     done
     wait_row 19 "Transmit Settings"
-}
-ended_with() {  # CODE TENTHS
-    for _ in $(seq "$2"); do
-        [ -s "$work/status" ] && break
-        sleep 0.1
-    done
-    [ "$(cat "$work/status" 2>/dev/null)" = "$1" ]
 }
 
 start "\"$tool\" > \"printed 2.txt\"" || fail "the settings screen did not come"
@@ -91,5 +67,4 @@ tmux send-keys -t "$session" Escape
 ended_with 0 50 || fail "Esc after the print did not end with 0"
 pkill -f "print helper.exe hold" 2>/dev/null
 
-echo "$passed passed, $failed failed"
-[ "$failed" = 0 ]
+summary

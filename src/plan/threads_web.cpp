@@ -1,0 +1,15 @@
+// The runner's threads in a page: a page opened from disk has no shared
+// memory, so none can start and the plan is read in order.
+#include "plan/threads.h"
+
+namespace varo {
+
+bool RunnerThread::Start(void (*)(void*), void*) { return false; }
+
+// Nothing was started; the platform's handle and stack stay empty.
+void RunnerThread::Join() {
+    handle_ = 0;
+    stack_ = nullptr;
+}
+
+}  // namespace varo

@@ -1,0 +1,45 @@
+// A print started on a screen for the print command's tests, and the
+// moment its `ended` call came.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include "cli/printing.h"
+
+namespace varo::testing {
+
+struct Print {
+    using Clock = std::chrono::steady_clock;
+    using milliseconds = std::chrono::milliseconds;
+
+    explicit Print(const std::string& command, milliseconds limit = milliseconds(5000)) {
+        screen.WriteCells(1, 1, "settings", 0x07);
+        job = StartPrint(screen, PrintSettings{command, true, limit}, [this] {
+            const std::lock_guard lock(mutex);
+            ended_at = Clock::now();
+            changed.notify_all();
+        });
+    }
+    // The answer once `ended` has come, within the limit; "" when it did not.
+    std::string AnswerWithin(milliseconds limit) {
+        std::unique_lock lock(mutex);
+        if (!changed.wait_for(lock, limit, [this] { return ended_at.has_value(); })) return "";
+        lock.unlock();
+        return job->Answer().value_or("ended, but no answer");
+    }
+    milliseconds Took() const { return std::chrono::duration_cast<milliseconds>(*ended_at - started); }
+
+    Screen screen;
+    const Clock::time_point started = Clock::now();
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::optional<Clock::time_point> ended_at;
+    std::unique_ptr<PrintJob> job;
+};
+
+}  // namespace varo::testing
