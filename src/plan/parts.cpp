@@ -37,28 +37,35 @@ namespace {
 // in order, where the reader's limit takes it.
 constexpr std::size_t kMostPartBytes = 4 * kPartBytes;
 
-// Bytes held elsewhere, as a source: each of a list of texts in turn, then
-// `then`.
+// Texts held elsewhere, as a source: each of a list in turn, then `then`.
+// With `free_each`, a text's memory goes back once it is read, so reading
+// parts in order holds little more than reading the intake does.
 class Texts {
 public:
-    Texts(std::vector<std::string_view> texts, ByteSource then) : texts_(std::move(texts)), then_(std::move(then)) {}
+    Texts(std::vector<std::string*> texts, ByteSource then, bool free_each)
+        : texts_(std::move(texts)), then_(std::move(then)), free_each_(free_each) {}
     long operator()(char* buffer, std::size_t size) {
-        while (next_ < texts_.size() && texts_[next_].empty()) ++next_;
+        while (next_ < texts_.size() && at_ == texts_[next_]->size()) {
+            if (free_each_) std::string().swap(*texts_[next_]);
+            ++next_;
+            at_ = 0;
+        }
         if (next_ == texts_.size()) return then_ ? then_(buffer, size) : 0;
-        std::string_view& text = texts_[next_];
-        const std::size_t n = std::min(size, text.size());
-        std::memcpy(buffer, text.data(), n);
-        text.remove_prefix(n);
+        const std::string& text = *texts_[next_];
+        const std::size_t n = std::min(size, text.size() - at_);
+        std::memcpy(buffer, text.data() + at_, n);
+        at_ += n;
         return static_cast<long>(n);
     }
 
 private:
-    std::vector<std::string_view> texts_;
-    std::size_t next_ = 0;
+    std::vector<std::string*> texts_;
+    std::size_t next_ = 0, at_ = 0;
     ByteSource then_;
+    bool free_each_;
 };
 
-ByteSource FromBytes(std::string_view bytes) { return Texts({bytes}, {}); }
+ByteSource FromBytes(std::string& bytes) { return Texts({&bytes}, {}, false); }
 
 // The part's records from the first, worked out into its output until the
 // output reaches its bound.
@@ -215,10 +222,10 @@ private:
             Merge(RunInOrder(c_, writer_, output_, intake_));
             return;
         }
-        std::vector<std::string_view> parts;
-        for (std::size_t i = 0; i < unwritten; ++i) parts.push_back(queue_.queued_part(i).bytes);
-        CsvReader reader(Texts(std::move(parts), intake_.Rest()), queue_.queued_part(0).first_line,
-                         c_.style.separator);
+        const long first_line = queue_.queued_part(0).first_line;
+        std::vector<std::string*> parts;
+        for (std::size_t i = 0; i < unwritten; ++i) parts.push_back(&queue_.queued_part(i).bytes);
+        CsvReader reader(Texts(std::move(parts), intake_.Rest(), true), first_line, c_.style.separator);
         CsvRecord record;
         for (long i = 0; i < written_of_oldest_; ++i) reader.Next(record);
         Merge(RunInOrder(c_, writer_, output_, reader));
