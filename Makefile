@@ -14,7 +14,7 @@ FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 VERSION := $(shell sed -n 's/^project.varo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
-.PHONY: all run test build deps test-deps bench fuzz install uninstall package dist windows windows-test web web-test clean
+.PHONY: all run test build deps test-deps bench fuzz install uninstall package dist windows windows-test web web-test web-figures clean
 
 all: build
 
@@ -66,23 +66,29 @@ windows-test: windows
 	WINEDEBUG=-all WINEPREFIX=$(CURDIR)/$(WINDOWS_DIR)/wineprefix ctest --test-dir $(WINDOWS_DIR) --output-on-failure -j $(JOBS)
 
 # varo as one page for a browser, $(WEB_DIR)/varo.html, that works opened
-# from disk; its tests are built beside it. Debian's emscripten finds its
-# helpers (acorn) through NODE_PATH.
+# from disk. Debian's emscripten finds its helpers (acorn) through NODE_PATH.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 web:
 	@./scripts/install-deps --web
 	$(WEB_ENV) ./scripts/configure $(WEB_DIR) -DCMAKE_TOOLCHAIN_FILE=cmake/emscripten.cmake -DCMAKE_BUILD_TYPE=Release \
 	  -DBUILD_TESTING=ON -DVARO_WERROR=ON
-	$(WEB_ENV) cmake --build $(WEB_DIR) -j $(JOBS)
+	$(WEB_ENV) cmake --build $(WEB_DIR) -j $(JOBS) --target varo
 	@echo "$(WEB_DIR)/varo.html"
 
 # The browser build's unit and whole-program tests under node, then the
 # page itself in headless chromium, opened from disk, beside the native
 # program it must equal.
 web-test: web build
+	$(WEB_ENV) cmake --build $(WEB_DIR) -j $(JOBS)
 	$(WEB_ENV) ctest --test-dir $(WEB_DIR) --output-on-failure -j $(JOBS)
 	cd tests/web && npm ci --no-audit --no-fund --prefer-offline
 	cd tests/web && VARO_PAGE=$(CURDIR)/$(WEB_DIR)/varo.html VARO_NATIVE=$(CURDIR)/$(BUILD_DIR)/varo node --test
+
+# The page's size and times beside the native program's; screenshots of
+# both screens at desktop and phone sizes go to WEB_SHOTS when it is set.
+web-figures: web build
+	cd tests/web && npm ci --no-audit --no-fund --prefer-offline
+	cd tests/web && VARO_PAGE=$(CURDIR)/$(WEB_DIR)/varo.html VARO_NATIVE=$(CURDIR)/$(BUILD_DIR)/varo node figures.mjs $(WEB_SHOTS)
 
 # Each fuzz target for FUZZ_SECONDS, from the committed corpus; what it
 # finds new stays in $(FUZZ_DIR), a crash is saved under tests/fuzz/crashes.

@@ -58,7 +58,6 @@ varo::BackendSettings SettingsFromEnvironment() {
     const char* no_colour = std::getenv("NO_COLOR");
     settings.no_colour = no_colour != nullptr && *no_colour != '\0';
     settings.utf8 = varo::platform::OutputTakesUtf8();
-    settings.vte = std::getenv("VTE_VERSION") != nullptr;
     settings.spare_row = varo::kSpareRow;
     settings.too_small = TooSmallLines;
     return settings;

@@ -14,9 +14,6 @@ struct BackendSettings {
     int escape_delay_ms = 100;  // how long an Esc waits for the rest of a key sequence
     bool utf8 = true;           // the output takes Unicode
     bool no_colour = false;
-    // The terminal is VTE (GNOME Terminal, xfce4-terminal), which a TERM of
-    // xterm does not tell.
-    bool vte = false;
     // A display one row short of the screen shows it without this row,
     // which must hold no text on any screen; 0: it needs every row.
     int spare_row = 0;

@@ -14,25 +14,6 @@ constexpr int kXtermBrown = 130;
 
 bool IsNormalShape(const CursorState& c) { return c.start >= 4; }
 
-// The cursor takes the colour of the text under it, so it shows on a light
-// field where the terminal's own cursor is pale; terminals draw the
-// character under a block in its background's colour. Where they draw it in
-// its own (block_hides_text) the block is white over dark text, black over
-// light text, so the character stays readable.
-int CursorColourFor(const Cell& under, bool block, bool block_hides_text) {
-    const int text = under.attr & 15;
-    if (!block || !block_hides_text) return text;
-    const bool dark_text = text < 7 || text == 8;
-    return dark_text ? 15 : 0;
-}
-
-// The PC's sixteen colours, for the cursor, which takes the colour of the
-// text under it. One hex digit a channel is the X11 form's shortest.
-constexpr std::array<const char*, 16> kPcRgb = {
-    "rgb:0/0/0", "rgb:0/0/a", "rgb:0/a/0", "rgb:0/a/a", "rgb:a/0/0", "rgb:a/0/a",
-    "rgb:a/5/0", "rgb:a/a/a", "rgb:5/5/5", "rgb:5/5/f", "rgb:5/f/5", "rgb:5/f/f",
-    "rgb:f/5/5", "rgb:f/5/f", "rgb:f/f/5", "rgb:f/f/f"};
-
 }  // namespace
 
 ScreenWriter::ScreenWriter(TermCaps caps, RenderOptions options) : caps_(std::move(caps)), options_(options) {
@@ -49,7 +30,6 @@ void ScreenWriter::Invalidate() {
     at_.reset();
     cursor_shown_.reset();
     shape_.reset();
-    cursor_colour_.reset();
 }
 
 void ScreenWriter::SetTerminalSize(int rows, int columns, int spare_row) {
@@ -181,34 +161,24 @@ void ScreenWriter::HideCursor(std::string& out) {
 }
 
 void ScreenWriter::ShowCursor(std::string& out, Shape shape) {
-    const bool styled = !caps_.cursor_style.empty();
     // The normal-cursor code first: on some terminals (screen) the
     // very-visible code alone does not bring a hidden cursor back.
     if (cursor_shown_ != true) {
         out += caps_.cnorm;
+        if (caps_.cursor_blinks) out += caps_.cvvis;
         cursor_shown_ = true;
-        if (!styled) shape_ = Shape::kNormal;
+        if (caps_.block_by_cvvis) shape_ = Shape::kNormal;
     }
     if (shape == shape_) return;
-    if (styled) {
-        // Steady block and steady underline.
-        out += ExpandCap(caps_.cursor_style, shape == Shape::kBlock ? 2 : 4);
+    if (!caps_.cursor_style.empty()) {
+        // The PC's cursor blinks, which shows it on any paper: a blinking
+        // block or a blinking underline.
+        out += ExpandCap(caps_.cursor_style, shape == Shape::kBlock ? 1 : 3);
         shape_ = shape;
-    } else if (shape == Shape::kNormal) {
-        out += caps_.cnorm;
+    } else if (caps_.block_by_cvvis) {
+        out += shape == Shape::kBlock ? caps_.cvvis : caps_.cnorm;
         shape_ = shape;
-    } else if (!caps_.cvvis.empty()) {
-        out += caps_.cvvis;
-        shape_ = shape;
-    }  // no way to show a block: the normal cursor stands in for it
-}
-
-void ScreenWriter::SetCursorColour(std::string& out, const Cell& under, Shape shape) {
-    if (caps_.cursor_colour.empty() || options_.colours == ColourMode::kMono) return;
-    const int colour = CursorColourFor(under, shape == Shape::kBlock, caps_.block_hides_text);
-    if (cursor_colour_ == colour) return;
-    out += ExpandCapText(caps_.cursor_colour, kPcRgb[static_cast<std::size_t>(colour)]);
-    cursor_colour_ = colour;
+    }
 }
 
 bool ScreenWriter::SameLook(const Cell& a, const Cell& b) const {
@@ -298,7 +268,6 @@ std::string ScreenWriter::Update(const Screen& screen, const CursorState& cursor
         MoveTo(out, row, column, screen);
         const Shape shape = IsNormalShape(cursor) ? Shape::kNormal : Shape::kBlock;
         ShowCursor(out, shape);
-        SetCursorColour(out, screen.At(row, column), shape);
     }
     return out;
 }
@@ -314,9 +283,8 @@ std::string ScreenWriter::TooSmall(const std::vector<PageLine>& page) {
 std::string ScreenWriter::ResetSequence() const {
     std::string out = caps_.sgr0;
     if (!options_.utf8) out += caps_.rmacs;
-    if (!caps_.cursor_style.empty()) out += ExpandCap(caps_.cursor_style, 0);
+    out += caps_.cursor_back;
     out += caps_.cnorm;
-    if (options_.colours != ColourMode::kMono) out += caps_.cursor_colour_reset;
     return out;
 }
 

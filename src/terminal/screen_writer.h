@@ -38,7 +38,8 @@ public:
     // where it places them, on a cleared terminal without a cursor.
     std::string TooSmall(const std::vector<PageLine>& page);
 
-    // What puts the terminal's attributes and cursor back to the user's own.
+    // What puts the terminal's attributes and cursor back to the user's own
+    // (with what the terminal kept of it on entry).
     std::string ResetSequence() const;
 
     const TermCaps& caps() const { return caps_; }
@@ -67,7 +68,6 @@ private:
     void PutCell(std::string& out, const Cell& cell);
     void HideCursor(std::string& out);
     void ShowCursor(std::string& out, Shape shape);
-    void SetCursorColour(std::string& out, const Cell& under, Shape shape);
     void PaintMargins(std::string& out);
     bool WritingScrolls(int terminal_row, int terminal_column) const;
     int TerminalRow(int row) const { return placement_.DisplayRow(row); }
@@ -83,7 +83,6 @@ private:
     std::optional<Position> at_;
     std::optional<bool> cursor_shown_;
     std::optional<Shape> shape_;
-    std::optional<int> cursor_colour_;  // the PC colour last given to the cursor
     Placement placement_ = Placement::For(kRows, kColumns, 0);  // where the screen sits on the terminal
     int terminal_rows_ = kRows, terminal_columns_ = kColumns;
     std::array<char, 128> acs_map_{};

@@ -16,17 +16,23 @@ enum class ColourMode { kMono, k8, k16, k256 };
 struct TermCaps {
     std::string name;
     std::string cup, clear, sgr0, setaf, setab, bold, blink, rev;
-    std::string civis, cnorm, cvvis, cursor_style;  // cursor_style: the "Ss" extension
-    std::string cursor_colour, cursor_colour_reset;  // the "Cs" and "Cr" extensions
+    std::string civis, cnorm, cvvis;
+    // The terminal's own cursor is never given a colour; its shape and
+    // blinking change only where the user's own can be given back:
+    // cursor_style (DECSCUSR, the "Ss" extension) sets both, cursor_keep is
+    // written on entry and cursor_back on every way out. Without a style,
+    // cursor_blinks: cvvis makes it blink, where cnorm or cursor_back
+    // undoes that.
+    std::string cursor_style, cursor_keep, cursor_back;
+    bool cursor_blinks = false;
+    // The cursor blinks by itself, cvvis is its block and cnorm its normal
+    // shape (the Linux console).
+    bool block_by_cvvis = false;
     std::string smcup, rmcup, smkx, rmkx, bel, smacs, rmacs, enacs, acsc;
     int colours = 0;
     bool wraps_at_margin = false;
     bool defers_wrap = false;
     bool back_colour_erase = false;  // clearing fills with the current background
-    // The character under a block cursor is drawn in its own colour, not
-    // in its background's (st, kitty; VTE, which names itself xterm, says so in
-    // its environment): a block of the text's colour would hide it.
-    bool block_hides_text = false;
     // Key sequences the terminal describes, with the PC key code of each.
     std::vector<std::pair<std::string, KeyCode>> keys;
 
@@ -38,8 +44,6 @@ std::optional<TermCaps> LoadTermCaps(const std::string& term, std::string* why);
 
 // Expands a parameterised capability (padding dropped).
 std::string ExpandCap(const std::string& cap, int p1 = 0, int p2 = 0);
-// The same for a capability whose one parameter is text.
-std::string ExpandCapText(const std::string& cap, const std::string& text);
 
 ColourMode ChooseColourMode(const TermCaps& caps, bool no_colour);
 

@@ -88,11 +88,6 @@ constexpr auto kBellSpacing = std::chrono::milliseconds(55);
 
 namespace {
 
-TermCaps ForThisTerminal(TermCaps caps, const BackendSettings& settings) {
-    if (settings.vte) caps.block_hides_text = true;
-    return caps;
-}
-
 // The characters the locale's one-byte character set gives the bytes from
 // 0x80 on, where wide characters are Unicode's; none elsewhere.
 NarrowCharacters LocaleCharacters() {
@@ -110,7 +105,7 @@ NarrowCharacters LocaleCharacters() {
 
 TerminalBackend::TerminalBackend(int in_fd, int out_fd, TermCaps caps, BackendSettings settings)
     : in_fd_(in_fd), out_fd_(out_fd), settings_(std::move(settings)),
-      writer_(ForThisTerminal(caps, settings_), RenderOptions{ChooseColourMode(caps, settings_.no_colour), settings_.utf8}),
+      writer_(caps, RenderOptions{ChooseColourMode(caps, settings_.no_colour), settings_.utf8}),
       decoder_(caps.keys, settings_.utf8, settings_.utf8 ? NarrowCharacters{} : LocaleCharacters()) {
     if (tcgetattr(in_fd_, &saved_) != 0) throw SessionEnd{kDisplayFailedExitCode};
     if (pipe2(g_emergency.signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) throw SessionEnd{kDisplayFailedExitCode};
@@ -136,7 +131,7 @@ TerminalBackend::~TerminalBackend() {
 void TerminalBackend::Enter() {
     const TtouIgnored ttou;
     ApplyRawModes();
-    Write(writer_.caps().smcup + writer_.caps().smkx);
+    Write(writer_.caps().smcup + writer_.caps().smkx + writer_.caps().cursor_keep);
     QuerySize();
     Redraw();
 }

@@ -29,6 +29,8 @@ const VaroPage = (() => {
   const kButtons = {
     F1: [0x70, 0], Esc: [0x1b, 27], Ins: [0x2d, 0], Del: [0x2e, 0], Home: [0x24, 0], End: [0x23, 0],
     Left: [0x25, 0], Up: [0x26, 0], Down: [0x28, 0], Right: [0x27, 0], Tab: [0x09, 9], Enter: [0x0d, 13],
+    // The answers to the program's questions, which a phone's decimal pad lacks.
+    Y: [0x59, 0x79], N: [0x4e, 0x6e],
   };
   // What a browser's key with no character of its own types on the PC.
   const kKeyCharacters = { Enter: 13, Tab: 9, Backspace: 8, Escape: 27 };
@@ -102,44 +104,43 @@ const VaroPage = (() => {
     return width;
   }
 
-  // One class for each drawn glyph: its lines and blocks as backgrounds in
-  // the cell's colour, laid out for the cell size in whole device pixels.
-  // Lines that reach a side of the cell reach one device pixel into the
-  // next, so that no rounding of where a cell starts leaves a gap.
+  // One class for each drawn glyph: the place of each of its bars and
+  // blocks, laid out for the cell size in whole device pixels. Each is a
+  // box of its own, not a background image: the browser snaps a box's edges
+  // to device pixels, and two boxes that share an edge snap it alike, so a
+  // line running from cell to cell has no seam and no blurred edge at any
+  // zoom, whatever the font's size makes the cell.
   function drawnGlyphStyles() {
     const dpr = window.devicePixelRatio || 1;
     const snap = v => Math.round(v * dpr) / dpr;
     const w = cell.w, h = cell.h;
     const t = Math.max(1 / dpr, snap(h / 16)), g = Math.max(t + 1 / dpr, snap(w / 6));
     const cx = snap(w / 2), cy = snap(h / 2);
-    const bleed = 1 / dpr;
-    screen.style.setProperty("--bleed", bleed + "px");
     const rules = [];
-    for (const [glyph, arms] of Object.entries(kBoxArms)) {
-      const [u, d, l, r] = Array.from(arms, Number);
-      rules.push(rule(glyph, boxRects(u, d, l, r, { w, h, t, g, cx, cy }), 1, w, bleed));
-    }
-    for (const [glyph, [x, y, bw, bh, share]] of Object.entries(kBlocks))
-      rules.push(rule(glyph, [[x * w, y * h, bw * w, bh * h]], share, w, bleed));
+    for (const glyph of Object.keys(kDrawn)) rules.push(...barRules(glyph, drawnRects(glyph, { w, h, t, g, cx, cy })));
     return rules.join("\n");
   }
 
-  function rule(glyph, rects, share, width, bleed) {
-    const ink = share === 1 ? "var(--ink)" : `color-mix(in srgb, var(--ink) ${share * 100}%, transparent)`;
+  // A glyph's bars and blocks as rectangles (x, y, width, height) in the cell.
+  function drawnRects(glyph, m) {
+    if (glyph in kBoxArms) {
+      const [u, d, l, r] = Array.from(kBoxArms[glyph], Number);
+      return boxRects(u, d, l, r, m);
+    }
+    const [x, y, bw, bh] = kBlocks[glyph];
+    return [[x * m.w, y * m.h, bw * m.w, bh * m.h]];
+  }
+
+  // A bar that reaches a side of the cell is placed by that side, not by
+  // its own length: its end is then the very edge the next cell's bar
+  // starts at, which rounding a length would miss.
+  function barRules(glyph, rects) {
     const px = v => `${v.toFixed(3)}px`;
-    // From the cell's corner to the bled area's, stretched over the bleed at the sides reached.
-    const span = (start, size, whole) => {
-      const from = start <= 0 ? 0 : start + bleed, to = start + size >= whole ? whole + 2 * bleed : start + size + bleed;
-      return [from, to - from];
-    };
-    const placed = rects.map(([x, y, rw, rh]) => {
-      const [left, bw] = span(x, rw, width), [top, bh] = span(y, rh, cell.h);
-      return [left, top, bw, bh];
-    });
-    return `#screen .g${glyph.codePointAt(0).toString(16)}::before {` +
-           `background-image: ${placed.map(() => `linear-gradient(${ink}, ${ink})`).join(",")};` +
-           `background-position: ${placed.map(([x, y]) => `${px(x)} ${px(y)}`).join(",")};` +
-           `background-size: ${placed.map(([, , rw, rh]) => `${px(rw)} ${px(rh)}`).join(",")}; }`;
+    const side = (start, size, whole, near, far, length) =>
+      `${near}: ${px(Math.max(0, start))}; ` + (start + size >= whole - 1e-6 ? `${far}: 0` : `${length}: ${px(size)}`);
+    return rects.map(([x, y, rw, rh], i) =>
+      `#screen .g${glyph.codePointAt(0).toString(16)} > i:nth-child(${i + 1}) {` +
+      `${side(x, rw, cell.w, "left", "right", "width")}; ${side(y, rh, cell.h, "top", "bottom", "height")}; }`);
   }
 
   // The bars of a box glyph. A double arm is two bars beside the centre
@@ -169,10 +170,20 @@ const VaroPage = (() => {
     return rects;
   }
 
-  function isDrawn(ch) { return ch in kBoxArms || ch in kBlocks; }
+  // Each drawn glyph's count of bars and blocks, which its size does not change.
+  const kDrawn = Object.fromEntries([...Object.keys(kBoxArms), ...Object.keys(kBlocks)].map(glyph =>
+    [glyph, drawnRects(glyph, { w: 8, h: 16, t: 1, g: 2, cx: 4, cy: 8 }).length]));
+  // The glyphs drawn alike across the cell from side to side (a plain
+  // horizontal line, a block as wide as the cell), so that a run of them
+  // is drawn as one wide cell: its bars reach its two sides.
+  const kAcross = new Set([
+    ...Object.keys(kBoxArms).filter(glyph => /^00(11|22)$/.test(kBoxArms[glyph])),
+    ...Object.keys(kBlocks).filter(glyph => kBlocks[glyph][0] === 0 && kBlocks[glyph][2] === 1),
+  ]);
 
   // A row as spans: runs of ASCII in one attribute, and each other
-  // character a cell of its own. The row's text stays its 80 characters.
+  // character a cell of its own but for runs of a line across the cell.
+  // The row's text stays its 80 characters.
   function showRow(r, text, attrs) {
     const chars = Array.from(text);
     const key = text + String.fromCharCode(...attrs);
@@ -195,10 +206,32 @@ const VaroPage = (() => {
       }
       flush();
       runAttr = -1;
-      parts.appendChild(span(ch, attr, isDrawn(ch) ? `c d g${ch.codePointAt(0).toString(16)}` : "c"));
+      if (!(ch in kDrawn)) {
+        parts.appendChild(span(ch, attr, "c"));
+        continue;
+      }
+      // A line across the cell drawn once for all the cells of a run of it.
+      let cells = 1;
+      if (kAcross.has(ch)) while (c + cells < kColumns && chars[c + cells] === ch && attrs[c + cells] === attr) ++cells;
+      parts.appendChild(drawnSpan(ch.repeat(cells), attr));
+      c += cells - 1;
     }
     flush();
     row.replaceChildren(parts);
+    // The cursor takes the colour of the cell it is on.
+    if (cursorState && cursorState.row === r) placeCursor();
+  }
+
+  // A drawn glyph, or a run of one: its characters kept as the text, its
+  // bars and blocks as empty boxes over them in the letter's colour.
+  function drawnSpan(text, attr) {
+    const ch = text[0];
+    const s = span(text, attr, `c d g${ch.codePointAt(0).toString(16)}`);
+    if (text.length > 1) s.style.width = `calc(var(--cell-w) * ${text.length})`;
+    const share = ch in kBlocks ? kBlocks[ch][4] : 1;
+    if (share !== 1) s.style.setProperty("--share", share * 100 + "%");
+    for (let i = 0; i < kDrawn[ch]; ++i) s.appendChild(document.createElement("i"));
+    return s;
   }
 
   function span(text, attr, classes) {
@@ -273,33 +306,59 @@ const VaroPage = (() => {
                     { ctrl, alt: e.altKey && !altGr, shift: e.shiftKey, scanCode: scanCodeOf(e.keyCode) });
   }
 
-  function onKeyDown(e) {
+  // Whether a key event is the program's: not one for a control of the
+  // page, nor a phone's text (that comes as input), nor a lone modifier.
+  function forProgram(e) {
     if (e.target !== typing && e.target.closest && e.target.closest("input, textarea, select, button, a"))
-      return;
-    if (e.isComposing || e.keyCode === 229 || !ended.hidden) return;  // a phone's text comes as input
-    if (["Shift", "Control", "Alt", "Meta", "AltGraph", "CapsLock", "NumLock"].includes(e.key)) return;
+      return false;
+    if (e.isComposing || e.keyCode === 229 || !ended.hidden) return false;
+    return !["Shift", "Control", "Alt", "Meta", "AltGraph", "CapsLock", "NumLock"].includes(e.key);
+  }
+
+  let printKeyDown = false;
+  function onKeyDown(e) {
+    if (!forProgram(e)) return;
     // Every key goes to the program, so F1, F3, F5, F7 and Ctrl-P do not
     // reach the browser's own help, find, reload, caret and print.
     e.preventDefault();
+    if (e.key === "PrintScreen") printKeyDown = true;
     queue(fromKeyboard(e));
   }
 
-  // What a phone's keyboard typed into the hidden input, as keys.
-  function onInput(e) {
-    if (e.inputType && e.inputType.startsWith("delete")) queue(keyEvent(0x08, 8));
-    for (const ch of typing.value) {
-      const code = ch.codePointAt(0);
+  // Windows gives a browser only the Print key's release, when it gives it
+  // at all: that release is the key press.
+  function onKeyUp(e) {
+    if (e.key !== "PrintScreen" || !forProgram(e)) return;
+    if (!printKeyDown) queue(fromKeyboard(e));
+    printKeyDown = false;
+  }
+
+  // What a phone's keyboard typed into the hidden input, as keys. Its
+  // decimal pad gives a comma in place of the point where the phone's
+  // language writes decimals so, and then has no point at all: the comma
+  // types the point.
+  function onInput() {
+    for (const typed of typing.value) {
+      const ch = typed === "," ? "." : typed, code = ch.codePointAt(0);
       const digit = code >= 0x30 && code <= 0x39;
       queue(keyEvent(digit ? code : ch === "." ? 0xbe : 0, code));
     }
     typing.value = "";
   }
 
+  // The input is kept empty, so a delete there changes nothing and sends no
+  // input event: it is taken before.
+  function onBeforeInput(e) {
+    if (!e.inputType || !e.inputType.startsWith("delete")) return;
+    e.preventDefault();
+    queue(keyEvent(0x08, 8));
+  }
+
   function onButton(e) {
     const button = e.target.closest("button[data-key]");
     if (!button) return;
     const [virtualKey, character] = kButtons[button.dataset.key];
-    queue(keyEvent(virtualKey, character));
+    queue(keyEvent(virtualKey, character, { scanCode: scanCodeOf(virtualKey) }));
   }
 
   function takeEvent() { return events.shift() ?? null; }
@@ -365,7 +424,9 @@ const VaroPage = (() => {
   fit();
   window.addEventListener("resize", fit);
   document.addEventListener("keydown", onKeyDown);
+  document.addEventListener("keyup", onKeyUp);
   typing.addEventListener("input", onInput);
+  typing.addEventListener("beforeinput", onBeforeInput);
   document.getElementById("keys").addEventListener("click", onButton);
   // A tap on the screen brings up a phone's keyboard; a key button does
   // not take the focus from it.

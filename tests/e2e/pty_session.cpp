@@ -71,6 +71,7 @@ int OnTermProp(VTermProp prop, VTermValue* value, void* user) {
     auto* s = static_cast<PtySession*>(user);
     if (prop == VTERM_PROP_CURSORVISIBLE) s->cursor_visible_ = value->boolean;
     if (prop == VTERM_PROP_CURSORSHAPE) s->cursor_shape_ = value->number;
+    if (prop == VTERM_PROP_CURSORBLINK) s->cursor_blinks_ = value->boolean;
     if (prop == VTERM_PROP_ALTSCREEN) s->alt_screen_ = value->boolean;
     return 1;
 }
@@ -107,6 +108,7 @@ PtySession::PtySession(SessionOptions options)
     vterm_screen_enable_altscreen(screen_, 1);
     vterm_screen_set_callbacks(screen_, &kCallbacks, this);
     vterm_screen_reset(screen_, 1);
+    vterm_input_write(vt_, options.users_settings.data(), options.users_settings.size());
 
     int report[2];
     if (pipe(report) != 0) throw std::runtime_error("pipe");

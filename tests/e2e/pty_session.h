@@ -31,6 +31,9 @@ struct SessionOptions {
     int columns = 80;
     // Keep stdin away from the terminal, to see the program refuse it.
     bool stdin_not_a_tty = false;
+    // What the user's terminal was set to before the program started
+    // ("\x1b[?12l": a steady cursor), fed to the screen alone.
+    std::string users_settings;
 };
 
 // A program on a pseudo-terminal, as a shell runs a job: its own
@@ -65,6 +68,7 @@ public:
     int CursorColumn() const;
     bool CursorVisible() const { return cursor_visible_; }
     int CursorShape() const { return cursor_shape_; }
+    bool CursorBlinks() const { return cursor_blinks_; }
     bool AltScreen() const { return alt_screen_; }
     int Bells() const { return bells_; }
     // When each bell was read from the terminal.
@@ -102,6 +106,7 @@ private:
     std::string output_;
     bool cursor_visible_ = true;
     int cursor_shape_ = 0;
+    bool cursor_blinks_ = false;
     bool alt_screen_ = false;
     int bells_ = 0;
     std::vector<std::chrono::steady_clock::time_point> bell_times_;

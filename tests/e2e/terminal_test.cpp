@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -48,24 +49,69 @@ std::vector<std::size_t> BytesPerKey(PtySession& s, const std::string& typed) {
 
 bool StartedUp(PtySession& s) { return s.WaitForText(2, kTitle) && s.WaitForText(22, "to select the model"); }
 
-void ExpectRestored(const PtySession& s) {
+// How the program changes a terminal's own cursor, and gives the user's back.
+enum class Change { kStyle, kBlinkMode, kNone };
+struct CursorControl {
+    const char* term;
+    const char* keep;  // written on entry
+    const char* back;  // on every way out
+    Change change;     // DECSCUSR's blinking shapes, the blink mode, or neither
+};
+void PrintTo(const CursorControl& c, std::ostream* os) { *os << c.term; }
+
+constexpr CursorControl kXtermCursor{"xterm-256color", "\x1b[?12s", "\x1b[0 q\x1b[?12r", Change::kStyle};
+constexpr const char* kBlinkingUnderline = "\x1b[3 q";
+constexpr const char* kBlinkingBlock = "\x1b[1 q";
+constexpr const char* kBlinkModeOn = "\x1b[?12;25h";
+
+// Where the program changed the cursor: the first and the last place.
+std::pair<std::size_t, std::size_t> CursorChanges(const std::string& out, Change change) {
+    std::vector<const char*> codes;
+    if (change == Change::kStyle) codes = {kBlinkingUnderline, kBlinkingBlock};
+    if (change == Change::kBlinkMode) codes = {kBlinkModeOn};
+    std::size_t first = std::string::npos, last = std::string::npos;
+    for (const char* code : codes) {
+        first = std::min(first, out.find(code));
+        const std::size_t at = out.rfind(code);
+        if (at != std::string::npos) last = last == std::string::npos ? at : std::max(last, at);
+    }
+    return {first, last};
+}
+
+std::size_t LastStyle(const std::string& out) { return CursorChanges(out, Change::kStyle).second; }
+
+// The cursor never gets a colour; its shape or blinking is changed only
+// after the terminal kept the user's, and given back after the last change.
+void ExpectUsersCursorGivenBack(const PtySession& s, const CursorControl& c) {
+    const std::string& out = s.Output();
+    for (const char* change : {"\x1b]12;", "\x1b]112", "\x1b[?12h", "\x1b[?12l"})
+        EXPECT_EQ(out.find(change), std::string::npos) << c.term << " writes " << change + 1;
+    if (c.change != Change::kStyle) {
+        EXPECT_EQ(out.find(" q"), std::string::npos) << c.term;
+    }
+    const auto [first, last] = CursorChanges(out, c.change);
+    if (c.change == Change::kNone) {
+        EXPECT_EQ(out.find("\x1b[?12"), std::string::npos) << c.term;
+        return;
+    }
+    ASSERT_NE(last, std::string::npos) << c.term;
+    if (*c.keep != '\0') {
+        EXPECT_LT(out.find(c.keep), first) << c.term;
+    }
+    const std::size_t back = out.rfind(c.back);
+    ASSERT_NE(back, std::string::npos) << c.term;
+    EXPECT_GT(back, last) << c.term;
+    const std::size_t after = back + std::strlen(c.back);
+    EXPECT_EQ(out.find(" q", after), std::string::npos) << c.term << ": a style after the last";
+    EXPECT_EQ(out.find(kBlinkModeOn, after), std::string::npos) << c.term << ": blinking after the last";
+}
+
+void ExpectRestored(const PtySession& s, const CursorControl& cursor = kXtermCursor) {
     EXPECT_TRUE(SameBits(s.Modes(), PtySession::CookedModes()));
     EXPECT_FALSE(s.AltScreen());
     EXPECT_TRUE(s.CursorVisible());
-    // The user's own cursor style comes back, not the terminfo reset string.
-    const std::string users_style = s.Cap("Ss", 0);
-    if (!users_style.empty()) {
-        EXPECT_NE(s.Output().rfind(users_style), std::string::npos);
-        EXPECT_GT(s.Output().rfind(users_style), s.Output().rfind(s.Cap("Ss", 4)) + 1);
-    }
     EXPECT_NE(s.Output().rfind(s.Cap("rmkx")), std::string::npos);  // keypad transmit mode off
-    // The cursor's colour given back to the terminal: its reset after the
-    // last colour given (the colour string up to its parameter).
-    const std::string colour = s.Cap("Cs", "");
-    const std::size_t coloured = colour.empty() ? std::string::npos : s.Output().rfind(colour.substr(0, colour.size() - 1));
-    if (coloured != std::string::npos) {
-        EXPECT_GT(s.Output().rfind(s.Cap("Cr")), coloured);
-    }
+    ExpectUsersCursorGivenBack(s, cursor);
 }
 
 TEST(Screen, MainScreenAsAPersonSeesIt) {
@@ -446,12 +492,16 @@ TEST(Suspend, CtrlZRestoresTheTerminalAndFgBringsTheFieldBack) {
     EXPECT_TRUE(SameBits(s.Modes(), PtySession::CookedModes()));
     EXPECT_FALSE(s.AltScreen());
     EXPECT_TRUE(s.CursorVisible());
-    EXPECT_TRUE(s.Output().ends_with("\x1b]112\a\x1b[?1l\x1b>\x1b[?1049l\x1b[23;0;0t"));  // the cursor's own colour back
+    // The user's cursor back, then the keypad and the screen.
+    EXPECT_TRUE(s.Output().ends_with(std::string(kXtermCursor.back) + "\x1b[?25h" + s.Cap("rmkx") +
+                                     s.Cap("rmcup")));
+    ExpectUsersCursorGivenBack(s, kXtermCursor);
     const std::size_t stopped = s.OutputSize();
     s.Signal(SIGCONT);
     ASSERT_TRUE(s.WaitFor([&] { return s.AltScreen() && s.RowText(2).find(kTitle) != std::string::npos; }));
     s.Settle();
-    EXPECT_NE(s.Output().find(s.Cap("Cs", "rgb:0/0/0"), stopped), std::string::npos);
+    // Kept again and set again, as at the start.
+    EXPECT_LT(s.Output().find(kXtermCursor.keep, stopped), s.Output().find(kBlinkingUnderline, stopped));
     EXPECT_EQ(Text(s, 6, 39, 10), " 17       ");
     EXPECT_EQ(s.Cell(6, 40).bg, 7);
     EXPECT_EQ(s.CursorRow(), 6);
@@ -516,17 +566,125 @@ TEST(Rendering, EightColoursGiveBrightAsBold) {
     EXPECT_EQ(s.Cell(5, 40).bg, 7);
 }
 
-TEST(Rendering, InsertModeShowsABlockCursor) {
-    PtySession s;
-    ASSERT_TRUE(StartedUp(s));
-    s.Type("<Enter>");
-    ASSERT_TRUE(s.WaitForText(22, "transmit"));
-    s.Settle();
-    EXPECT_EQ(s.CursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
-    s.Type("<Ins>");
-    ASSERT_TRUE(s.WaitFor([&] { return s.CursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; }));
-    s.Type("<Ins>");
-    ASSERT_TRUE(s.WaitFor([&] { return s.CursorShape() == VTERM_PROP_CURSORSHAPE_UNDERLINE; }));
+class CursorOnEveryCell : public ::testing::TestWithParam<CursorControl> {};
+
+// The terminal's own cursor on the model field's last column and on the
+// first, a middle, the last and the after-the-last cell of a frequency
+// field, in both modes: there, shown, blinking and shaped where the
+// terminal can be given the user's back (underline to overwrite, block to
+// insert), and left as the user has it elsewhere; after Esc y the user's.
+TEST_P(CursorOnEveryCell, ShownInBothModesAndGivenBack) {
+    const CursorControl& control = GetParam();
+    struct Step {
+        const char* name;
+        const char* keys;
+        int row, column;
+    };
+    const Step steps[] = {
+        {"model's last column", "<Right>", 5, 60},  // L330's text fills the model field
+        {"first", "<Enter>", 6, 40},
+        {"middle", "171.4<Left><Left>", 6, 43},
+        {"after the last", "<Right><Right>875", 6, 48},
+        {"last", "<Left>", 6, 47},
+    };
+    for (const bool insert : {false, true}) {
+        SessionOptions options;
+        options.env["TERM"] = control.term;
+        options.users_settings = "\x1b[?12l";
+        PtySession s(options);
+        ASSERT_TRUE(StartedUp(s));
+        for (const Step& step : steps) {
+            s.Type(std::string(step.keys) + (insert && step.keys == steps[0].keys ? "<Ins>" : ""));
+            ASSERT_TRUE(s.WaitFor([&] { return s.CursorRow() == step.row && s.CursorColumn() == step.column; }))
+                << control.term << ", " << step.name << (insert ? ", insert" : "");
+            s.Settle(60);
+            EXPECT_TRUE(s.CursorVisible()) << control.term << ", " << step.name;
+            // The user's steady cursor blinks where it can be given back.
+            EXPECT_EQ(s.CursorBlinks(), control.change != Change::kNone) << control.term << ", " << step.name;
+            if (control.change == Change::kStyle) {
+                EXPECT_EQ(s.CursorShape(), insert ? VTERM_PROP_CURSORSHAPE_BLOCK : VTERM_PROP_CURSORSHAPE_UNDERLINE)
+                    << control.term << ", " << step.name;
+                EXPECT_EQ(s.Output().substr(LastStyle(s.Output())).substr(0, 5),
+                          insert ? kBlinkingBlock : kBlinkingUnderline)
+                    << control.term << ", " << step.name;
+            }
+        }
+        EXPECT_EQ(Text(s, 6, 40, 8), "171.4875");
+        s.Type("<Esc>");
+        ASSERT_TRUE(s.WaitForText(10, "[Esc] Pressed abort (Y/N)?"));
+        s.Send("y");
+        EXPECT_EQ(s.WaitExit(), 0);
+        ExpectRestored(s, control);
+    }
+}
+
+// One of each kind: kept and given back by the terminal, styles whose 0
+// is the configured cursor, the entry's own reset, the blink mode alone,
+// and nothing to give back.
+const CursorControl kCursorControls[] = {
+    kXtermCursor,
+    {"tmux-256color", "", "\x1b[0 q", Change::kStyle},
+    {"xterm-kitty", "", "\x1b[0 q", Change::kStyle},
+    {"alacritty", "", "\x1b[0 q", Change::kStyle},
+    {"st-256color", "", "\x1b[2 q", Change::kStyle},
+    {"rxvt-unicode-256color", "\x1b[?12s", "\x1b[?12r", Change::kBlinkMode},
+    {"screen-256color", "", "", Change::kNone},
+    {"screen.xterm-256color", "", "", Change::kNone},
+    {"mlterm", "", "", Change::kNone},
+};
+
+std::string TermTestName(const ::testing::TestParamInfo<CursorControl>& info) {
+    std::string name = info.param.term;
+    for (char& c : name)
+        if (c == '-' || c == '.') c = '_';
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, CursorOnEveryCell, ::testing::ValuesIn(kCursorControls), TermTestName);
+
+class CursorOnEveryWayOut : public ::testing::TestWithParam<CursorControl> {};
+
+// Ended in insert mode, its block showing, by a key or a signal: the
+// user's cursor is given back all the same.
+TEST_P(CursorOnEveryWayOut, GivesTheUsersCursorBack) {
+    const CursorControl& control = GetParam();
+    const WayOut ways[] = {{"Ctrl-C", 0, "\x03", 130}, {"Ctrl-\\", 0, "\x1c", 131},
+                           {"SIGTERM", SIGTERM, "", 143}, {"SIGHUP", SIGHUP, "", 129}};
+    for (const WayOut& way : ways) {
+        SessionOptions options;
+        options.env["TERM"] = control.term;
+        PtySession s(options);
+        ASSERT_TRUE(StartedUp(s));
+        s.Type("<Right><Enter><Ins>12");
+        ASSERT_TRUE(s.WaitForText(6, "12"));
+        s.Settle(60);
+        if (way.signal != 0) s.Signal(way.signal);
+        else s.Send(way.keys);
+        EXPECT_EQ(s.WaitExit(), way.exit_code) << control.term << ", " << way.name;
+        ExpectRestored(s, control);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, CursorOnEveryWayOut, ::testing::ValuesIn(kCursorControls), TermTestName);
+
+// A terminal is told by its TERM, not by variables that a program inherits
+// from whatever terminal its environment came from (tmux or ssh started in
+// another one): they change nothing of what is written.
+TEST(Rendering, InheritedTerminalVariablesChangeNothing) {
+    const auto output = [](const std::map<std::string, std::string>& inherited) {
+        SessionOptions options;
+        options.env.insert(inherited.begin(), inherited.end());
+        PtySession s(options);
+        EXPECT_TRUE(StartedUp(s));
+        s.Type("<Right><Ins>");
+        EXPECT_TRUE(s.WaitFor([&] { return s.CursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; }));
+        s.Settle(60);
+        return s.Output();
+    };
+    EXPECT_EQ(output({{"VTE_VERSION", "7006"}, {"KONSOLE_VERSION", "220401"}, {"KITTY_WINDOW_ID", "1"},
+                      {"TMUX", "/tmp/tmux-0/default,1,0"}, {"STY", "1.pts-0.host"}, {"COLORTERM", "truecolor"},
+                      {"TERM_PROGRAM", "tmux"}}),
+              output({}));
 }
 
 class CursorOnTerminal : public ::testing::TestWithParam<const char*> {};

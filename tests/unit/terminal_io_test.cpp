@@ -194,8 +194,7 @@ TEST_F(WriterTest, UnchangedScreenWritesNothingAndATypedCharacterOneByte) {
     // The terminal clears to black itself; only the field and the note are written.
     EXPECT_EQ(w.Update(screen, cursor),
               "\x1b(B\x1b[m\x1b[37m\x1b[40m\x1b[H\x1b[2J"
-              "\x1b[6;39H\x1b[30m\x1b[47m          \x1b[10;30H\x1b[97m\x1b[40mnote\x1b[6;40H\x1b[?12l\x1b[?25h\x1b[4 q"
-              "\x1b]12;rgb:0/0/0\a");
+              "\x1b[6;39H\x1b[30m\x1b[47m          \x1b[10;30H\x1b[97m\x1b[40mnote\x1b[6;40H\x1b[?25h\x1b[3 q");
     EXPECT_EQ(w.Update(screen, cursor), "");
     screen.WriteCells(6, 40, "1", 0x70);
     cursor.column = 41;
@@ -284,20 +283,23 @@ TEST_F(WriterTest, CursorShapesAndVisibility) {
     CursorState block = cursor;
     block.start = 1;
     block.stop = 31;
-    EXPECT_EQ(w.Update(screen, block), "\x1b[2 q");
+    // Both blink, as the PC's cursor does.
+    EXPECT_EQ(w.Update(screen, block), "\x1b[1 q");
     CursorState hidden = block;
     hidden.visible = false;
     EXPECT_EQ(w.Update(screen, hidden), "\x1b[?25l");
-    EXPECT_EQ(w.Update(screen, cursor), "\x1b[?12l\x1b[?25h\x1b[4 q");
+    EXPECT_EQ(w.Update(screen, cursor), "\x1b[?25h\x1b[3 q");
     CursorState moved = cursor;
     moved.column = 43;
     EXPECT_EQ(w.Update(screen, moved), "   ");  // a short hop is written over
-    EXPECT_EQ(w.ResetSequence(), "\x1b(B\x1b[m\x1b[0 q\x1b[?12l\x1b[?25h\x1b]112\a");
+    // xterm's own block, and its blink mode as saved on entry.
+    EXPECT_EQ(w.ResetSequence(), "\x1b(B\x1b[m\x1b[0 q\x1b[?12r\x1b[?25h");
 }
 
-// screen has no cursor-style code, and its very-visible code alone does not
-// bring a hidden cursor back: the normal-cursor code must come first.
-TEST_F(WriterTest, BlockCursorComesBackVisibleWithoutACursorStyleCode) {
+// screen has no cursor-style code: its very-visible cursor, which it
+// shows blinking, stands in for both shapes. That code alone does not bring
+// a hidden cursor back: the normal-cursor code must come first.
+TEST_F(WriterTest, BlinkingCursorWithoutACursorStyleCode) {
     for (const char* term : {"screen", "screen-256color", "screen-16color"}) {
         ScreenWriter w(Caps(term), RenderOptions{ColourMode::k16, true});
         const std::string cnorm = "\x1b[34h\x1b[?25h", cvvis = "\x1b[34l";
@@ -308,54 +310,11 @@ TEST_F(WriterTest, BlockCursorComesBackVisibleWithoutACursorStyleCode) {
         EXPECT_TRUE(w.Update(screen, block).ends_with(cnorm + cvvis)) << term;
         EXPECT_EQ(w.Update(screen, hidden), "\x1b[?25l") << term;
         EXPECT_EQ(w.Update(screen, block), cnorm + cvvis) << term;
-        EXPECT_EQ(w.Update(screen, block), "") << term;
-        EXPECT_EQ(w.Update(screen, cursor), cnorm) << term;
-        EXPECT_EQ(w.Update(screen, block), cvvis) << term;
+        EXPECT_EQ(w.Update(screen, cursor), "") << term;
         EXPECT_EQ(w.Update(screen, hidden), "\x1b[?25l") << term;
-        EXPECT_EQ(w.Update(screen, cursor), cnorm) << term;
-        EXPECT_EQ(w.ResetSequence().find("\x1b]"), std::string::npos) << term;  // no cursor colour to put back
+        EXPECT_EQ(w.Update(screen, cursor), cnorm + cvvis) << term;
+        EXPECT_TRUE(w.ResetSequence().ends_with(cnorm)) << term;
     }
-}
-
-// The cursor takes the colour of the text under it, as on the PC: black on
-// the light grey field, where the terminal's own cursor would vanish.
-TEST_F(WriterTest, CursorTakesTheColourOfTheTextUnderIt) {
-    screen.WriteCells(6, 40, "  ", 0x70);
-    screen.WriteCells(5, 40, "L330", 0x1E);
-    ScreenWriter w = Writer(ColourMode::k256);
-    EXPECT_TRUE(w.Update(screen, cursor).ends_with("\x1b]12;rgb:0/0/0\a"));
-    CursorState next = cursor;
-    next.column = 41;
-    EXPECT_EQ(w.Update(screen, next).find("\x1b]12"), std::string::npos);  // the same colour: not sent again
-    CursorState model = cursor;
-    model.row = 5;
-    EXPECT_TRUE(w.Update(screen, model).ends_with("\x1b]12;rgb:f/f/5\a"));
-    // A block keeps the text's colour where the terminal draws the digit
-    // under it in its background's colour (xterm), and is white over the
-    // black text where the terminal draws the digit in its own colour.
-    CursorState block = next;
-    block.start = 0;
-    EXPECT_TRUE(w.Update(screen, block).ends_with("\x1b]12;rgb:0/0/0\a"));
-    TermCaps hiding = Caps("xterm-256color");
-    hiding.block_hides_text = true;
-    ScreenWriter vte(hiding, RenderOptions{ColourMode::k256, true});
-    vte.Update(screen, next);
-    EXPECT_TRUE(vte.Update(screen, block).ends_with("\x1b]12;rgb:f/f/f\a"));
-    EXPECT_TRUE(vte.Update(screen, next).ends_with("\x1b]12;rgb:0/0/0\a"));
-    EXPECT_TRUE(Caps("st-256color").block_hides_text);
-    EXPECT_TRUE(Caps("xterm-kitty").block_hides_text);
-    EXPECT_FALSE(Caps("rxvt-unicode-256color").block_hides_text);
-    CursorState hidden = model;
-    hidden.visible = false;
-    EXPECT_EQ(w.Update(screen, hidden), "\x1b[?25l");
-    EXPECT_TRUE(w.ResetSequence().ends_with("\x1b]112\a"));
-    // After a redraw (resume, resize) the terminal's colour is unknown again.
-    w.Invalidate();
-    EXPECT_NE(w.Update(screen, model).find("\x1b]12;rgb:f/f/5\a"), std::string::npos);
-    // Without colours the terminal keeps its own cursor colour.
-    ScreenWriter mono = Writer(ColourMode::kMono);
-    const std::string out = mono.Update(screen, cursor) + mono.ResetSequence();
-    EXPECT_EQ(out.find("\x1b]1"), std::string::npos);
 }
 
 TEST_F(WriterTest, LargerTerminalShowsTheScreenCentred) {
@@ -366,7 +325,7 @@ TEST_F(WriterTest, LargerTerminalShowsTheScreenCentred) {
     const std::string out = w.Update(screen, cursor);
     EXPECT_NE(out.find("\x1b[3;11HA"), std::string::npos);
     EXPECT_NE(out.find("\x1b[27;89HZ"), std::string::npos);
-    EXPECT_TRUE(out.ends_with("\x1b[8;50H\x1b[?12l\x1b[?25h\x1b[4 q\x1b]12;rgb:a/a/a\a"));
+    EXPECT_TRUE(out.ends_with("\x1b[8;50H\x1b[?25h\x1b[3 q"));
     // A terminal that does not erase in the current colour gets its margins painted black.
     ScreenWriter plain(Caps("screen-256color"), RenderOptions{ColourMode::k256, true});
     plain.SetTerminalSize(27, 82);
@@ -383,30 +342,61 @@ TEST_F(WriterTest, LargerTerminalShowsTheScreenCentred) {
 namespace varo {
 namespace {
 
-// Terminals that take a sequence their terminfo entry lacks get it from
-// the capability table, by TERM family; others are left as their entry is.
-TEST(TermCaps, FallbacksByTerminalFamily) {
-    struct Case { const char* term; bool style; bool colour; };
+// The terminal's cursor is never given a colour, and its shape and blinking
+// change only where the user's own can be given back on the way out: by
+// what the terminal saved on entry, by the style that is its configured
+// one, or by the entry's own reset. What the writer emits, terminal by
+// terminal: a blinking underline or block by style, else a blinking
+// very-visible cursor, else the user's own cursor as it is.
+TEST(TermCaps, CursorChangedOnlyWhereItCanBeGivenBack) {
+    struct Case {
+        const char* term;
+        const char* keep;      // written on entry
+        const char* to_block;  // overwrite to insert
+        const char* hide;
+        const char* show;      // shown again, to overwrite
+        const char* back;      // on the way out, before the cursor is shown
+    };
     const Case cases[] = {
-        {"xterm-kitty", true, true},
-        {"st-256color", true, true},  // Ss from its entry, Cs and Cr from the table
-        {"rxvt-unicode-256color", true, false},
-        {"mlterm", true, false},
-        {"xterm-256color", true, true},  // its own entry has all three
-        {"vt100", false, false},
-        {"rxvt", false, false},          // not of the rxvt-unicode family
+        {"xterm-256color", "\x1b[?12s", "\x1b[1 q", "\x1b[?25l", "\x1b[?25h\x1b[3 q", "\x1b[0 q\x1b[?12r"},
+        {"xterm", "\x1b[?12s", "\x1b[1 q", "\x1b[?25l", "\x1b[?25h\x1b[3 q", "\x1b[0 q\x1b[?12r"},
+        // The style from the table, the entry's blink mode out of cnorm.
+        {"xterm-kitty", "", "\x1b[1 q", "\x1b[?25l", "\x1b[?25h\x1b[3 q", "\x1b[0 q"},
+        {"tmux-256color", "", "\x1b[1 q", "\x1b[?25l", "\x1b[34h\x1b[?25h\x1b[3 q", "\x1b[0 q"},
+        {"alacritty", "", "\x1b[1 q", "\x1b[?25l", "\x1b[?25h\x1b[3 q", "\x1b[0 q"},  // its entry's Se
+        {"st-256color", "", "\x1b[1 q", "\x1b[?25l", "\x1b[?25h\x1b[3 q", "\x1b[2 q"},
+        // urxvt's styles are all fixed shapes: its shape stays, its blink mode comes back.
+        {"rxvt-unicode-256color", "\x1b[?12s", "", "\x1b[?25l", "\x1b[?25h\x1b[?12;25h", "\x1b[?12r"},
+        // No way back to a steady cursor: the user's as it is.
+        {"mlterm", "", "", "\x1b[?25l", "\x1b[?25h", ""},
+        // A very-visible cursor that the normal one undoes.
+        {"screen-256color", "", "", "\x1b[?25l", "\x1b[34h\x1b[?25h\x1b[34l", ""},
+        // screen would hand a style to the terminal outside, whose own it cannot give back.
+        {"screen.xterm-256color", "", "", "\x1b[?25l", "\x1b[34h\x1b[?25h\x1b[34l", ""},
+        // The Linux console's blinks by itself: its very-visible cursor is its block.
+        {"linux", "", "\x1b[?25h\x1b[?8c", "\x1b[?25l\x1b[?1c", "\x1b[?25h\x1b[?0c", ""},
+        {"vt100", "", "", "", "", ""},
     };
     for (const Case& k : cases) {
-        std::string why;
-        const std::optional<TermCaps> caps = LoadTermCaps(k.term, &why);
-        ASSERT_TRUE(caps) << k.term << ": " << why;
-        EXPECT_EQ(!caps->cursor_style.empty(), k.style) << k.term;
-        EXPECT_EQ(!caps->cursor_colour.empty(), k.colour) << k.term;
-        EXPECT_EQ(!caps->cursor_colour_reset.empty(), k.colour) << k.term;
+        const TermCaps caps = Caps(k.term);
+        EXPECT_EQ(caps.cursor_keep, k.keep) << k.term;
+        EXPECT_EQ(caps.cursor_back, k.back) << k.term;
+        ScreenWriter w(caps, RenderOptions{ColourMode::k256, true});
+        Screen screen;
+        const CursorState cursor{6, 40, true, 6, 7}, block{6, 40, true, 0, 7}, hidden{6, 40, false, 0, 7};
+        std::string out = w.Update(screen, cursor);
+        std::string step = w.Update(screen, block);
+        out += step;
+        EXPECT_EQ(step, k.to_block) << k.term;
+        out += step = w.Update(screen, hidden);
+        EXPECT_EQ(step, k.hide) << k.term;
+        out += step = w.Update(screen, cursor);
+        EXPECT_EQ(step, k.show) << k.term;
+        out += step = w.ResetSequence();
+        EXPECT_TRUE(step.ends_with(std::string(k.back) + caps.cnorm)) << k.term;
+        for (const char* colour : {"\x1b]12;", "\x1b]112"})
+            EXPECT_EQ(out.find(colour), std::string::npos) << k.term << " writes " << colour + 1;
     }
-    std::string why;
-    EXPECT_EQ(ExpandCap(LoadTermCaps("xterm-kitty", &why)->cursor_style, 2), "\x1b[2 q");
-    EXPECT_EQ(ExpandCapText(LoadTermCaps("st-256color", &why)->cursor_colour, "rgb:0/0/0"), "\x1b]12;rgb:0/0/0\a");
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ function nativeSeconds(plan, runs) {
   for (let i = 0; i < runs; ++i) {
     const started = process.hrtime.bigint();
     try {
-      execFileSync("taskset", ["-c", "3", nativeVaro, "--plan", plan], { stdio: ["ignore", "ignore", "ignore"] });
+      execFileSync("taskset", ["-c", "0", nativeVaro, "--plan", plan], { stdio: ["ignore", "ignore", "ignore"] });
     } catch (e) {
       if (typeof e.status !== "number") throw e;
     }
@@ -80,7 +80,8 @@ try {
       const pressed = performance.now();
       new MutationObserver((_, observer) => {
         observer.disconnect();
-        requestAnimationFrame(() => window.keyTimes.push({ change: performance.now() - pressed }));
+        const handled = performance.now() - pressed;
+        requestAnimationFrame(() => window.keyTimes.push({ handled, frame: performance.now() - pressed }));
       }).observe(document.getElementById("screen"), { subtree: true, childList: true, characterData: true, attributes: true });
     }, true);
   });
@@ -92,30 +93,47 @@ try {
     await page.keyboard.press(i % 2 ? "ArrowRight" : "ArrowLeft");
     await new Promise(r => setTimeout(r, 60));
   }
-  const keyTimes = (await page.evaluate(() => window.keyTimes)).map(t => t.change);
-  console.log(`key to next frame: median ${median(keyTimes).toFixed(1)} ms, most ${Math.max(...keyTimes).toFixed(1)} ms over ${keyTimes.length} keys`);
+  const keyTimes = await page.evaluate(() => window.keyTimes);
+  for (const [what, name] of [["handled", "key to the screen's change"], ["frame", "key to the next frame"]]) {
+    const times = keyTimes.map(t => t[what]);
+    console.log(`${name}: median ${median(times).toFixed(1)} ms, most ${Math.max(...times).toFixed(1)} ms over ${times.length} keys`);
+  }
 
   // A 100 000-row plan in the page, beside the native program on one core.
   const folder = mkdtempSync(join(tmpdir(), "varo-figures-"));
   const plan = join(folder, "raster.csv");
   writeFileSync(plan, rasterPlan(100000));
   const native = nativeSeconds(plan, 7);
-  const inPage = [];
-  for (let i = 0; i < 5; ++i) {
+  // The first plan of a fresh page, chosen once the page has loaded and
+  // worked out its small plan (as a user's choice comes later still), and
+  // a second one on the same page.
+  const inPage = [], again = [];
+  const runPlan = async page => {
+    await page.evaluate(() => {
+      delete document.querySelector("[data-plan-status]").dataset.exitCode;
+      document.querySelector("[data-plan-input]").value = "";
+    });
+    await (await page.$("[data-plan-input]")).uploadFile(plan);
+    await page.waitForSelector("[data-plan-status][data-exit-code]");
+    return Number(await page.$eval("[data-plan-output]", a => a.dataset.milliseconds));
+  };
+  for (let i = 0; i < 7; ++i) {
     const fresh = await open(browser);
     await waitForScreen(fresh, firstScreen);
-    await (await fresh.$("[data-plan-input]")).uploadFile(plan);
-    await fresh.waitForSelector("[data-plan-status][data-exit-code]");
-    inPage.push(Number(await fresh.$eval("[data-plan-output]", a => a.dataset.milliseconds)));
+    await fresh.waitForSelector("#plan[data-warmed-up]");
+    inPage.push(await runPlan(fresh));
+    again.push(await runPlan(fresh));
     await fresh.close();
   }
-  console.log(`plan of 100000 rows: page ${median(inPage).toFixed(0)} ms median (${inPage.map(t => t.toFixed(0)).join(", ")}; each a fresh page), ` +
-              `native on one core ${median(native).toFixed(0)} ms median (${native.map(t => t.toFixed(0)).join(", ")}): ` +
-              `${(median(inPage) / median(native)).toFixed(2)} times`);
+  const list = times => times.map(t => t.toFixed(0)).join(", ");
+  console.log(`plan of 100000 rows, native on one core: ${median(native).toFixed(0)} ms median (${list(native)})`);
+  for (const [name, times] of [["first on a fresh page", inPage], ["second on that page", again]])
+    console.log(`plan of 100000 rows in the page, ${name}: ${median(times).toFixed(0)} ms median (${list(times)}), ` +
+                `${(median(times) / median(native)).toFixed(2)} times native`);
 
   if (shots) {
     mkdirSync(shots, { recursive: true });
-    const sizes = { desktop: { width: 1280, height: 800 },
+    const sizes = { desktop: { width: 1280, height: 800, deviceScaleFactor: 1 },
                     phone: { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 },
                     landscape: { width: 844, height: 390, isMobile: true, hasTouch: true, deviceScaleFactor: 3 } };
     for (const [name, viewport] of Object.entries(sizes)) {

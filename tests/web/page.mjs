@@ -23,18 +23,31 @@ export function runNative(args, options = {}) {
   }
 }
 
-export async function launch() {
+// A browser whose screen has this many device pixels to a CSS pixel, as a
+// display's scaling or the browser's zoom gives; an emulated ratio
+// (a viewport's deviceScaleFactor) only scales the finished picture.
+export async function launch(deviceScaleFactor) {
   return puppeteer.launch({
     executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
     headless: true,
+    ...(deviceScaleFactor ? { defaultViewport: null } : {}),
     // CI runs as root, where chromium's sandbox cannot start.
-    args: ["--no-sandbox", "--headless=new", "--disable-gpu", "--no-first-run"],
+    args: ["--no-sandbox", "--headless=new", "--disable-gpu", "--no-first-run"]
+      .concat(deviceScaleFactor ? [`--force-device-scale-factor=${deviceScaleFactor}`] : []),
   });
 }
 
-export async function open(browser, viewport = { width: 1280, height: 800 }) {
+// A viewport with no deviceScaleFactor is the window's own size, at the
+// browser's own ratio.
+export async function open(browser, viewport = { width: 1280, height: 800, deviceScaleFactor: 1 }) {
   const page = await browser.newPage();
-  await page.setViewport(viewport);
+  if (viewport.deviceScaleFactor === undefined) {
+    const session = await page.target().createCDPSession();
+    const { windowId } = await session.send("Browser.getWindowForTarget");
+    await session.send("Browser.setWindowBounds", { windowId, bounds: { width: viewport.width, height: viewport.height } });
+  } else {
+    await page.setViewport(viewport);
+  }
   const failures = [];
   page.on("pageerror", e => failures.push(String(e)));
   // The page must load nothing from anywhere: every request but its own file fails the test.

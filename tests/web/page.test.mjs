@@ -52,18 +52,41 @@ describe("the screen", () => {
     assert.deepEqual(page.failures, []);
   });
 
-  test("Esc y blanks the screen and offers a new start, which shows the first screen again", async () => {
-    const page = await openPage();
-    await page.keyboard.press("Escape");
-    await waitForRow(page, 10, /\(y\/n\)|Y\/N|y\/n/i);
-    await page.keyboard.type("y");
-    await waitForScreen(page, blankScreen);
-    const restart = await page.waitForSelector("[data-restart]", { visible: true });
-    await restart.click();
-    await waitForScreen(page, firstScreen);
-    await typicalRunByKeyboard(page);
-    await waitForScreen(page, settingsScreen);
-  });
+  // Every way out: Esc and y on the form, Esc on the settings screen, and
+  // on a phone the key buttons; each leaves the PC's blank screen and the
+  // offer to start again, which starts the program afresh.
+  const phone = { width: 390, height: 844, isMobile: true, hasTouch: true, deviceScaleFactor: 3 };
+  const waysOut = {
+    "Esc and y on the form": { end: async page => {
+      await page.keyboard.press("Escape");
+      await waitForRow(page, 10, /\(y\/n\)|Y\/N|y\/n/i);
+      await page.keyboard.type("y");
+    } },
+    "Esc on the settings screen": { end: async page => {
+      await typicalRunByKeyboard(page);
+      await waitForScreen(page, settingsScreen);
+      await page.keyboard.press("Escape");
+    } },
+    "the Esc and Y buttons at 390 px": { viewport: phone, end: async page => {
+      await page.tap('[data-key="Esc"]');
+      await waitForRow(page, 10, /\(y\/n\)|Y\/N|y\/n/i);
+      await page.tap('[data-key="Y"]');
+    } },
+  };
+  for (const [name, { viewport, end }] of Object.entries(waysOut)) {
+    test(`${name}: the blank screen, and the offered new start shows the first screen again`, async () => {
+      const page = await openPage(viewport);
+      await end(page);
+      await waitForScreen(page, blankScreen);
+      const restart = await page.waitForSelector("[data-restart]", { visible: true });
+      await (viewport ? restart.tap() : restart.click());
+      await waitForScreen(page, firstScreen);
+      await typicalRunByKeyboard(page);
+      await waitForScreen(page, settingsScreen);
+      assert.deepEqual(page.failures, []);
+      await page.close();
+    });
+  }
 });
 
 describe("printing", () => {
@@ -76,6 +99,8 @@ describe("printing", () => {
       await page.keyboard.up("Control");
     },
     "the Print key": page => page.keyboard.press("PrintScreen"),
+    // As Windows gives it to a browser.
+    "the Print key's release alone": page => page.keyboard.up("PrintScreen"),
   };
   for (const [name, press] of Object.entries(presses)) {
     test(`${name} on the settings screen prints the sheet of varo --model --tx --rx, alone on the paper`, async () => {

@@ -163,7 +163,23 @@ const VaroPlans = (() => {
     drop.classList.remove("over");
     choose(e.dataTransfer.files[0]);
   });
-  ready.then(makeDevices);
+  // The engine runs the program first in quickly made code, and makes
+  // better code of a function once it has run a while, for its next call.
+  // A plan's rows are all worked out in one call, so the first plan of a
+  // page would run in the quick code to its end (measured: about three
+  // times as long as a second one). A small plan worked out once, when the
+  // page is idle, has that call's code made well before a plan is chosen.
+  const kWarmUpRows = 2000;
+  function warmUp() {
+    const rows = "L330,171.4875,166.6875\n".repeat(kWarmUpRows);
+    runPlan("warm-up.csv", new TextEncoder().encode("model,tx,rx\n" + rows), { format: "csv", check: false });
+    section.dataset.warmedUp = "";
+  }
+
+  ready.then(() => {
+    makeDevices();
+    (window.requestIdleCallback || setTimeout)(warmUp);
+  });
 
   return { runPlan };
 })();

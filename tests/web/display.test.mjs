@@ -1,0 +1,231 @@
+// What the page must show and take as the PC did, in headless chromium:
+// box lines that join at every zoom, the cursor in both shapes on every
+// cell, the keys a browser would take, Alt refused, the tone, the size.
+import assert from "node:assert/strict";
+import { readFileSync } from "node:fs";
+import { after, before, describe, test } from "node:test";
+import { gzipSync } from "node:zlib";
+import { picture } from "./screens.mjs";
+import { launch, open, pagePath, pageUrl, waitForScreen } from "./page.mjs";
+
+const firstScreen = picture("kModelFieldScreen");
+
+let browser;
+before(async () => { browser = await launch(); });
+after(async () => { await browser?.close(); });
+
+async function openPage(viewport) {
+  const page = await open(browser, viewport);
+  await waitForScreen(page, firstScreen);
+  return page;
+}
+
+// On the transmit frequency field, with the cursor in it.
+async function onFrequencyField(page) {
+  await page.keyboard.press("ArrowRight");
+  await page.keyboard.press("Enter");
+  await page.waitForFunction(() => !document.getElementById("cursor").hidden &&
+                                   document.getElementById("cursor").offsetTop > 0);
+}
+
+const screenText = page => page.$$eval("[data-row]", els => els.map(e => e.textContent).join("\n"));
+
+// Where a screenshot's pixels along one line are not the line's colour:
+// the gaps along the frame's top edge (row 1) and its left edge (column 1),
+// from one pixel inside the corner cells to one pixel inside the others.
+// The line's own pixels are found across the middle of row 1 and column 1,
+// and each must run unbroken into the corners.
+async function frameGaps(page) {
+  const png = (await page.screenshot({ encoding: "base64", captureBeyondViewport: false }));
+  return page.evaluate(async base64 => {
+    const bytes = Uint8Array.from(atob(base64), c => c.charCodeAt(0));
+    const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
+    const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+    const context = canvas.getContext("2d");
+    context.drawImage(bitmap, 0, 0);
+    const image = context.getImageData(0, 0, bitmap.width, bitmap.height);
+    const scale = bitmap.width / document.documentElement.clientWidth;
+    // The frame is drawn in brown (red 0xaa) on black: a bar's own pixels
+    // are its full colour, and a seam that lets the black show through
+    // (half of it or more) is a gap.
+    const red = (x, y) => image.data[(y * image.width + x) * 4];
+    const full = (x, y) => red(x, y) >= 0xa0, lit = (x, y) => red(x, y) >= 0x80;
+    const rect = el => {
+      const r = el.getBoundingClientRect();
+      return { left: Math.round(r.left * scale), top: Math.round(r.top * scale),
+               right: Math.round(r.right * scale) - 1, bottom: Math.round(r.bottom * scale) - 1 };
+    };
+    // A cell's place from its row's and the 80 columns' (a run of one line is one element).
+    const cellOf = (row, column) => {
+      const r = document.querySelector(`[data-row="${row}"]`).getBoundingClientRect(), w = r.width / 80;
+      return rect({ getBoundingClientRect: () => ({ left: r.left + (column - 1) * w, right: r.left + column * w,
+                                                    top: r.top, bottom: r.bottom }) });
+    };
+    const first = cellOf(1, 1), second = cellOf(1, 2), beforeCorner = cellOf(1, 79), corner = cellOf(1, 80);
+    const below = cellOf(2, 1), aboveLast = cellOf(24, 1);
+    const mid = (a, b) => Math.floor((a + b) / 2);
+    const gaps = [];
+    // The top edge's bars: the lit pixel rows at the middle of row 1, each lit from column 1's middle to column 80's.
+    const topBars = [];
+    for (let y = first.top; y <= first.bottom; ++y) if (full(mid(first.right, corner.left), y)) topBars.push(y);
+    for (const y of topBars)
+      for (let x = second.left - 1; x <= beforeCorner.right + 1; ++x)
+        if (!lit(x, y)) { gaps.push(`top edge at x ${x}, y ${y}`); break; }
+    const middle = cellOf(12, 1), leftBars = [];
+    for (let x = middle.left; x <= middle.right; ++x) if (full(x, mid(middle.top, middle.bottom))) leftBars.push(x);
+    // The inner bar stops where the tees' double lines meet it: only the outer one runs the whole edge.
+    const outer = leftBars.filter((x, i) => x - i === leftBars[0]);
+    for (const x of outer)
+      for (let y = below.top - 1; y <= aboveLast.bottom + 1; ++y)
+        if (!lit(x, y)) { gaps.push(`left edge at x ${x}, y ${y}`); break; }
+    const runs = xs => xs.filter((x, i) => i === 0 || x !== xs[i - 1] + 1).length;
+    return { topBars: runs(topBars), leftBars: runs(leftBars), gaps };
+  }, png);
+}
+
+describe("box lines", () => {
+  // Window sizes where the cell falls on fractions of a pixel, at the
+  // display scalings and zoom levels browsers use, in the page's font and
+  // in others the browser may pick.
+  const scalings = {
+    1: [{ width: 1280, height: 800 }, { width: 1000, height: 640, font: "DejaVu Serif" }],
+    1.25: [{ width: 1024, height: 700 }], 1.5: [{ width: 853, height: 533 }], 1.75: [{ width: 412, height: 915 }],
+    2: [{ width: 640, height: 480, font: "monospace" }], 2.625: [{ width: 390, height: 844 }],
+    3: [{ width: 390, height: 844 }, { width: 844, height: 390 }], 0.75: [{ width: 1707, height: 1067 }],
+  };
+  for (const [scale, sizes] of Object.entries(scalings)) {
+    describe(`${scale} device pixels a pixel`, () => {
+      let scaled;
+      before(async () => { scaled = await launch(Number(scale)); });
+      after(async () => { await scaled?.close(); });
+      for (const { font, ...size } of sizes) {
+        test(`join at ${size.width} x ${size.height} px` + (font ? ` in ${font}` : ""), async () => {
+          const page = await open(scaled, size);
+          await waitForScreen(page, firstScreen);
+          if (font) {
+            await page.evaluate(f => {
+              document.getElementById("screen").style.fontFamily = f;
+              window.dispatchEvent(new Event("resize"));
+            }, font);
+          }
+          assert.equal(await page.evaluate(() => window.devicePixelRatio), Number(scale));
+          const { topBars, leftBars, gaps } = await frameGaps(page);
+          // Double lines: two bars each way, unbroken.
+          assert.deepEqual({ topBars, leftBars }, { topBars: 2, leftBars: 2 });
+          assert.deepEqual(gaps, []);
+          await page.close();
+        });
+      }
+    });
+  }
+});
+
+describe("the cursor", () => {
+  test("shows in both shapes, Ins changing one for the other, and blinks", async () => {
+    const page = await openPage();
+    await onFrequencyField(page);
+    const shape = () => page.$eval("#cursor", c => c.getBoundingClientRect().height);
+    const before = await shape();
+    await page.keyboard.press("Insert");
+    await page.waitForFunction(h => document.getElementById("cursor").getBoundingClientRect().height !== h, {}, before);
+    const after = await shape();
+    assert.ok(before > 0 && after > 0, `${before} ${after}`);
+    // Seen over one blink of the PC's cursor: on and off.
+    const seen = await page.evaluate(async () => {
+      const states = new Set();
+      for (let i = 0; i < 30; ++i) {
+        states.add(getComputedStyle(document.getElementById("cursor")).visibility);
+        await new Promise(r => setTimeout(r, 15));
+      }
+      return [...states].sort();
+    });
+    assert.deepEqual(seen, ["hidden", "visible"]);
+    await page.close();
+  });
+
+  test("shows on every cell, whatever its colours, also where its letter and background are one colour", async () => {
+    const page = await openPage();
+    const failures = await page.evaluate(() => {
+      const wrong = [];
+      const colour = el => getComputedStyle(el).backgroundColor;
+      for (let attr = 0; attr < 0x100; ++attr) {
+        const attrs = new Uint8Array(80).fill(attr);
+        VaroPage.showRow(20, "0".repeat(80), attrs);
+        VaroPage.showCursor(20, 40, true, 6, 7);
+        const cell = document.querySelector('[data-row="20"] span');
+        if (colour(document.getElementById("cursor")) === colour(cell)) wrong.push(attr.toString(16));
+      }
+      return wrong;
+    });
+    assert.deepEqual(failures, []);
+    await page.close();
+  });
+});
+
+describe("keys", () => {
+  // The browser's help, find, reload, caret browsing, print, view source,
+  // bookmark and redo, and the page's scrolling: each of these keys is the
+  // program's, as on the PC.
+  test("F1, F3, F5, F7 and the program's Ctrl keys go to the program, not to the browser", async () => {
+    const page = await openPage();
+    await page.evaluate(() => {
+      window.marker = true;
+      window.taken = [];
+      window.addEventListener("keydown", e => {
+        if (e.key !== "Control") window.taken.push(`${e.ctrlKey ? "Ctrl-" : ""}${e.key} ${e.defaultPrevented}`);
+      });
+    });
+    const keys = ["F1", "F3", "F5", "F7", "Ctrl-KeyP", "Ctrl-KeyU", "Ctrl-KeyD", "Ctrl-KeyY", "Ctrl-Home", "Ctrl-End"];
+    for (const key of keys) {
+      const [, ctrl, code] = key.match(/^(Ctrl-)?(.*)$/);
+      if (ctrl) await page.keyboard.down("Control");
+      await page.keyboard.press(code);
+      if (ctrl) await page.keyboard.up("Control");
+    }
+    assert.deepEqual(await page.evaluate(() => window.taken),
+                     ["F1", "F3", "F5", "F7", "Ctrl-p", "Ctrl-u", "Ctrl-d", "Ctrl-y", "Ctrl-Home", "Ctrl-End"]
+                       .map(key => `${key} true`));
+    assert.equal(await page.evaluate(() => window.marker), true);
+    await page.close();
+  });
+
+  test("Alt with a digit is refused as on the PC: a tone and the message, no digit typed", async () => {
+    const page = await browser.newPage();
+    await page.evaluateOnNewDocument(() => {
+      // The tones asked of WebAudio: frequency and length.
+      window.tones = [];
+      window.AudioContext = class {
+        constructor() { this.currentTime = 0; this.state = "running"; this.destination = {}; }
+        resume() {}
+        createGain() { return { gain: { value: 0 }, connect: to => to }; }
+        createOscillator() {
+          const tone = { frequency: { value: 0 }, connect: to => to,
+                         start: at => { tone.from = at; }, stop: at => {
+                           window.tones.push([tone.frequency.value, Math.round((at - tone.from) * 1000)]);
+                         } };
+          return tone;
+        }
+      };
+    });
+    await page.setViewport({ width: 1280, height: 800 });
+    await page.goto(pageUrl);
+    await waitForScreen(page, firstScreen);
+    await onFrequencyField(page);
+    const field = () => page.$eval('[data-row="6"]', e => e.textContent);
+    const before = await field();
+    await page.keyboard.down("Alt");
+    await page.keyboard.press("Digit1");
+    await page.keyboard.up("Alt");
+    await page.waitForFunction(() => window.tones.length > 0);
+    assert.match(await screenText(page), /Invalid character/);
+    assert.equal(await field(), before);
+    // The PC's beep: 1000 Hz for one tick of its clock.
+    assert.deepEqual(await page.evaluate(() => window.tones), [[1000, 55]]);
+    await page.close();
+  });
+});
+
+test("the page is under 250 KB gzipped", () => {
+  const size = gzipSync(readFileSync(pagePath), { level: 9 }).length;
+  assert.ok(size < 250 * 1024, `${size} bytes gzipped`);
+});
