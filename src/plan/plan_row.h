@@ -15,6 +15,9 @@ namespace varo {
 struct PlanStyle {
     char separator = ',';
     char decimal_mark = '.';
+    // The input began with a byte-order mark, as a spreadsheet's "CSV
+    // UTF-8" and "Unicode text" do: the csv output begins with UTF-8's.
+    bool byte_order_mark = false;
 };
 
 // Appends part to a list of the plan's texts, "; " between them.
