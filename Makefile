@@ -96,7 +96,7 @@ fuzz:
 	@./scripts/install-deps --fuzz
 	./scripts/configure $(FUZZ_DIR) -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVARO_FUZZ=ON -DBUILD_TESTING=OFF
 	cmake --build $(FUZZ_DIR) -j $(JOBS)
-	for target in keys plan; do \
+	for target in keys plan parts; do \
 	  mkdir -p $(FUZZ_DIR)/corpus-$$target && \
 	  ./$(FUZZ_DIR)/tests/fuzz/varo_fuzz_$$target -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 \
 	    -artifact_prefix=tests/fuzz/crashes/$$target/ $(FUZZ_DIR)/corpus-$$target tests/fuzz/corpus/$$target || exit 1; \

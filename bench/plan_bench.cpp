@@ -5,7 +5,8 @@
 // varo's own output. Then the output's ways out side by side with `cat`
 // moving the same bytes the same way (into a pipe, into a file), a plan
 // with one quoted field, one core (its time and, under callgrind, its
-// instructions a row), and the peak memory at 1 and 5 million.
+// instructions a row), and the peak memory at 1 and 5 million and on a
+// plan with a very wide header.
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
@@ -163,6 +164,11 @@ std::vector<std::string> LinkColumns(const std::string& path, bool from_varo) {
     return links;
 }
 
+// Rows of the wide-header plan: about 0.5 MB in, 640 MB out.
+constexpr long kWideRows = 20000;
+// The header's columns: the plan's three and as many empty ones after.
+constexpr long kWideColumns = 32003;
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t n = values.size();
@@ -296,6 +302,29 @@ int main(int argc, char** argv) {
     const Timed b = RunTo({varo, "--plan", "-"}, big, "/dev/null");
     std::printf("peak RSS: %ld KiB at %ld rows, %ld KiB at %ld rows\n", v.max_rss_kb, rows, b.max_rss_kb, rows * 5);
     std::remove(big.c_str());
+    // Nor with the plan's shape: a header of 32,003 columns over rows of
+    // three fields makes each row's output over a thousand times its input.
+    // Beside it, the plain plan's peak and the wide plan's on one core.
+    const std::string wide = dir + "/wide.csv";
+    {
+        std::ifstream in(plan);
+        std::ofstream out(wide);
+        std::string line;
+        std::getline(in, line);
+        out << line << std::string(kWideColumns - 3, ',') << '\n';
+        for (long i = 0; i < kWideRows && std::getline(in, line); ++i) out << line << '\n';
+    }
+    std::ifstream wide_probe(wide, std::ios::ate);
+    const double wide_megabytes = static_cast<double>(wide_probe.tellg()) / 1e6;
+    const Timed wa = RunTo({varo, "--plan", "-"}, wide, "/dev/null");
+    const Timed w1 = RunTo({varo, "--plan", "-"}, wide, "/dev/null", true);
+    std::printf("\n%-34s %10s %9s\n", "peak RSS", "KiB", "s");
+    std::printf("%-34s %10ld %9.3f\n", "plain plan, every core", v.max_rss_kb, v.seconds);
+    std::printf("%-34s %10ld %9.3f\n", "wide header, every core", wa.max_rss_kb, wa.seconds);
+    std::printf("%-34s %10ld %9.3f\n", "wide header, one core", w1.max_rss_kb, w1.seconds);
+    std::printf("(wide header: %ld columns over %ld rows of three fields, %.1f MB in; exit %d and %d)\n", kWideColumns,
+                kWideRows, wide_megabytes, wa.status, w1.status);
+    std::remove(wide.c_str());
     // Last: the comparison fills this process's memory, which a child's
     // peak would count until it runs the program.
     const bool same = LinkColumns(varo_out, true) == LinkColumns(awk_out, false);
@@ -306,5 +335,5 @@ int main(int argc, char** argv) {
     std::remove(varo_out.c_str());
     std::remove(awk_out.c_str());
     rmdir(dir.c_str());
-    return same && v.status == 0 && k.status <= 1 ? 0 : 1;
+    return same && v.status == 0 && k.status <= 1 && wa.status == 0 && w1.status == 0 ? 0 : 1;
 }

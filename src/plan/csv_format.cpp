@@ -183,6 +183,8 @@ void AppendCsvField(std::string& out, std::string_view field, char separator) {
 }
 
 void BeginCsv(std::string& out, const CsvRecord& header, const PlanColumns& columns, const PlanStyle& style) {
+    // A spreadsheet reads a file as UTF-8 only where it begins with the mark.
+    if (style.byte_order_mark) out += "\xEF\xBB\xBF";
     for (std::size_t i = 0; i < header.count; ++i) {
         if (i > 0) out += style.separator;
         AppendCsvField(out, header.Field(i), style.separator);

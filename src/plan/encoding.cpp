@@ -77,7 +77,7 @@ private:
 
 class Utf8Source {
 public:
-    explicit Utf8Source(ByteSource source) : source_(std::move(source)) {}
+    Utf8Source(ByteSource source, bool* marked) : source_(std::move(source)), marked_(marked) {}
 
     long Read(char* buffer, std::size_t size) {
         if (!looked_) LookAtStart();
@@ -121,6 +121,7 @@ private:
             decoder_ = std::make_unique<Utf16Decoder>(bytes[0] == 0xFE);
             skip = 2;
         }
+        if (marked_ != nullptr) *marked_ = skip > 0;
         if (decoder_ != nullptr) {
             decoder_->Decode(bytes + skip, got - skip, out_);
             if (ended_) Finish();
@@ -146,6 +147,7 @@ private:
 
     static constexpr std::size_t kRawBytes = 64 * 1024;
     ByteSource source_;
+    bool* marked_;
     bool looked_ = false, ended_ = false;
     int failure_ = 0;
     std::unique_ptr<Utf16Decoder> decoder_;
@@ -156,8 +158,8 @@ private:
 
 }  // namespace
 
-ByteSource AsUtf8(ByteSource source) {
-    auto state = std::make_shared<Utf8Source>(std::move(source));
+ByteSource AsUtf8(ByteSource source, bool* marked) {
+    auto state = std::make_shared<Utf8Source>(std::move(source), marked);
     return [state](char* buffer, std::size_t size) { return state->Read(buffer, size); };
 }
 

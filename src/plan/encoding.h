@@ -10,6 +10,8 @@ namespace varo {
 // text") the text is converted. A surrogate without its pair comes out as
 // bytes that are not UTF-8, so the reader says so rather than guess; an
 // odd last byte is a character cut off, and the read fails (EILSEQ).
-ByteSource AsUtf8(ByteSource source);
+// Where `marked` is given, it is set once the first bytes are read when
+// they were a byte-order mark of either kind.
+ByteSource AsUtf8(ByteSource source, bool* marked = nullptr);
 
 }  // namespace varo

@@ -17,6 +17,9 @@ namespace varo {
 struct PlanStyle {
     char separator = ',';
     char decimal_mark = '.';
+    // The input began with a byte-order mark, as a spreadsheet's "CSV
+    // UTF-8" and "Unicode text" do: the csv output begins with UTF-8's.
+    bool byte_order_mark = false;
 };
 
 // What a run over the plan's rows needs to know, the same for every part.

@@ -6,6 +6,10 @@ namespace varo {
 namespace {
 
 constexpr std::size_t kFlushBytes = 1 << 20;
+// Room past the flush point for the row that crosses it, made at once: a
+// buffer grown by doubling would hold twice the flush point, and three
+// times as it grows, where memory is short.
+constexpr std::size_t kRowRoom = 64 << 10;
 
 }  // namespace
 
@@ -22,6 +26,7 @@ RowsRun RunInOrder(const PlanContext& context, const PlanWriter& writer, const P
         if (output.warn) output.warn(line);
     });
     std::string out;
+    out.reserve(kFlushBytes + kRowRoom);
     long channel = 0;
     CsvRecord record;
     const RowWriter* const plain = std::get_if<RowWriter>(&writer.row);

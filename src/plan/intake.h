@@ -16,7 +16,10 @@ namespace varo {
 class PlanIntake {
 public:
     // The bytes as UTF-8, whatever a spreadsheet saved them in.
-    explicit PlanIntake(ByteSource source) : source_(AsUtf8(std::move(source))) {}
+    explicit PlanIntake(ByteSource source) : source_(AsUtf8(std::move(source), &byte_order_mark_)) {}
+    // Its source and Rest() hold on to it.
+    PlanIntake(const PlanIntake&) = delete;
+    PlanIntake& operator=(const PlanIntake&) = delete;
 
     // Reads until more than `want` bytes are pending or the input has ended.
     void ReadUntil(std::size_t want);
@@ -26,6 +29,9 @@ public:
     long line() const { return line_; }
     bool ended() const { return ended_; }
     int failure() const { return failure_; }  // errno of a failed read; 0 when the input ended well
+    // The input began with a byte-order mark (UTF-8 or UTF-16); known once
+    // a byte has been read.
+    bool byte_order_mark() const { return byte_order_mark_; }
 
     // What is pending, then the rest of the input, as a source: a failed
     // read fails again for every later reader, with its errno.
@@ -45,6 +51,7 @@ private:
     long line_ = 1;
     bool ended_ = false;
     int failure_ = 0;
+    bool byte_order_mark_ = false;
 };
 
 }  // namespace varo

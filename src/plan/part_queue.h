@@ -58,7 +58,7 @@ public:
     // Once every thread is joined: the parts queued and not written, the
     // oldest first.
     std::size_t queued() const { return queued_; }
-    const Part& queued_part(std::size_t i) const { return slots_[Index(i)]; }
+    Part& queued_part(std::size_t i) { return slots_[Index(i)]; }
     // Once every thread is joined: the memory of every output, and of the
     // slots not queued, goes back.
     void FreeAllButQueued();

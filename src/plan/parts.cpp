@@ -6,16 +6,19 @@
 // queues it. Worker threads take the queued parts in input order and work
 // each out into its slot's output, up to kMostPartOutput bytes. The calling
 // thread, the writer, waits for the oldest part, writes its diagnostics
-// and output, reads in order what the part's bound left, and frees the
-// slot for the feeder. So reading, working and writing go on at once, and
-// memory is the ring: (workers + 2) x (part + output bound).
+// and output, and frees the slot for the feeder. So reading, working and
+// writing go on at once, and memory is the ring: (workers + 2) x (part +
+// output bound). A part whose output reached its bound (a very wide
+// header over short rows) ends the threads: the rest of the plan, from
+// the first record the worker left, is read in order, as on one core.
 //
 // Everything the run needs (the ring, the threads' places) is made before
 // any thread starts, so no allocation can fail between a part's bytes
 // leaving the intake and its being queued. Where a part cannot be had (a
 // record longer than parts may grow, a failed input's last record, a
-// thread that cannot start, memory running out) the threads stop and the
-// rest is read in order: the queued parts not written, then the intake.
+// thread that cannot start, memory running out, an output past its bound)
+// the threads stop and the rest is read in order: the queued parts not
+// written, then the intake.
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -34,28 +37,35 @@ namespace {
 // in order, where the reader's limit takes it.
 constexpr std::size_t kMostPartBytes = 4 * kPartBytes;
 
-// Bytes held elsewhere, as a source: each of a list of texts in turn, then
-// `then`.
+// Texts held elsewhere, as a source: each of a list in turn, then `then`.
+// With `free_each`, a text's memory goes back once it is read, so reading
+// parts in order holds little more than reading the intake does.
 class Texts {
 public:
-    Texts(std::vector<std::string_view> texts, ByteSource then) : texts_(std::move(texts)), then_(std::move(then)) {}
+    Texts(std::vector<std::string*> texts, ByteSource then, bool free_each)
+        : texts_(std::move(texts)), then_(std::move(then)), free_each_(free_each) {}
     long operator()(char* buffer, std::size_t size) {
-        while (next_ < texts_.size() && texts_[next_].empty()) ++next_;
+        while (next_ < texts_.size() && at_ == texts_[next_]->size()) {
+            if (free_each_) std::string().swap(*texts_[next_]);
+            ++next_;
+            at_ = 0;
+        }
         if (next_ == texts_.size()) return then_ ? then_(buffer, size) : 0;
-        std::string_view& text = texts_[next_];
-        const std::size_t n = std::min(size, text.size());
-        std::memcpy(buffer, text.data(), n);
-        text.remove_prefix(n);
+        const std::string& text = *texts_[next_];
+        const std::size_t n = std::min(size, text.size() - at_);
+        std::memcpy(buffer, text.data() + at_, n);
+        at_ += n;
         return static_cast<long>(n);
     }
 
 private:
-    std::vector<std::string_view> texts_;
-    std::size_t next_ = 0;
+    std::vector<std::string*> texts_;
+    std::size_t next_ = 0, at_ = 0;
     ByteSource then_;
+    bool free_each_;
 };
 
-ByteSource FromBytes(std::string_view bytes) { return Texts({bytes}, {}); }
+ByteSource FromBytes(std::string& bytes) { return Texts({&bytes}, {}, false); }
 
 // The part's records from the first, worked out into its output until the
 // output reaches its bound.
@@ -186,6 +196,13 @@ private:
         while (Part* const part = queue_.Oldest()) {
             if (part->out_of_memory) return;  // this part and all after it: read in order
             if (!Write(*part)) return;
+            // The rest of this part and all after it are read in order once
+            // the threads are stopped and their outputs freed: the memory of
+            // one core, where the rest would otherwise be read beside them.
+            if (!part->whole) {
+                written_of_oldest_ = part->records;
+                return;
+            }
             queue_.Pop();
         }
     }
@@ -195,13 +212,6 @@ private:
             for (const std::string& line : part.diagnostics) output_.warn(line);
         Merge(part.refused, part.last_line);
         if (!part.out.empty() && !output_.write(part.out)) run_.output_failed = true;
-        if (!part.whole && !run_.output_failed) {
-            // The records the worker left, read in order past those it wrote.
-            CsvReader reader(FromBytes(part.bytes), part.first_line, c_.style.separator);
-            CsvRecord record;
-            for (long i = 0; i < part.records; ++i) reader.Next(record);
-            Merge(RunInOrder(c_, writer_, output_, reader));
-        }
         return !run_.output_failed;
     }
 
@@ -212,10 +222,12 @@ private:
             Merge(RunInOrder(c_, writer_, output_, intake_));
             return;
         }
-        std::vector<std::string_view> parts;
-        for (std::size_t i = 0; i < unwritten; ++i) parts.push_back(queue_.queued_part(i).bytes);
-        CsvReader reader(Texts(std::move(parts), intake_.Rest()), queue_.queued_part(0).first_line,
-                         c_.style.separator);
+        const long first_line = queue_.queued_part(0).first_line;
+        std::vector<std::string*> parts;
+        for (std::size_t i = 0; i < unwritten; ++i) parts.push_back(&queue_.queued_part(i).bytes);
+        CsvReader reader(Texts(std::move(parts), intake_.Rest(), true), first_line, c_.style.separator);
+        CsvRecord record;
+        for (long i = 0; i < written_of_oldest_; ++i) reader.Next(record);
         Merge(RunInOrder(c_, writer_, output_, reader));
     }
 
@@ -238,6 +250,8 @@ private:
     PartQueue queue_;
     // The feeder's alone until it is joined.
     bool fed_to_end_ = false;
+    // The writer's: records of the oldest queued part already written.
+    long written_of_oldest_ = 0;
     RowsRun run_;
 
     std::vector<RunnerThread> pool_;

@@ -26,7 +26,9 @@ std::string HeaderProblem(const CsvRecord& header, int input_failure) {
     return {};
 }
 
-PlanStyle StyleOf(char separator) { return {separator, separator == ',' ? '.' : ','}; }
+PlanStyle StyleOf(char separator, bool byte_order_mark) {
+    return {separator, separator == ',' ? '.' : ',', byte_order_mark};
+}
 
 struct Header {
     CsvRecord record;
@@ -93,7 +95,7 @@ std::optional<Header> ReadHeader(PlanIntake& intake, std::string_view name, std:
     const std::string_view bytes = intake.pending().substr(0, chosen->end());
     // Reaching a failed read, the header fails as the read did.
     const int failure = bytes.size() == intake.pending().size() ? intake.failure() : 0;
-    Header header{{}, StyleOf(separator)};
+    Header header{{}, StyleOf(separator, intake.byte_order_mark())};
     CsvReader reader(
         [bytes, failure, at = std::size_t{0}](char* buffer, std::size_t size) mutable -> long {
             if (at == bytes.size() && failure != 0) {

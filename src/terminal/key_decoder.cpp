@@ -1,5 +1,8 @@
 #include "terminal/key_decoder.h"
 
+#include <cctype>
+#include <utility>
+
 namespace varo {
 namespace {
 
@@ -41,6 +44,7 @@ DisplayKey KeyDecoder::Take(std::size_t length, DisplayKey key) {
 std::size_t KeyDecoder::EscapeLength() const {
     if (buffer_.size() < 2) return 0;
     const char kind = buffer_[1];
+    if (kind == ']') return OscLength();
     if (kind != '[' && kind != 'O') return NamedLength();
     std::size_t i = 2;
     if (kind == '[' && buffer_.size() > 2 && buffer_[2] == '[')  // the Linux console's F1-F5
@@ -52,6 +56,45 @@ std::size_t KeyDecoder::EscapeLength() const {
     }
     return 0;
 }
+
+// Only a palette answer is read as one, so that Alt-] and the keys typed
+// after it stay keys.
+std::size_t KeyDecoder::OscLength() const {
+    constexpr std::string_view kAnswer = "\x1b]4;";
+    const std::string_view held(buffer_);
+    if (!held.starts_with(kAnswer)) return kAnswer.starts_with(held) ? 0 : NamedLength();
+    for (std::size_t i = kAnswer.size(); i < held.size(); ++i) {
+        if (held[i] == '\a') return i + 1;
+        if (held[i] == kEsc) return i + 1 < held.size() ? i + (held[i + 1] == '\\' ? 2 : 0) : 0;
+        if (held[i] < 0x20 || held[i] > 0x7E) return i;  // broken off: take what came
+    }
+    return 0;
+}
+
+// "ESC ] 4 ; N ; rgb:..." ends with BEL or ESC \\; only a plain colour
+// specification is kept, as it is written back to the terminal.
+void KeyDecoder::KeepColourAnswer(std::string_view osc) {
+    osc.remove_prefix(2);
+    if (osc.ends_with('\a')) osc.remove_suffix(1);
+    else if (osc.ends_with("\x1b\\")) osc.remove_suffix(2);
+    else return;  // broken off
+    if (!osc.starts_with("4;")) return;
+    osc.remove_prefix(2);
+    const std::size_t semicolon = osc.find(';');
+    if (semicolon == std::string_view::npos || semicolon == 0 || semicolon > 3) return;
+    int index = 0;
+    for (const char digit : osc.substr(0, semicolon)) {
+        if (digit < '0' || digit > '9') return;
+        index = index * 10 + (digit - '0');
+    }
+    const std::string_view spec = osc.substr(semicolon + 1);
+    if (!spec.starts_with("rgb:") || spec.size() > 32) return;
+    for (const char c : spec.substr(4))
+        if (c != '/' && !std::isxdigit(static_cast<unsigned char>(c))) return;
+    colour_answers_.emplace_back(index, spec);
+}
+
+std::vector<std::pair<int, std::string>> KeyDecoder::TakeColourAnswers() { return std::exchange(colour_answers_, {}); }
 
 // A sequence that is neither CSI nor SS3 (a VT52's arrows, Esc A): only the
 // terminal's own table says where it ends.
@@ -111,6 +154,12 @@ std::optional<DisplayKey> KeyDecoder::Next() {
         const std::size_t length = EscapeLength();
         if (length == 0) return std::nullopt;
         if (length == 1) return AltKey();
+        // The terminal's answer to a question, no key: kept, and the next key read.
+        if (buffer_[1] == ']') {
+            KeepColourAnswer(std::string_view(buffer_).substr(0, length));
+            buffer_.erase(0, length);
+            return Next();
+        }
         return Take(length, Lookup(std::string_view(buffer_).substr(0, length)));
     }
     if (first == 0x7F) return Take(1, KeyCode(PcKeyCode(PcKeyId::kBackspace)));  // DEL, as most terminals send it

@@ -34,11 +34,18 @@ public:
     bool Pending() const { return !buffer_.empty(); }
     // No more bytes came in time: resolve what is held.
     std::optional<DisplayKey> Flush();
+    // The palette colours the terminal reported (OSC 4 answers), each as
+    // its number and an "rgb:" specification, since last asked.
+    std::vector<std::pair<int, std::string>> TakeColourAnswers();
 
 private:
     // Length of the sequence at the start of the buffer, 0 when incomplete.
     std::size_t EscapeLength() const;
     std::size_t NamedLength() const;
+    // Length of an operating-system command (ESC ] to BEL or ESC \\), 0
+    // when incomplete.
+    std::size_t OscLength() const;
+    void KeepColourAnswer(std::string_view osc);
     std::optional<DisplayKey> AltKey();
     // Length of the UTF-8 character at from, 0 when incomplete.
     std::size_t Utf8Length(std::size_t from) const;
@@ -52,6 +59,7 @@ private:
     bool utf8_;
     NarrowCharacters narrow_;
     std::string buffer_;
+    std::vector<std::pair<int, std::string>> colour_answers_;
 };
 
 }  // namespace varo

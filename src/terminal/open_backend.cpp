@@ -21,11 +21,12 @@ OpenedBackend OpenBackend(const BackendSettings& settings) {
         return opened;
     }
     opened.display_type = term;
-    const std::optional<TermCaps> caps = LoadTermCaps(term, &opened.detail);
+    std::optional<TermCaps> caps = LoadTermCaps(term, &opened.detail);
     if (!caps) {
         opened.refusal = BackendRefusal::kUnknownDisplayType;
         return opened;
     }
+    if (IsVte(term, std::getenv("VTE_VERSION"))) LeaveCursorColourToVte(*caps);
     if (opened.display_type == "dumb" || !caps->CanAddressCursor()) {
         opened.refusal = BackendRefusal::kCannotPlaceCursor;
         return opened;

@@ -1,8 +1,10 @@
 #include "terminal/screen_writer.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "console/cp437.h"
+#include "console/monochrome.h"
 
 namespace varo {
 namespace {
@@ -13,6 +15,45 @@ constexpr std::array<int, 8> kPcToAnsi = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int kXtermBrown = 130;
 
 bool IsNormalShape(const CursorState& c) { return c.start >= 4; }
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The colour of an answer ("rgb:" and three channels of one to four hex
+// digits) as a cursor colour, each channel one step of 255 towards the
+// middle: xterm under reverse video shows a cursor of exactly its default
+// background in its foreground (and the other way round), so the field's
+// black would come out white there. "" for anything else.
+std::string CursorColourOf(std::string_view answer) {
+    if (!answer.starts_with("rgb:")) return {};
+    answer.remove_prefix(4);
+    std::string spec = "rgb:";
+    for (int channel = 0; channel < 3; ++channel) {
+        const std::size_t slash = answer.find('/');
+        const bool last = channel == 2;
+        if (last != (slash == std::string_view::npos)) return {};
+        const std::string_view digits = answer.substr(0, slash);
+        if (digits.empty() || digits.size() > 4) return {};
+        unsigned value = 0;
+        for (const char c : digits) {
+            if (HexDigit(c) < 0) return {};
+            value = value * 16 + static_cast<unsigned>(HexDigit(c));
+        }
+        const unsigned full = (1u << (4 * digits.size())) - 1;
+        unsigned byte = (value * 255 + full / 2) / full;
+        byte = byte < 128 ? byte + 1 : byte - 1;
+        constexpr char kHex[] = "0123456789abcdef";
+        if (channel > 0) spec += '/';
+        spec += kHex[byte >> 4];
+        spec += kHex[byte & 15];
+        if (!last) answer.remove_prefix(slash + 1);
+    }
+    return spec;
+}
 
 }  // namespace
 
@@ -30,6 +71,12 @@ void ScreenWriter::Invalidate() {
     at_.reset();
     cursor_shown_.reset();
     shape_.reset();
+    cursor_colour_.reset();
+}
+
+void ScreenWriter::LearnColour(int index, const std::string& spec) {
+    if (index >= 0 && index < static_cast<int>(palette_.size()))
+        palette_[static_cast<std::size_t>(index)] = CursorColourOf(spec);
 }
 
 void ScreenWriter::SetTerminalSize(int rows, int columns, int spare_row) {
@@ -52,8 +99,8 @@ ScreenWriter::Style ScreenWriter::StyleOf(std::uint8_t attr) const {
     s.blink = (attr & 0x80) != 0 && !caps_.blink.empty();
     switch (options_.colours) {
         case ColourMode::kMono:
-            s.reverse = bg != 0;
-            s.bold = fg >= 8 && bg == 0;
+            s.reverse = MonoLookOf(attr) == MonoLook::kReverse;
+            s.bold = MonoLookOf(attr) == MonoLook::kBright;
             break;
         case ColourMode::k8:
             s.fg = kPcToAnsi[static_cast<std::size_t>(fg & 7)];
@@ -181,6 +228,24 @@ void ScreenWriter::ShowCursor(std::string& out, Shape shape) {
     }
 }
 
+// As the PC's cursor takes the colour of the character under it: a black
+// block or underline on a field, whatever the terminal makes of black
+// (reversed video shows palette black light, so it is asked, not assumed).
+void ScreenWriter::ColourCursor(std::string& out, const Cell& under) {
+    if (caps_.cursor_colour.empty()) return;
+    const int fg = StyleOf(under.attr).fg;
+    if (fg < 0) return;
+    const auto index = static_cast<std::size_t>(fg);
+    if (palette_[index].empty()) {
+        if (!palette_asked_[index]) out += "\x1b]4;" + std::to_string(fg) + ";?\a";
+        palette_asked_[index] = true;
+        return;
+    }
+    if (cursor_colour_ == palette_[index]) return;
+    out += ExpandTextCap(caps_.cursor_colour, palette_[index]);
+    cursor_colour_ = palette_[index];
+}
+
 bool ScreenWriter::SameLook(const Cell& a, const Cell& b) const {
     if (a == b) return true;
     const auto blank = [](std::uint8_t ch) { return ch == ' ' || ch == 0x00 || ch == 0xFF; };
@@ -268,6 +333,7 @@ std::string ScreenWriter::Update(const Screen& screen, const CursorState& cursor
         MoveTo(out, row, column, screen);
         const Shape shape = IsNormalShape(cursor) ? Shape::kNormal : Shape::kBlock;
         ShowCursor(out, shape);
+        ColourCursor(out, screen.At(row, column));
     }
     return out;
 }
@@ -284,6 +350,7 @@ std::string ScreenWriter::ResetSequence() const {
     std::string out = caps_.sgr0;
     if (!options_.utf8) out += caps_.rmacs;
     out += caps_.cursor_back;
+    out += caps_.cursor_colour_back;
     out += caps_.cnorm;
     return out;
 }

@@ -44,6 +44,10 @@ public:
 
     const TermCaps& caps() const { return caps_; }
 
+    // What the terminal answered it shows palette colour `index` as; the
+    // cursor takes it from the next Update on.
+    void LearnColour(int index, const std::string& spec);
+
 private:
     struct Style {
         int fg = -1, bg = -1;
@@ -68,6 +72,9 @@ private:
     void PutCell(std::string& out, const Cell& cell);
     void HideCursor(std::string& out);
     void ShowCursor(std::string& out, Shape shape);
+    // The cursor in the colour of the text under it, once the terminal has
+    // told how it shows that colour (asked once).
+    void ColourCursor(std::string& out, const Cell& under);
     void PaintMargins(std::string& out);
     bool WritingScrolls(int terminal_row, int terminal_column) const;
     int TerminalRow(int row) const { return placement_.DisplayRow(row); }
@@ -83,6 +90,9 @@ private:
     std::optional<Position> at_;
     std::optional<bool> cursor_shown_;
     std::optional<Shape> shape_;
+    std::optional<std::string> cursor_colour_;  // set by the writer, as shown
+    std::array<std::string, 256> palette_;       // as the terminal answered
+    std::array<bool, 256> palette_asked_{};
     Placement placement_ = Placement::For(kRows, kColumns, 0);  // where the screen sits on the terminal
     int terminal_rows_ = kRows, terminal_columns_ = kColumns;
     std::array<char, 128> acs_map_{};

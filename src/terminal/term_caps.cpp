@@ -49,6 +49,11 @@ struct TermCapRow {
 // DECSCUSR: kitty takes it, its Debian 12 entry lacks Ss.
 constexpr std::array<std::string_view, 4> kTakeCursorStyle = {"xterm-kitty"};
 
+// The cursor colour (OSC 12) and its reset (OSC 112), each seen to give
+// the user's own back, also a configured one: xterm and kitty, whose entry
+// lacks them. Not st, which ignores the reset.
+constexpr std::array<std::string_view, 4> kTakeCursorColour = {"xterm", "xterm-kitty"};
+
 bool OfFamily(std::string_view term, const std::array<std::string_view, 4>& families) {
     for (std::string_view family : families)
         if (!family.empty() && (term == family || (term.starts_with(family) && term.substr(family.size()).starts_with('-'))))
@@ -146,6 +151,8 @@ constexpr TermCapRow kTermCapRows[] = {
     {&TermCaps::cvvis, "cvvis"},
     {&TermCaps::cursor_style, "Ss", "\x1b[%p1%d q", kTakeCursorStyle},
     {&TermCaps::cursor_back, "Se"},
+    {&TermCaps::cursor_colour, "Cs", "\x1b]12;%p1%s\a", kTakeCursorColour},
+    {&TermCaps::cursor_colour_back, "Cr", "\x1b]112\a", kTakeCursorColour},
     {&TermCaps::smcup, "smcup"},
     {&TermCaps::rmcup, "rmcup"},
     {&TermCaps::smkx, "smkx"},
@@ -165,6 +172,12 @@ std::string ExpandCap(const std::string& cap, int p1, int p2) {
     return out ? StripPadding(out) : std::string();
 }
 
+std::string ExpandTextCap(const std::string& cap, const std::string& text) {
+    if (cap.empty()) return {};
+    const char* out = tiparm(cap.c_str(), text.c_str());
+    return out ? StripPadding(out) : std::string();
+}
+
 std::optional<TermCaps> LoadTermCaps(const std::string& term, std::string* why) {
     int err = 0;
     if (setupterm(term.c_str(), -1, &err) != OK) {
@@ -179,6 +192,12 @@ std::optional<TermCaps> LoadTermCaps(const std::string& term, std::string* why) 
         c.*row.member = std::move(value);
     }
     ChooseCursorControl(c);
+    // Entries of other terminals name the codes too (tmux, whose outer
+    // terminal may not give the colour back).
+    if (!OfFamily(term, kTakeCursorColour) || c.cursor_colour_back.empty()) {
+        c.cursor_colour.clear();
+        c.cursor_colour_back.clear();
+    }
     c.colours = tigetnum(const_cast<char*>("colors"));
     c.wraps_at_margin = tigetflag(const_cast<char*>("am")) > 0;
     c.defers_wrap = tigetflag(const_cast<char*>("xenl")) > 0;
@@ -188,6 +207,15 @@ std::optional<TermCaps> LoadTermCaps(const std::string& term, std::string* why) 
     del_curterm(cur_term);
     cur_term = nullptr;
     return c;
+}
+
+bool IsVte(std::string_view term, const char* vte_version) {
+    return term == "xterm-256color" && vte_version != nullptr && *vte_version != '\0';
+}
+
+void LeaveCursorColourToVte(TermCaps& caps) {
+    caps.cursor_colour.clear();
+    caps.cursor_colour_back.clear();
 }
 
 ColourMode ChooseColourMode(const TermCaps& caps, bool no_colour) {

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,10 @@ struct TermCaps {
     // undoes that.
     std::string cursor_style, cursor_keep, cursor_back;
     bool cursor_blinks = false;
+    // Where the terminal resets its cursor colour to the user's own
+    // (cursor_colour_back, written on every way out), cursor_colour ("Cs")
+    // gives the cursor the colour of the text under it, as on the PC.
+    std::string cursor_colour, cursor_colour_back;
     // The cursor blinks by itself, cvvis is its block and cnorm its normal
     // shape (the Linux console).
     bool block_by_cvvis = false;
@@ -45,6 +50,18 @@ std::optional<TermCaps> LoadTermCaps(const std::string& term, std::string* why);
 // Expands a parameterised capability (padding dropped).
 std::string ExpandCap(const std::string& cap, int p1 = 0, int p2 = 0);
 
+// Expands a capability whose parameter is text (%p1%s).
+std::string ExpandTextCap(const std::string& cap, const std::string& text);
+
 ColourMode ChooseColourMode(const TermCaps& caps, bool no_colour);
+
+// VTE names itself xterm-256color and is told only by VTE_VERSION, which a
+// program inherits wherever its environment came from a VTE shell (xterm,
+// tmux or ssh started there): the variable counts only beside VTE's TERM.
+bool IsVte(std::string_view term, const char* vte_version);
+
+// VTE draws its cursor as the cell reversed, the character readable while
+// lit; a colour given to the cursor would hide that character.
+void LeaveCursorColourToVte(TermCaps& caps);
 
 }  // namespace varo

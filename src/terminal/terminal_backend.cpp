@@ -278,8 +278,16 @@ bool TerminalBackend::ReadInput(int timeout_ms) {
 
 std::optional<DisplayKey> TerminalBackend::NextKey() {
     std::optional<DisplayKey> key = decoder_.Next();
+    LearnColours();
     if (!key && decoder_.Pending() && Clock::now() >= LoneEscDeadline()) key = decoder_.Flush();
     return key;
+}
+
+// The terminal's answers about its palette give the cursor its colour at once.
+void TerminalBackend::LearnColours() {
+    const auto answers = decoder_.TakeColourAnswers();
+    for (const auto& [index, spec] : answers) writer_.LearnColour(index, spec);
+    if (!answers.empty()) Present();
 }
 
 bool TerminalBackend::AwaitInput(std::optional<Clock::time_point> until) { return ReadInput(WaitTimeout(until)); }

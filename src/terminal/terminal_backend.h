@@ -54,6 +54,7 @@ private:
     void HandleSignals();
     void Suspend();
     void QuerySize();
+    void LearnColours();
 
     int in_fd_;
     int out_fd_;

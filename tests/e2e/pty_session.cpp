@@ -101,7 +101,8 @@ termios PtySession::CookedModes() {
 }
 
 PtySession::PtySession(SessionOptions options)
-    : rows_(options.rows), columns_(options.columns), term_(options.env.count("TERM") ? options.env.at("TERM") : "") {
+    : answers_palette_(options.answers_palette), rows_(options.rows), columns_(options.columns),
+      term_(options.env.count("TERM") ? options.env.at("TERM") : "") {
     vt_ = vterm_new(rows_, columns_);
     vterm_set_utf8(vt_, options.env.count("LANG") && options.env.at("LANG").find("UTF-8") != std::string::npos);
     screen_ = vterm_obtain_screen(vt_);
@@ -144,7 +145,27 @@ bool PtySession::Pump(int timeout_ms) {
     if (n <= 0) return false;
     output_.append(buffer, static_cast<std::size_t>(n));
     vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
+    if (answers_palette_) AnswerPaletteQuestions();
     return true;
+}
+
+// "ESC ] 4 ; N ; ? BEL" asks how palette colour N is shown.
+void PtySession::AnswerPaletteQuestions() {
+    static constexpr const char* kXtermColours[] = {"0000/0000/0000", "cdcd/0000/0000", "0000/cdcd/0000",
+                                                    "cdcd/cdcd/0000", "0000/0000/eeee", "cdcd/0000/cdcd",
+                                                    "0000/cdcd/cdcd", "e5e5/e5e5/e5e5"};
+    for (std::size_t at = output_.find("\x1b]4;", questions_read_); at != std::string::npos;
+         at = output_.find("\x1b]4;", questions_read_)) {
+        const std::size_t end = output_.find('\a', at);
+        if (end == std::string::npos) return;  // the rest of it still to come
+        questions_read_ = end + 1;
+        const std::string body = output_.substr(at + 4, end - at - 4);
+        if (!body.ends_with(";?")) continue;
+        const int index = std::atoi(body.c_str());
+        if (index < 0 || index > 7) continue;
+        const std::string answer = "\x1b]4;" + std::to_string(index) + ";rgb:" + kXtermColours[index] + "\a";
+        [[maybe_unused]] const ssize_t written = write(master_, answer.data(), answer.size());
+    }
 }
 
 namespace {

@@ -34,6 +34,9 @@ struct SessionOptions {
     // What the user's terminal was set to before the program started
     // ("\x1b[?12l": a steady cursor), fed to the screen alone.
     std::string users_settings;
+    // Answer questions about the palette (OSC 4), as xterm does, with
+    // xterm's first eight colours.
+    bool answers_palette = true;
 };
 
 // A program on a pseudo-terminal, as a shell runs a job: its own
@@ -96,6 +99,7 @@ public:
 
 private:
     bool Pump(int timeout_ms);
+    void AnswerPaletteQuestions();
 
     int master_ = -1;
     pid_t leader_ = -1;
@@ -104,6 +108,8 @@ private:
     VTerm* vt_ = nullptr;
     VTermScreen* screen_ = nullptr;
     std::string output_;
+    bool answers_palette_;
+    std::size_t questions_read_ = 0;  // output before this has been answered
     bool cursor_visible_ = true;
     int cursor_shape_ = 0;
     bool cursor_blinks_ = false;

@@ -56,10 +56,15 @@ struct CursorControl {
     const char* keep;  // written on entry
     const char* back;  // on every way out
     Change change;     // DECSCUSR's blinking shapes, the blink mode, or neither
+    bool colour = false;  // the text's colour (OSC 12), reset (OSC 112) on every way out
 };
 void PrintTo(const CursorControl& c, std::ostream* os) { *os << c.term; }
 
-constexpr CursorControl kXtermCursor{"xterm-256color", "\x1b[?12s", "\x1b[0 q\x1b[?12r", Change::kStyle};
+constexpr CursorControl kXtermCursor{"xterm-256color", "\x1b[?12s", "\x1b[0 q\x1b[?12r", Change::kStyle, true};
+// The field's black as the session's terminal answers it shows black, one
+// step off it.
+constexpr const char* kBlackCursor = "\x1b]12;rgb:01/01/01\a";
+constexpr const char* kColourBack = "\x1b]112\a";
 constexpr const char* kBlinkingUnderline = "\x1b[3 q";
 constexpr const char* kBlinkingBlock = "\x1b[1 q";
 constexpr const char* kBlinkModeOn = "\x1b[?12;25h";
@@ -80,11 +85,26 @@ std::pair<std::size_t, std::size_t> CursorChanges(const std::string& out, Change
 
 std::size_t LastStyle(const std::string& out) { return CursorChanges(out, Change::kStyle).second; }
 
-// The cursor never gets a colour; its shape or blinking is changed only
-// after the terminal kept the user's, and given back after the last change.
+// The cursor takes the text's colour only where the terminal resets it,
+// and is reset after the last colour set.
+void ExpectCursorColourGivenBack(const std::string& out, const CursorControl& c) {
+    if (!c.colour) {
+        for (const char* change : {"\x1b]12;", "\x1b]112", "\x1b]4;"})
+            EXPECT_EQ(out.find(change), std::string::npos) << c.term << " writes " << change + 1;
+        return;
+    }
+    const std::size_t asked = out.find("\x1b]4;0;?\a"), set = out.find(kBlackCursor);
+    ASSERT_NE(set, std::string::npos) << c.term;
+    EXPECT_LT(asked, set) << c.term;
+    EXPECT_GT(out.rfind(kColourBack), out.rfind("\x1b]12;")) << c.term;
+}
+
+// Its shape or blinking is changed only after the terminal kept the
+// user's, and given back after the last change.
 void ExpectUsersCursorGivenBack(const PtySession& s, const CursorControl& c) {
     const std::string& out = s.Output();
-    for (const char* change : {"\x1b]12;", "\x1b]112", "\x1b[?12h", "\x1b[?12l"})
+    ExpectCursorColourGivenBack(out, c);
+    for (const char* change : {"\x1b[?12h", "\x1b[?12l"})
         EXPECT_EQ(out.find(change), std::string::npos) << c.term << " writes " << change + 1;
     if (c.change != Change::kStyle) {
         EXPECT_EQ(out.find(" q"), std::string::npos) << c.term;
@@ -493,7 +513,7 @@ TEST(Suspend, CtrlZRestoresTheTerminalAndFgBringsTheFieldBack) {
     EXPECT_FALSE(s.AltScreen());
     EXPECT_TRUE(s.CursorVisible());
     // The user's cursor back, then the keypad and the screen.
-    EXPECT_TRUE(s.Output().ends_with(std::string(kXtermCursor.back) + "\x1b[?25h" + s.Cap("rmkx") +
+    EXPECT_TRUE(s.Output().ends_with(std::string(kXtermCursor.back) + kColourBack + "\x1b[?25h" + s.Cap("rmkx") +
                                      s.Cap("rmcup")));
     ExpectUsersCursorGivenBack(s, kXtermCursor);
     const std::size_t stopped = s.OutputSize();
@@ -502,6 +522,7 @@ TEST(Suspend, CtrlZRestoresTheTerminalAndFgBringsTheFieldBack) {
     s.Settle();
     // Kept again and set again, as at the start.
     EXPECT_LT(s.Output().find(kXtermCursor.keep, stopped), s.Output().find(kBlinkingUnderline, stopped));
+    EXPECT_NE(s.Output().find(kBlackCursor, stopped), std::string::npos);
     EXPECT_EQ(Text(s, 6, 39, 10), " 17       ");
     EXPECT_EQ(s.Cell(6, 40).bg, 7);
     EXPECT_EQ(s.CursorRow(), 6);
@@ -624,7 +645,7 @@ TEST_P(CursorOnEveryCell, ShownInBothModesAndGivenBack) {
 const CursorControl kCursorControls[] = {
     kXtermCursor,
     {"tmux-256color", "", "\x1b[0 q", Change::kStyle},
-    {"xterm-kitty", "", "\x1b[0 q", Change::kStyle},
+    {"xterm-kitty", "", "\x1b[0 q", Change::kStyle, true},
     {"alacritty", "", "\x1b[0 q", Change::kStyle},
     {"st-256color", "", "\x1b[2 q", Change::kStyle},
     {"rxvt-unicode-256color", "\x1b[?12s", "\x1b[?12r", Change::kBlinkMode},
@@ -667,24 +688,35 @@ TEST_P(CursorOnEveryWayOut, GivesTheUsersCursorBack) {
 
 INSTANTIATE_TEST_SUITE_P(Terminals, CursorOnEveryWayOut, ::testing::ValuesIn(kCursorControls), TermTestName);
 
+// What the program writes up to the insert block on the first field, with
+// these variables added to the session's environment.
+std::string OutputUpToTheInsertBlock(const std::map<std::string, std::string>& env) {
+    SessionOptions options;
+    for (const auto& [name, value] : env) options.env[name] = value;
+    PtySession s(options);
+    EXPECT_TRUE(StartedUp(s));
+    s.Type("<Right><Ins>");
+    EXPECT_TRUE(s.WaitFor([&] { return s.CursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; }));
+    s.Settle(60);
+    return s.Output();
+}
+
 // A terminal is told by its TERM, not by variables that a program inherits
-// from whatever terminal its environment came from (tmux or ssh started in
-// another one): they change nothing of what is written.
+// from whatever terminal its environment came from (xterm, tmux or ssh
+// started in another one): they change nothing of what is written. xterm
+// names itself xterm; VTE's variable counts only beside VTE's own TERM.
 TEST(Rendering, InheritedTerminalVariablesChangeNothing) {
-    const auto output = [](const std::map<std::string, std::string>& inherited) {
-        SessionOptions options;
-        options.env.insert(inherited.begin(), inherited.end());
-        PtySession s(options);
-        EXPECT_TRUE(StartedUp(s));
-        s.Type("<Right><Ins>");
-        EXPECT_TRUE(s.WaitFor([&] { return s.CursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; }));
-        s.Settle(60);
-        return s.Output();
-    };
-    EXPECT_EQ(output({{"VTE_VERSION", "7006"}, {"KONSOLE_VERSION", "220401"}, {"KITTY_WINDOW_ID", "1"},
-                      {"TMUX", "/tmp/tmux-0/default,1,0"}, {"STY", "1.pts-0.host"}, {"COLORTERM", "truecolor"},
-                      {"TERM_PROGRAM", "tmux"}}),
-              output({}));
+    EXPECT_EQ(OutputUpToTheInsertBlock({{"TERM", "xterm"}, {"VTE_VERSION", "7006"}, {"KONSOLE_VERSION", "220401"},
+                                        {"KITTY_WINDOW_ID", "1"}, {"TMUX", "/tmp/tmux-0/default,1,0"},
+                                        {"STY", "1.pts-0.host"}, {"COLORTERM", "truecolor"}, {"TERM_PROGRAM", "tmux"}}),
+              OutputUpToTheInsertBlock({{"TERM", "xterm"}}));
+}
+
+// VTE (its variable beside its TERM) draws its own cursor readable: it is
+// given no colour, which xterm-256color without the variable is.
+TEST(Rendering, VteCursorIsGivenNoColour) {
+    EXPECT_NE(OutputUpToTheInsertBlock({}).find("\x1b]12;"), std::string::npos);
+    EXPECT_EQ(OutputUpToTheInsertBlock({{"VTE_VERSION", "7006"}}).find("\x1b]12;"), std::string::npos);
 }
 
 class CursorOnTerminal : public ::testing::TestWithParam<const char*> {};

@@ -7,7 +7,7 @@
 // bits may send the plan as UTF-16. The CSV written must read back: a
 // header and one row per channel, each with the input's columns and the
 // result columns, in the plan's separator; a plan with a decimal comma
-// reads as the same plan with points; UTF-16 as its UTF-8.
+// reads as the same plan with points; UTF-16 as its UTF-8 with its mark.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -23,28 +23,13 @@
 #include "cli/options.h"
 #include "plan/plan.h"
 #include "plan/sheet_format.h"
+#include "plan_input.h"
 #include "radio/letters.h"
 
 namespace {
 
-[[noreturn]] void Broken(const char* what) {
-    std::fprintf(stderr, "invariant broken: %s\n", what);
-    std::abort();
-}
-
-void Expect(bool holds, const char* what) {
-    if (!holds) Broken(what);
-}
-
-varo::ByteSource Pieces(std::string_view text, std::size_t step) {
-    auto at = std::make_shared<std::size_t>(0);
-    return [text, step, at](char* buffer, std::size_t size) -> long {
-        const std::size_t n = std::min({size, step, text.size() - *at});
-        std::memcpy(buffer, text.data() + *at, n);
-        *at += n;
-        return static_cast<long>(n);
-    };
-}
+using varo::fuzz::Expect;
+using varo::fuzz::Pieces;
 
 void CheckOptions(std::string_view line) {
     std::vector<std::string> args{"varo"};
@@ -252,7 +237,13 @@ void CheckPlan(std::string_view plan, std::size_t step, std::string_view format)
         return;
     }
 
-    const std::vector<PlainRecord> output = PlainRead(out, plain.separator);
+    // The input's byte-order mark begins the output (where there is none,
+    // the header's own text may begin with the same bytes).
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    const bool marked = plan.starts_with(kMark) || plan.starts_with("\xFF\xFE") || plan.starts_with("\xFE\xFF");
+    Expect(!marked || std::string_view(out).starts_with(kMark), "the byte-order mark not kept");
+    const std::vector<PlainRecord> output =
+        PlainRead(std::string_view(out).substr(marked ? kMark.size() : 0), plain.separator);
     Expect(output.size() == input.size(), "a channel lost or added");
     const PlainRecord& out_header = output.front();
     // Without a check the check column is an input column like any other.
@@ -351,8 +342,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size > 0 && data[0] >= 0x80) {
         const std::string utf16 = AsUtf16(plan, (data[0] & 0x40) != 0);
         if (!utf16.empty()) {
-            const Run wide = RunOnce(utf16, step, "csv", 3), narrow = RunOnce(plan, step, "csv", 3);
-            Expect(wide.capped || narrow.capped || wide == narrow, "UTF-16 reads otherwise than UTF-8");
+            const Run wide = RunOnce(utf16, step, "csv", 3), narrow = RunOnce("\xEF\xBB\xBF" + plan, step, "csv", 3);
+            Expect(wide.capped || narrow.capped || wide == narrow, "UTF-16 reads otherwise than UTF-8 with its mark");
         }
     }
     return 0;

@@ -93,6 +93,22 @@ TEST(PlanMemory, AnAllocationFailingAnywhereLosesNoRowSilently) {
     }
 }
 
+// A header far wider than its rows takes a part's output past its bound,
+// where the threads stop and the rest is read in order.
+TEST(PlanMemory, AnOutputPastItsBoundLosesNoRowWhenMemoryRunsOut) {
+    const std::string text = "model,tx,rx" + std::string(600, ',') + "\n" + Rows(6000, "L330,171.4875,166.6875\n");
+    const PlanRun whole = FailingPlan(text, kInParts, -1, false);
+    const long allocations = testing::Allocations();
+    ASSERT_EQ(whole.code, 0) << whole.error;
+    ASSERT_TRUE(whole == FailingPlan(text, kInOrder, -1, false));
+    for (const Failing failing : {Failing{false, "one failing"}, Failing{true, "all failing"}}) {
+        for (long n = 0; n < allocations; n += allocations / 30 + 1) {
+            const PlanRun run = FailingPlan(text, kInParts, n, failing.every_later, 1 << 16, whole.out.size());
+            ExpectWholeOrOutOfMemory(run, whole, std::string(failing.name) + " from " + std::to_string(n));
+        }
+    }
+}
+
 // A pipe's or a terminal's few bytes a read cross every part edge at
 // another place, where the intake grows by small steps.
 TEST(PlanMemory, ReadsOfAFewBytesLoseNoneWhenMemoryRunsOut) {

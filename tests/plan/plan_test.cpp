@@ -305,6 +305,9 @@ TEST(Plan, ReadingInPartsGivesWhatReadingInOrderGives) {
         {"only the header", header},
         {"a header ending in a lone cr", "unit,model,tx,rx,note\r" + many + bad},
         {"a quoted header ending in crlf", "\"unit\",model,tx,rx,note\r\n" + many + bad},
+        // Each part's output past its bound: the rest is read in order.
+        {"a header far wider than its rows", "unit,model,tx,rx,note" + std::string(1000, ',') + "\n" +
+                                                 Repeat(plain, 10) + bad + Repeat(plain, 2)},
     };
     for (const Case& k : cases) {
         for (PlanMode mode : {PlanMode::kCompute, PlanMode::kCheck}) {

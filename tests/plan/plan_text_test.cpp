@@ -51,6 +51,7 @@ TEST(PlanText, AQuoteLeftOpenIsCalledSoAndNamesTheLinesItTakes) {
     }
 }
 
+const std::string kMark = "\xEF\xBB\xBF";
 const std::string kSemicolonRow = "L330;171,4875;166,6875\n";
 const std::string kSemicolonResult =
     "model;tx;rx;tx_links;rx_synth_mhz;rx_links;status;warning\n"
@@ -70,7 +71,8 @@ TEST(PlanText, TheSeparatorIsTheHeadersWhateverComesBeforeIt) {
     };
     for (const Case& k : cases) {
         const PlanRun run = RunEveryWay(k.before + "model;tx;rx\n" + kSemicolonRow);
-        EXPECT_EQ(run.out, kSemicolonResult) << k.name;
+        const std::string mark = k.before.starts_with(kMark) ? kMark : "";
+        EXPECT_EQ(run.out, mark + kSemicolonResult) << k.name;
         EXPECT_EQ(run.code, 0) << k.name << run.error;
     }
     // A line break in the first cell (Excel's Alt-Enter) is the cell's.
@@ -109,7 +111,7 @@ std::string Utf16(const std::string& ascii_and_latin1, bool big_endian) {
 }
 
 // A spreadsheet's "Unicode text" is read as the same plan in UTF-8; the
-// output is UTF-8.
+// output is UTF-8, with its mark.
 TEST(PlanText, UnicodeTextIsReadAsUtf8) {
     const std::string tabs = "model\ttx\trx\tnote\r\nL330\t171,4875\t166,6875\t\xE9t\xE9\r\n";
     const std::string want = "model\ttx\trx\tnote\ttx_links\trx_synth_mhz\trx_links\tstatus\twarning\n"
@@ -117,7 +119,7 @@ TEST(PlanText, UnicodeTextIsReadAsUtf8) {
                              "N9 N6 N2 N0 A2 A1\tok\t\n";
     for (bool big_endian : {false, true}) {
         const PlanRun run = RunEveryWay(Utf16(tabs, big_endian));
-        EXPECT_EQ(run.out, want) << big_endian;
+        EXPECT_EQ(run.out, kMark + want) << big_endian;
         EXPECT_EQ(run.code, 0) << run.error;
     }
     // Cut off inside a character: the record it cuts is not worked out.
@@ -126,6 +128,28 @@ TEST(PlanText, UnicodeTextIsReadAsUtf8) {
     EXPECT_EQ(odd.code, 2);
     EXPECT_TRUE(odd.error.starts_with("varo: plan.csv:2: reading failed: ")) << odd.error;
     EXPECT_EQ(odd.out.find("ok"), std::string::npos) << odd.out;
+}
+
+// A plan that began with a byte-order mark (a spreadsheet's "CSV UTF-8")
+// gives a csv output that begins with one, once, however it was read, so
+// the spreadsheet reads the output as UTF-8 too. The sheet, for paper and
+// the terminal, has none.
+TEST(PlanText, TheByteOrderMarkIsKeptInTheCsvOutput) {
+    const std::string plan = "model,tx,rx,note\n" + Rows("L330,171.4875,166.6875,\xC3\xA9t\xC3\xA9\n", 9000);
+    const PlanRun plain = RunEveryWay(plan);
+    ASSERT_EQ(plain.code, 0) << plain.error;
+    ASSERT_FALSE(plain.out.starts_with(kMark));
+    const PlanRun marked = RunEveryWay(kMark + plan);
+    EXPECT_EQ(marked.out, kMark + plain.out);
+    EXPECT_EQ(marked.code, 0) << marked.error;
+    // A mark in a later row is that row's text, not the input's.
+    EXPECT_FALSE(RunEveryWay(plan + kMark + "L330,171.4875,,\n").out.starts_with(kMark));
+    for (const std::string& input : {kMark + plan, Utf16("model,tx,rx\nL330,171.4875,166.6875\n", false)}) {
+        const PlanRun sheet = Plan(input, "sheet");
+        EXPECT_EQ(sheet.code, 0) << sheet.error;
+        EXPECT_FALSE(sheet.out.empty());
+        EXPECT_FALSE(sheet.out.starts_with(kMark));
+    }
 }
 
 }  // namespace

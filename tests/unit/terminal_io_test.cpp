@@ -97,11 +97,37 @@ TEST(KeyDecoder, EscIsHeldUntilTheTimeoutSays) {
     EXPECT_EQ(Decode(d, "\x1b\x1b[A"), (std::vector<KeyCode>{"\x1b", Key(PcKeyId::kUp)}));
 }
 
+// A terminal's answer about its palette is no key: kept, whether it ends
+// with BEL or ST or comes in two reads, and the keys around it read;
+// an answer that is not a plain colour is dropped, as it is written back.
+TEST(KeyDecoder, PaletteAnswersAreKeptAndAreNoKeys) {
+    using Answers = std::vector<std::pair<int, std::string>>;
+    KeyDecoder d({}, true);
+    EXPECT_EQ(Decode(d, "1\x1b]4;0;rgb:0000/0000/0000\a2"), (std::vector<KeyCode>{"1", "2"}));
+    EXPECT_EQ(d.TakeColourAnswers(), (Answers{{0, "rgb:0000/0000/0000"}}));
+    EXPECT_TRUE(d.TakeColourAnswers().empty());
+    EXPECT_TRUE(Decode(d, "\x1b]4;15;rgb:ff/ff").empty());
+    EXPECT_TRUE(d.Pending());
+    EXPECT_EQ(Decode(d, "/ff\x1b\\\x1b[A"), std::vector<KeyCode>{Key(PcKeyId::kUp)});
+    EXPECT_EQ(d.TakeColourAnswers(), (Answers{{15, "rgb:ff/ff/ff"}}));
+    for (const char* odd : {"\x1b]4;0;rgb:00/00/00\x1b[31m\a", "\x1b]4;0;red\a", "\x1b]4;x;rgb:0/0/0\a",
+                            "\x1b]11;rgb:0000/0000/0000\a", "\x1b]4;0;rgb:0/0/0;1;rgb:1/1/1\a"}) {
+        Decode(d, odd);
+        Flushed(d);
+        EXPECT_TRUE(d.TakeColourAnswers().empty()) << odd + 1;
+        EXPECT_FALSE(d.Pending()) << odd + 1;
+    }
+}
+
 TEST(KeyDecoder, AltWithAKeyIsOneRefusedKey) {
     KeyDecoder d({}, true);
     EXPECT_EQ(Decode(d, "\x1bx5"), (std::vector<KeyCode>{kUnknownKey, "5"}));
     EXPECT_EQ(Decode(d, "\x1b\r\x1b" "1"), (std::vector<KeyCode>{kUnknownKey, kUnknownKey}));
     EXPECT_EQ(Decode(d, "\x1b\xC3\xA9y"), (std::vector<KeyCode>{kUnknownKey, "y"}));
+    // Alt-] begins as a terminal's answer does, and is a key all the same.
+    EXPECT_EQ(Decode(d, "\x1b]171"), (std::vector<KeyCode>{kUnknownKey, "1", "7", "1"}));
+    EXPECT_TRUE(Decode(d, "\x1b]").empty());
+    EXPECT_EQ(Flushed(d), kUnknownKey);
     EXPECT_TRUE(Decode(d, "\x1b\xC3").empty());  // the rest of the character may follow
     EXPECT_EQ(Decode(d, "\xA9"), std::vector<KeyCode>{kUnknownKey});
     EXPECT_FALSE(d.Pending());
@@ -194,7 +220,8 @@ TEST_F(WriterTest, UnchangedScreenWritesNothingAndATypedCharacterOneByte) {
     // The terminal clears to black itself; only the field and the note are written.
     EXPECT_EQ(w.Update(screen, cursor),
               "\x1b(B\x1b[m\x1b[37m\x1b[40m\x1b[H\x1b[2J"
-              "\x1b[6;39H\x1b[30m\x1b[47m          \x1b[10;30H\x1b[97m\x1b[40mnote\x1b[6;40H\x1b[?25h\x1b[3 q");
+              "\x1b[6;39H\x1b[30m\x1b[47m          \x1b[10;30H\x1b[97m\x1b[40mnote\x1b[6;40H\x1b[?25h\x1b[3 q"
+              "\x1b]4;0;?\a");
     EXPECT_EQ(w.Update(screen, cursor), "");
     screen.WriteCells(6, 40, "1", 0x70);
     cursor.column = 41;
@@ -293,7 +320,7 @@ TEST_F(WriterTest, CursorShapesAndVisibility) {
     moved.column = 43;
     EXPECT_EQ(w.Update(screen, moved), "   ");  // a short hop is written over
     // xterm's own block, and its blink mode as saved on entry.
-    EXPECT_EQ(w.ResetSequence(), "\x1b(B\x1b[m\x1b[0 q\x1b[?12r\x1b[?25h");
+    EXPECT_EQ(w.ResetSequence(), "\x1b(B\x1b[m\x1b[0 q\x1b[?12r\x1b]112\a\x1b[?25h");
 }
 
 // screen has no cursor-style code: its very-visible cursor, which it
@@ -325,7 +352,9 @@ TEST_F(WriterTest, LargerTerminalShowsTheScreenCentred) {
     const std::string out = w.Update(screen, cursor);
     EXPECT_NE(out.find("\x1b[3;11HA"), std::string::npos);
     EXPECT_NE(out.find("\x1b[27;89HZ"), std::string::npos);
-    EXPECT_TRUE(out.ends_with("\x1b[8;50H\x1b[?25h\x1b[3 q"));
+    // The cursor last, after the whole picture.
+    EXPECT_EQ(out.rfind("\x1b[8;50H\x1b[?25h\x1b[3 q"), out.rfind("\x1b[8;50H"));
+    EXPECT_GT(out.rfind("\x1b[8;50H"), out.rfind("Z"));
     // A terminal that does not erase in the current colour gets its margins painted black.
     ScreenWriter plain(Caps("screen-256color"), RenderOptions{ColourMode::k256, true});
     plain.SetTerminalSize(27, 82);
@@ -393,9 +422,123 @@ TEST(TermCaps, CursorChangedOnlyWhereItCanBeGivenBack) {
         out += step = w.Update(screen, cursor);
         EXPECT_EQ(step, k.show) << k.term;
         out += step = w.ResetSequence();
-        EXPECT_TRUE(step.ends_with(std::string(k.back) + caps.cnorm)) << k.term;
-        for (const char* colour : {"\x1b]12;", "\x1b]112"})
-            EXPECT_EQ(out.find(colour), std::string::npos) << k.term << " writes " << colour + 1;
+        EXPECT_TRUE(step.ends_with(std::string(k.back) + caps.cursor_colour_back + caps.cnorm)) << k.term;
+    }
+}
+
+// The PC's cursor has the colour of the text under it. Where the terminal
+// resets a cursor colour to the user's own, the cursor gets the colour the
+// terminal answered it shows that text in (asked once per colour), set
+// only when it changes, again after a way out, and reset on every way out;
+// elsewhere no colour is asked, set or reset.
+TEST(TermCaps, CursorColourOnlyWhereTheTerminalResetsIt) {
+    struct Case {
+        const char* term;
+        bool colour;
+    };
+    const Case cases[] = {
+        {"xterm-256color", true}, {"xterm", true}, {"xterm-kitty", true},
+        // st ignores the reset; tmux and screen pass a colour on to a
+        // terminal outside that may not reset it.
+        {"st-256color", false}, {"tmux-256color", false}, {"screen.xterm-256color", false},
+        {"screen-256color", false}, {"alacritty", false}, {"rxvt-unicode-256color", false},
+        {"mlterm", false}, {"linux", false}, {"vt100", false},
+    };
+    const std::string black = "rgb:0000/0000/0000", white = "rgb:ffff/ffff/ffff";
+    for (const Case& k : cases) {
+        ScreenWriter w(Caps(k.term), RenderOptions{ColourMode::k16, true});
+        Screen screen;
+        screen.WriteCells(6, 40, "          ", 0x70);  // black on grey, as a field
+        screen.WriteCells(8, 40, "x", 0x1F);            // bright white on blue
+        CursorState cursor{6, 40, true, 6, 7};
+        std::string out = w.Update(screen, cursor);
+        const std::string ask_black = "\x1b]4;0;?\a", ask_white = "\x1b]4;15;?\a";
+        // One step off the answer (see CursorColoursAreOneStepOffTheAnswer).
+        const std::string set_black = "\x1b]12;rgb:01/01/01\a", set_white = "\x1b]12;rgb:fe/fe/fe\a";
+        const std::string reset = "\x1b]112\a";
+        // An update before and after the answer, a typed character, another
+        // colour, the field again, then a way out and back in.
+        std::vector<std::string> steps;
+        steps.push_back(out);
+        steps.push_back(w.Update(screen, cursor));
+        w.LearnColour(0, black);
+        steps.push_back(w.Update(screen, cursor));
+        screen.WriteCells(6, 40, "1", 0x70);
+        cursor.column = 41;
+        steps.push_back(w.Update(screen, cursor));
+        cursor = {8, 40, true, 6, 7};
+        steps.push_back(w.Update(screen, cursor));
+        w.LearnColour(15, white);
+        steps.push_back(w.Update(screen, cursor));
+        cursor = {6, 42, true, 6, 7};
+        steps.push_back(w.Update(screen, cursor));
+        steps.push_back(w.ResetSequence());
+        w.Invalidate();
+        steps.push_back(w.Update(screen, cursor));
+        if (!k.colour) {
+            for (const std::string& step : steps) EXPECT_EQ(step.find("\x1b]"), std::string::npos) << k.term;
+            continue;
+        }
+        EXPECT_TRUE(steps[0].ends_with(ask_black)) << k.term;
+        EXPECT_EQ(steps[1], "") << k.term;
+        EXPECT_EQ(steps[2], set_black) << k.term;
+        EXPECT_TRUE(steps[3].ends_with("1")) << k.term;
+        EXPECT_EQ(steps[3].find("\x1b]"), std::string::npos) << k.term;
+        EXPECT_TRUE(steps[4].ends_with(ask_white)) << k.term;
+        EXPECT_EQ(steps[4].find("\x1b]12;"), std::string::npos) << k.term;
+        EXPECT_EQ(steps[5], set_white) << k.term;
+        EXPECT_TRUE(steps[6].ends_with(set_black)) << k.term;
+        EXPECT_NE(steps[7].find(reset), std::string::npos) << k.term;
+        EXPECT_TRUE(steps[8].ends_with(set_black)) << k.term;
+        EXPECT_EQ(steps[8].find("\x1b]4;"), std::string::npos) << k.term << ": asked again";
+    }
+}
+
+// VTE is believed only where its variable stands beside its own TERM; a
+// VTE_VERSION inherited into xterm (TERM=xterm), tmux or kitty is no VTE.
+TEST(TermCaps, VteIsToldByItsVariableBesideItsTerm) {
+    struct Case {
+        const char* term;
+        const char* vte_version;
+        bool vte;
+    };
+    const Case cases[] = {
+        {"xterm-256color", "7006", true}, {"xterm-256color", nullptr, false}, {"xterm-256color", "", false},
+        {"xterm", "7006", false},         {"tmux-256color", "7006", false},   {"xterm-kitty", "7006", false},
+        {"screen.xterm-256color", "7006", false},
+    };
+    for (const Case& k : cases) EXPECT_EQ(IsVte(k.term, k.vte_version), k.vte) << k.term;
+
+    TermCaps vte = Caps("xterm-256color");
+    ASSERT_FALSE(vte.cursor_colour.empty());
+    LeaveCursorColourToVte(vte);
+    ScreenWriter w(vte, RenderOptions{ColourMode::k16, true});
+    Screen screen;
+    screen.WriteCells(6, 40, "          ", 0x70);
+    const std::string out = w.Update(screen, CursorState{6, 40, true, 6, 7}) + w.ResetSequence();
+    EXPECT_EQ(out.find("\x1b]"), std::string::npos) << "VTE's cursor is given no colour";
+}
+
+// xterm under reverse video shows a cursor colour that is exactly its
+// default background or foreground as the other one: the field's black
+// came out white. A colour one step of 255 towards the middle is shown as
+// it is; an answer that is no colour sets none.
+TEST(TermCaps, CursorColoursAreOneStepOffTheAnswer) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"rgb:0000/0000/0000", "\x1b]12;rgb:01/01/01\a"}, {"rgb:e5e5/e5e5/e5e5", "\x1b]12;rgb:e4/e4/e4\a"},
+        {"rgb:ff/ff/ff", "\x1b]12;rgb:fe/fe/fe\a"},       {"rgb:0/8/F", "\x1b]12;rgb:01/87/fe\a"},
+        {"rgb:cd00/0000/cd00", "\x1b]12;rgb:cb/01/cb\a"}, {"rgb:00/00", ""},
+        {"rgb:00/00/00/00", ""},                            {"rgb:00000/00/00", ""},
+        {"rgb:0g/00/00", ""},                               {"rgb://00", ""},
+    };
+    for (const auto& [answer, set] : cases) {
+        ScreenWriter w(Caps("xterm-256color"), RenderOptions{ColourMode::k256, true});
+        Screen screen;
+        screen.WriteCells(6, 40, " ", 0x70);
+        const CursorState cursor{6, 40, true, 6, 7};
+        w.Update(screen, cursor);
+        w.LearnColour(0, answer);
+        EXPECT_EQ(w.Update(screen, cursor), set) << answer;
     }
 }
 
