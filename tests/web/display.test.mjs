@@ -6,7 +6,7 @@ import { readFileSync } from "node:fs";
 import { after, before, describe, test } from "node:test";
 import { gzipSync } from "node:zlib";
 import { picture } from "./screens.mjs";
-import { launch, open, pagePath, pageUrl, waitForScreen } from "./page.mjs";
+import { launch, open, openOnFirstScreen, pagePath, pageUrl, waitForScreen } from "./page.mjs";
 
 const firstScreen = picture("kModelFieldScreen");
 
@@ -14,11 +14,7 @@ let browser;
 before(async () => { browser = await launch(); });
 after(async () => { await browser?.close(); });
 
-async function openPage(viewport) {
-  const page = await open(browser, viewport);
-  await waitForScreen(page, firstScreen);
-  return page;
-}
+const openPage = viewport => openOnFirstScreen(browser, viewport);
 
 // On the transmit frequency field, with the cursor in it.
 async function onFrequencyField(page) {

@@ -6,6 +6,7 @@ import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
 import puppeteer from "puppeteer-core";
+import { picture } from "./screens.mjs";
 
 const root = fileURLToPath(new URL("../..", import.meta.url));
 export const pagePath = resolve(root, process.env.VARO_PAGE ?? "build-web/varo.html");
@@ -57,6 +58,13 @@ export async function open(browser, viewport = { width: 1280, height: 800, devic
   });
   page.failures = failures;
   await page.goto(pageUrl);
+  return page;
+}
+
+// A page opened and showing its first screen.
+export async function openOnFirstScreen(browser, viewport) {
+  const page = await open(browser, viewport);
+  await waitForScreen(page, picture("kModelFieldScreen"));
   return page;
 }
 

@@ -7,7 +7,7 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 import { blankScreen, picture } from "./screens.mjs";
-import { downloadsTo, launch, open, pageUrl, runNative, typicalRunByKeyboard, waitForRow, waitForScreen } from "./page.mjs";
+import { downloadsTo, launch, openOnFirstScreen, pageUrl, runNative, typicalRunByKeyboard, waitForRow, waitForScreen } from "./page.mjs";
 
 const firstScreen = picture("kModelFieldScreen");
 const settingsScreen = picture("kTypicalSettingsScreen");
@@ -17,11 +17,7 @@ let browser;
 before(async () => { browser = await launch(); });
 after(async () => { await browser?.close(); });
 
-async function openPage(viewport) {
-  const page = await open(browser, viewport);
-  await waitForScreen(page, firstScreen);
-  return page;
-}
+const openPage = viewport => openOnFirstScreen(browser, viewport);
 
 describe("the screen", () => {
   test("the typical run from the keyboard shows the terminal's settings screen", async () => {
