@@ -71,8 +71,8 @@ std::size_t KeyDecoder::OscLength() const {
     return 0;
 }
 
-// "ESC ] 4 ; N ; rgb:..." ends with BEL or ESC \\; only a plain colour
-// specification is kept, as it is written back to the terminal.
+// "ESC ] 4 ; N ; rgb:..." ends with BEL or ESC \\; only a plain "rgb:"
+// colour is kept, as it is written back to the terminal.
 void KeyDecoder::KeepColourAnswer(std::string_view osc) {
     osc.remove_prefix(2);
     if (osc.ends_with('\a')) osc.remove_suffix(1);
@@ -87,11 +87,11 @@ void KeyDecoder::KeepColourAnswer(std::string_view osc) {
         if (digit < '0' || digit > '9') return;
         index = index * 10 + (digit - '0');
     }
-    const std::string_view spec = osc.substr(semicolon + 1);
-    if (!spec.starts_with("rgb:") || spec.size() > 32) return;
-    for (const char c : spec.substr(4))
+    const std::string_view colour = osc.substr(semicolon + 1);
+    if (!colour.starts_with("rgb:") || colour.size() > 32) return;
+    for (const char c : colour.substr(4))
         if (c != '/' && !std::isxdigit(static_cast<unsigned char>(c))) return;
-    colour_answers_.emplace_back(index, spec);
+    colour_answers_.emplace_back(index, colour);
 }
 
 std::vector<std::pair<int, std::string>> KeyDecoder::TakeColourAnswers() { return std::exchange(colour_answers_, {}); }

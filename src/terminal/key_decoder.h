@@ -35,7 +35,7 @@ public:
     // No more bytes came in time: resolve what is held.
     std::optional<DisplayKey> Flush();
     // The palette colours the terminal reported (OSC 4 answers), each as
-    // its number and an "rgb:" specification, since last asked.
+    // its number and an "rgb:" colour, since last asked.
     std::vector<std::pair<int, std::string>> TakeColourAnswers();
 
 private:

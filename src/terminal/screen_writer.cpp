@@ -31,7 +31,7 @@ int HexDigit(char c) {
 std::string CursorColourOf(std::string_view answer) {
     if (!answer.starts_with("rgb:")) return {};
     answer.remove_prefix(4);
-    std::string spec = "rgb:";
+    std::string colour = "rgb:";
     for (int channel = 0; channel < 3; ++channel) {
         const std::size_t slash = answer.find('/');
         const bool last = channel == 2;
@@ -47,12 +47,12 @@ std::string CursorColourOf(std::string_view answer) {
         unsigned byte = (value * 255 + full / 2) / full;
         byte = byte < 128 ? byte + 1 : byte - 1;
         constexpr char kHex[] = "0123456789abcdef";
-        if (channel > 0) spec += '/';
-        spec += kHex[byte >> 4];
-        spec += kHex[byte & 15];
+        if (channel > 0) colour += '/';
+        colour += kHex[byte >> 4];
+        colour += kHex[byte & 15];
         if (!last) answer.remove_prefix(slash + 1);
     }
-    return spec;
+    return colour;
 }
 
 }  // namespace
@@ -74,9 +74,9 @@ void ScreenWriter::Invalidate() {
     cursor_colour_.reset();
 }
 
-void ScreenWriter::LearnColour(int index, const std::string& spec) {
+void ScreenWriter::LearnColour(int index, const std::string& answer) {
     if (index >= 0 && index < static_cast<int>(palette_.size()))
-        palette_[static_cast<std::size_t>(index)] = CursorColourOf(spec);
+        palette_[static_cast<std::size_t>(index)] = CursorColourOf(answer);
 }
 
 void ScreenWriter::SetTerminalSize(int rows, int columns, int spare_row) {

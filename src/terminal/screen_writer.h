@@ -46,7 +46,7 @@ public:
 
     // What the terminal answered it shows palette colour `index` as; the
     // cursor takes it from the next Update on.
-    void LearnColour(int index, const std::string& spec);
+    void LearnColour(int index, const std::string& answer);
 
 private:
     struct Style {

@@ -286,7 +286,7 @@ std::optional<DisplayKey> TerminalBackend::NextKey() {
 // The terminal's answers about its palette give the cursor its colour at once.
 void TerminalBackend::LearnColours() {
     const auto answers = decoder_.TakeColourAnswers();
-    for (const auto& [index, spec] : answers) writer_.LearnColour(index, spec);
+    for (const auto& [index, answer] : answers) writer_.LearnColour(index, answer);
     if (!answers.empty()) Present();
 }
 
