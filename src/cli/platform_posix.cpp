@@ -5,6 +5,9 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <langinfo.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <poll.h>
 #include <unistd.h>
 
@@ -265,6 +268,14 @@ extern "C" void SayAndEnd(int) {
 }
 
 }  // namespace
+
+void GiveBackLargeBlocks() {
+#ifdef __GLIBC__
+    // glibc raises the size it maps blocks at to each mapped block freed,
+    // after which blocks of that size stay in its heap once freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
 
 void EndOnInterrupt() {
     struct sigaction current {};

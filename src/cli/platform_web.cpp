@@ -46,6 +46,9 @@ std::vector<std::string> ShellCommand(const std::string&) { return {}; }
 
 bool OnPath(const std::string&) { return false; }
 
+// The page's memory only grows: there is no system to give it back to.
+void GiveBackLargeBlocks() {}
+
 // The page's plan is stopped by the page, not by a key.
 void EndOnInterrupt() {}
 

@@ -197,14 +197,19 @@ void BeginCsv(std::string& out, const CsvRecord& header, const PlanColumns& colu
     out += '\n';
 }
 
+void AppendCsvRow(std::string& out, const PlanRow& p) { AppendCsvRow(out, p, CsvRowBound(p)); }
+
 // The row is put together in place, in room made for its longest form.
-void AppendCsvRow(std::string& out, const PlanRow& p) {
+void AppendCsvRow(std::string& out, const PlanRow& p, std::size_t bound) {
     const CsvRecord& row = p.record;
     const char separator = p.style.separator;
     const std::size_t at = out.size();
-    const std::size_t bound = CsvRowBound(p);
-    if (kRowBoundsChecked) out.resize(at + bound + kGuardBytes, kGuardByte);
-    else out.resize(at + bound);
+    // The guard takes only room the buffer has, so that checking never
+    // grows it; a write past the buffer the sanitizers catch.
+    if (kRowBoundsChecked)
+        out.resize(std::max(at + bound, std::min(at + bound + kGuardBytes, out.capacity())), kGuardByte);
+    else
+        out.resize(at + bound);
     char* o = out.data() + at;
     // Each cell ends with a separator; the last one's gives way to the fields
     // past the header's, or the line end.

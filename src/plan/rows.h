@@ -44,6 +44,11 @@ public:
 
     bool refused() const { return refused_; }
     long last_line() const { return last_line_; }
+    // Rows of another run (a part) come next: none refused or made yet.
+    void Restart() {
+        refused_ = false;
+        last_line_ = 0;
+    }
 
 private:
     std::string_view FrequencyText(const CsvRecord& record, std::size_t column, std::string& buffer) const;
