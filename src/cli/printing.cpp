@@ -35,8 +35,8 @@ std::string WithLineEnds(std::string text) {
 class KnownAnswer : public PrintJob {
 public:
     explicit KnownAnswer(std::string answer) : answer_(std::move(answer)) {}
-    std::optional<std::string> Answer() override { return answer_; }
-    std::string Waiting() const override { return answer_; }
+    std::optional<std::string> Outcome() override { return answer_; }
+    std::string Underway() const override { return answer_; }
 
 private:
     std::string answer_;
@@ -48,7 +48,7 @@ public:
                  std::unique_ptr<platform::RunningCommand> command)
         : name_(std::move(name)), sent_to_(std::move(sent_to)), time_limit_(time_limit), command_(std::move(command)) {}
 
-    std::optional<std::string> Answer() override {
+    std::optional<std::string> Outcome() override {
         const std::optional<platform::CommandRun> run = command_->Result();
         if (!run) return std::nullopt;
         const std::string& name = name_;
@@ -60,7 +60,7 @@ public:
         if (!sent_to_.empty()) return "Printed: sent to " + sent_to_;
         return "Printed: " + (said.empty() ? "sent to " + name : said);
     }
-    std::string Waiting() const override { return "Printing: waiting for " + name_; }
+    std::string Underway() const override { return "Printing: waiting for " + name_; }
 
 private:
     std::string name_;

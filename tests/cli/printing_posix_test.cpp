@@ -122,7 +122,7 @@ TEST(PrintCommand, GivenUpStopsItAndAllItStarted) {
     auto print = std::make_unique<Print>("sleep 100 & echo $! > '" + pid_file + "'; yes > /dev/null");
     const pid_t left = PidIn(pid_file);
     ASSERT_GT(left, 0);
-    EXPECT_FALSE(print->job->Answer().has_value());
+    EXPECT_FALSE(print->job->Outcome().has_value());
     const auto before = Clock::now();
     print->job.reset();
     EXPECT_LT(Clock::now() - before, milliseconds(1000));

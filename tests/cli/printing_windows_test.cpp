@@ -64,7 +64,7 @@ TEST(PrintCommand, PastTheTimeLimitOrGivenUpIsStopped) {
 
     Print given_up(Helper() + " never");
     Sleep(300);
-    EXPECT_FALSE(given_up.job->Answer().has_value());
+    EXPECT_FALSE(given_up.job->Outcome().has_value());
     const auto before = Clock::now();
     given_up.job.reset();
     EXPECT_LT(Clock::now() - before, milliseconds(1000));

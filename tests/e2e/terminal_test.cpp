@@ -1,11 +1,13 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -273,6 +275,13 @@ INSTANTIATE_TEST_SUITE_P(All, WaysOutBySignal,
                                            WayOut{"Profiling", SIGPROF, "", 155}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The typical run typed, up to its settings screen, where the print key is.
+bool OnTheSettingsScreen(PtySession& s) {
+    if (!StartedUp(s)) return false;
+    s.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
+    return s.WaitForText(19, "Transmit Settings");
+}
+
 // A process written to a file by the print command, once it is there.
 pid_t PidFrom(const std::string& path) {
     for (int i = 0; i < 300; ++i) {
@@ -296,8 +305,9 @@ bool GoneSoon(pid_t pid) {
 }
 
 // A print command that never ends holds nothing: the row says it runs,
-// keys are answered, and every way out ends the program at once with the
-// terminal restored, the command and what it started ended with it.
+// keys are answered, Space goes back to the form at once, and every way
+// out ends the program at once with the terminal restored, the command and
+// what it started ended with it.
 TEST(WaysOut, WhileAPrintRunsEndAtOnceWithIt) {
     struct Case {
         const char* name;
@@ -310,20 +320,22 @@ TEST(WaysOut, WhileAPrintRunsEndAtOnceWithIt) {
         SessionOptions options;
         options.env["VARO_PRINT"] = "echo $$ > '" + base + "shell'; sleep 100 & echo $! > '" + base + "child'; exec yes";
         PtySession s(options);
-        ASSERT_TRUE(StartedUp(s));
-        s.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
-        ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
+        ASSERT_TRUE(OnTheSettingsScreen(s));
         s.Type("<C-p>");
         ASSERT_TRUE(s.WaitForText(17, "Printing: waiting for VARO_PRINT")) << c.name;
         const pid_t command = PidFrom(base + "shell"), child = PidFrom(base + "child");
         ASSERT_GT(command, 0);
         ASSERT_GT(child, 0);
-        s.Type("x<Space><C-p>");
-        ASSERT_TRUE(s.WaitFor([&] { return s.Bells() == 3; }, 2000)) << c.name;
-        EXPECT_TRUE(s.WaitForText(19, "Transmit Settings"));
+        // A key the screen refuses, and a second print while one runs.
+        s.Type("x<C-p>");
+        ASSERT_TRUE(s.WaitFor([&] { return s.Bells() == 2; }, 2000)) << c.name;
         s.Type("<C-l>");
         s.Settle();
         EXPECT_TRUE(s.WaitForText(17, "Printing: waiting for VARO_PRINT")) << c.name;
+        const auto space = std::chrono::steady_clock::now();
+        s.Type("<Space>");
+        ASSERT_TRUE(s.WaitForText(22, "to select the model", 1000)) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - space, std::chrono::milliseconds(1000)) << c.name;
         const auto before = std::chrono::steady_clock::now();
         if (c.sig == 0) s.Send("\x03");
         else if (c.sig > 0) s.Signal(c.sig);
@@ -343,15 +355,47 @@ TEST(WaysOut, WhileAPrintRunsEndAtOnceWithIt) {
     }
 }
 
+// A print that ends after the user went back to the form: the form's keys
+// act meanwhile, and its outcome comes on the form's message line in the
+// message colours, and goes at the next key as messages do.
+TEST(WaysOut, APrintsLaterOutcomeIsShownOnTheForm) {
+    const std::string fifo = ::testing::TempDir() + "varo-print-" + std::to_string(getpid()) + "-outcome";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    SessionOptions options;
+    // Ends when the test says what went wrong.
+    options.env["VARO_PRINT"] = "cat > /dev/null; cat '" + fifo + "'; exit 1";
+    PtySession s(options);
+    ASSERT_TRUE(OnTheSettingsScreen(s));
+    s.Type("<C-p>");
+    ASSERT_TRUE(s.WaitForText(17, "Printing: waiting for VARO_PRINT"));
+    s.Type("<Space>");
+    ASSERT_TRUE(s.WaitForText(22, "to select the model", 1000));
+    s.Type("<Enter>");
+    ASSERT_TRUE(s.WaitForText(22, "Enter the transmit frequency"));
+    {
+        std::ofstream said(fifo);
+        said << "paper jam in office 2\n";
+    }
+    ASSERT_TRUE(s.WaitForText(10, "Printing failed: paper jam in office 2", 3000)) << s.RowText(10);
+    EXPECT_EQ(s.Cell(10, 40).fg, 15);
+    EXPECT_EQ(s.CursorRow(), 6);  // still in the transmit field
+    s.Type("1");
+    EXPECT_TRUE(s.WaitFor([&] { return s.RowText(10).find("paper jam") == std::string::npos; }))
+        << "the outcome still shown after a key: " << s.RowText(10);
+    EXPECT_TRUE(s.WaitForText(6, "1"));
+    s.Send("\x03");
+    EXPECT_EQ(s.WaitExit(1000), 130);
+    ExpectRestored(s);
+    std::remove(fifo.c_str());
+}
+
 // One that leaves something running in the background answers as soon as
 // it has ended itself.
 TEST(WaysOut, APrintThatLeavesAChildAnswersAtOnce) {
     SessionOptions options;
     options.env["VARO_PRINT"] = "(sleep 5 &); true";
     PtySession s(options);
-    ASSERT_TRUE(StartedUp(s));
-    s.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
-    ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
+    ASSERT_TRUE(OnTheSettingsScreen(s));
     s.Type("<C-p>");
     ASSERT_TRUE(s.WaitForText(17, "Printed: sent to (sleep 5 &); true", 1500));
     s.Type("<Space>");

@@ -1,8 +1,8 @@
 #!/bin/bash
 # The print key of varo.exe in the Windows console under wine, in a tmux
 # pane: a command named by a quoted path with blanks gets the sheet; one
-# that never ends leaves the screen answering keys, and Ctrl-C ends the
-# program at once and the command with it; one that leaves a child running
+# that never ends holds no key (Space goes back to the form at once), and
+# Ctrl-C ends the program at once and the command with it; one that leaves a child running
 # answers as soon as it has ended itself; without VARO_PRINT it says how to
 # set one.
 #   print_test.sh WINE VARO_EXE HELPER_EXE
@@ -46,9 +46,8 @@ tmux send-keys -t "$session" C-p
 wait_row 17 "Printing: waiting for VARO_PRINT" 50 || fail "no word that the print runs: '$(row 17)'"
 helpers_running || fail "the command that never ends is not running"
 tmux send-keys -t "$session" x Space
-sleep 1
-wait_row 19 "Transmit Settings" 10 && wait_row 17 "Printing: waiting" 10 ||
-    fail "keys while printing: the screen changed"
+if wait_row 22 "to select the model" 20; then pass "Space while printing goes back to the form at once"; else fail "Space while printing: '$(row 22)'"; fi
+helpers_running || fail "the command did not go on beside the form"
 tmux send-keys -t "$session" C-c
 if ended_with 130 15; then pass "Ctrl-C while printing ends at once with 130"; else fail "Ctrl-C while printing: '$(cat "$work/status" 2>/dev/null)'"; fi
 sleep 0.5
