@@ -1,3 +1,4 @@
+// The program's flow: start-up, then form and settings in turn until the user ends.
 #include "app/program.h"
 
 namespace varo {

@@ -1,3 +1,4 @@
+// The whole program: its state, its printer and the entry point the command line calls.
 #pragma once
 
 #include <functional>

@@ -1,3 +1,4 @@
+// The settings screen: both link codes, its legend, printing and the keys that leave it.
 #include <chrono>
 #include <memory>
 #include <optional>

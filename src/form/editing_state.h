@@ -1,3 +1,4 @@
+// The editing state the field editors and the message line share, and what they work on.
 #pragma once
 
 #include "console/console.h"

@@ -1,3 +1,4 @@
+// The message line, its yes/no question and errors, the beep and the cursor's modes.
 #include "form/message.h"
 
 #include <algorithm>
