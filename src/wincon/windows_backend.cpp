@@ -1,3 +1,4 @@
+// The Windows console backend: its own screen buffer, keys, tones and every way out.
 #include "wincon/windows_backend.h"
 
 #include <algorithm>
