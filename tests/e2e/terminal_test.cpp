@@ -404,6 +404,23 @@ TEST(WaysOut, APrintsLaterOutcomeIsShownOnTheForm) {
     std::remove(fifo.c_str());
 }
 
+// A print command in other scripts is named on the answer row as the PC's
+// code page has its characters: é, ü, ö as themselves, Cyrillic as '?'.
+TEST(WaysOut, APrintCommandInOtherScriptsIsShownInTheScreensCharacters) {
+    const std::string file = ::testing::TempDir() + "varo-" + std::to_string(getpid()) + "-\u041f\u043b\u0430\u043d Jos\u00e9 M\u00fcller.txt";
+    SessionOptions options;
+    options.env["VARO_PRINT"] = "cat > '" + file + "'";
+    PtySession s(options);
+    ASSERT_TRUE(OnTheSettingsScreen(s));
+    s.Type("<C-p>");
+    const std::string shown = "-???? Jos\u00e9 M\u00fcller.txt'";
+    EXPECT_TRUE(s.WaitForText(17, shown, 3000)) << s.RowText(17);
+    EXPECT_NE(ReadFile(file).find("171.4875"), std::string::npos);
+    s.Send("\x03");
+    EXPECT_EQ(s.WaitExit(1000), 130);
+    std::remove(file.c_str());
+}
+
 // One that leaves something running in the background answers as soon as
 // it has ended itself.
 TEST(WaysOut, APrintThatLeavesAChildAnswersAtOnce) {

@@ -1,6 +1,7 @@
 // Stand-in printing commands for the print tests on Windows: `copy` writes
 // its input to its output, `never` does not end, `leave` starts `hold`
-// (which keeps the output open for a while) and ends at once.
+// (which keeps the output open for a while) and ends at once, `jam` fails
+// saying so in the console's code page, as Windows commands write.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -13,6 +14,9 @@ int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "copy";
     if (std::strcmp(mode, "never") == 0) {
         Sleep(INFINITE);
+    } else if (std::strcmp(mode, "jam") == 0) {
+        std::fputs("Jos\x82 M\x81ller: out of paper\r\n", stderr);  // code page 437
+        return 1;
     } else if (std::strcmp(mode, "hold") == 0) {
         Sleep(15000);
     } else if (std::strcmp(mode, "leave") == 0) {
