@@ -474,6 +474,22 @@ TEST(WaysOut, UnknownArgumentGetsUsage) {
     EXPECT_NE(s.Output().find("varo: unknown option '--frobnicate'; try 'varo --help'"), std::string::npos);
 }
 
+// A plan written to the terminal goes without the byte-order mark its
+// input began with (a blank cell, or "ï»¿" outside UTF-8); a file keeps it.
+TEST(WaysOut, APlanOnTheTerminalHasNoByteOrderMark) {
+    const std::string plan = ::testing::TempDir() + "varo-marked-plan.csv";
+    FILE* file = std::fopen(plan.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("\xEF\xBB\xBFmodel,tx,rx\nL330,171.4875,166.6875\n", file);
+    std::fclose(file);
+    SessionOptions options;
+    options.args = {"--plan", plan};
+    PtySession s(options);
+    EXPECT_EQ(s.WaitExit(3000), 0);
+    EXPECT_TRUE(s.Output().starts_with("model,tx,rx,tx_links")) << s.Output();
+    std::remove(plan.c_str());
+}
+
 TEST(Size, SmallTerminalWaitsAndIgnoresKeysThenShowsTheScreen) {
     SessionOptions options;
     options.rows = 20;
