@@ -137,6 +137,9 @@ const char* LineEndAt(const char* at, const char* end) {
 }
 
 CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
+    // A line taken here is whole in the buffer, its line end too, so it is
+    // within the limit: a longer one is the slow path's, which counts it.
+    static_assert(kBufferBytes <= kMaxRecordBytes + 1);
     if (grammar_.after_cr() && buffer_[pos_] == '\n') {  // the LF of a CRLF that ended the last record
         grammar_.Step(buffer_[pos_++]);
         if (pos_ == end_) return Fast::kNo;
@@ -192,7 +195,6 @@ CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
         }
         word = next;
     }
-    if (static_cast<std::size_t>(line_end - start) > kMaxRecordBytes) return Fast::kNo;
     if (field != nullptr) AddField(r, std::string_view(field, static_cast<std::size_t>(line_end - field)), false, most_fields_);
     pos_ = static_cast<std::size_t>(line_end - buffer_.data()) + (*line_end == '\r' ? 2 : 1);
     grammar_.PassedRecord();
