@@ -1,5 +1,8 @@
+// The terminal library's pure parts: the key decoder, code page 437's glyphs, the
+// diff writer's output and the table of terminal capabilities.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -451,46 +454,53 @@ TEST(TermCaps, CursorColourOnlyWhereTheTerminalResetsIt) {
         screen.WriteCells(6, 40, "          ", 0x70);  // black on grey, as a field
         screen.WriteCells(8, 40, "x", 0x1F);            // bright white on blue
         CursorState cursor{6, 40, true, 6, 7};
-        std::string out = w.Update(screen, cursor);
         const std::string ask_black = "\x1b]4;0;?\a", ask_white = "\x1b]4;15;?\a";
         // One step off the answer (see CursorColoursAreOneStepOffTheAnswer).
         const std::string set_black = "\x1b]12;rgb:01/01/01\a", set_white = "\x1b]12;rgb:fe/fe/fe\a";
         const std::string reset = "\x1b]112\a";
-        // An update before and after the answer, a typed character, another
-        // colour, the field again, then a way out and back in.
-        std::vector<std::string> steps;
-        steps.push_back(out);
-        steps.push_back(w.Update(screen, cursor));
-        w.LearnColour(0, black);
-        steps.push_back(w.Update(screen, cursor));
-        screen.WriteCells(6, 40, "1", 0x70);
-        cursor.column = 41;
-        steps.push_back(w.Update(screen, cursor));
-        cursor = {8, 40, true, 6, 7};
-        steps.push_back(w.Update(screen, cursor));
-        w.LearnColour(15, white);
-        steps.push_back(w.Update(screen, cursor));
-        cursor = {6, 42, true, 6, 7};
-        steps.push_back(w.Update(screen, cursor));
-        steps.push_back(w.ResetSequence());
-        w.Invalidate();
-        steps.push_back(w.Update(screen, cursor));
-        if (!k.colour) {
-            for (const std::string& step : steps) EXPECT_EQ(step.find("\x1b]"), std::string::npos) << k.term;
-            continue;
+        const auto update = [&] { return w.Update(screen, cursor); };
+        // Each step in turn, on the same writer, and what it writes: exactly
+        // `is`, or ending with `ends`, or holding `holds`; never `not_with`.
+        struct Step {
+            const char* what;
+            std::function<std::string()> act;
+            std::optional<std::string> is = std::nullopt;
+            std::string ends = "";
+            std::string holds = "";
+            std::string not_with = "";
+        };
+        const Step steps[] = {
+            {.what = "on the field, black is asked", .act = update, .ends = ask_black},
+            {.what = "before the answer, nothing", .act = update, .is = ""},
+            {.what = "the answer sets black", .act = [&] { w.LearnColour(0, black); return update(); }, .is = set_black},
+            {.what = "a typed character, no colour",
+             .act = [&] { screen.WriteCells(6, 40, "1", 0x70); cursor.column = 41; return update(); },
+             .ends = "1", .not_with = "\x1b]"},
+            {.what = "on white, white is asked and none set",
+             .act = [&] { cursor = {8, 40, true, 6, 7}; return update(); }, .ends = ask_white, .not_with = "\x1b]12;"},
+            {.what = "its answer sets white", .act = [&] { w.LearnColour(15, white); return update(); }, .is = set_white},
+            {.what = "the field again sets black", .act = [&] { cursor = {6, 42, true, 6, 7}; return update(); },
+             .ends = set_black},
+            {.what = "a way out resets it", .act = [&] { return w.ResetSequence(); }, .holds = reset},
+            {.what = "back in, black again without asking", .act = [&] { w.Invalidate(); return update(); },
+             .ends = set_black, .not_with = "\x1b]4;"},
+        };
+        for (const Step& step : steps) {
+            const std::string out = step.act();
+            const std::string where = std::string(k.term) + ": " + step.what;
+            if (!k.colour) {
+                EXPECT_EQ(out.find("\x1b]"), std::string::npos) << where;
+                continue;
+            }
+            if (step.is) {
+                EXPECT_EQ(out, *step.is) << where;
+            }
+            EXPECT_TRUE(out.ends_with(step.ends)) << where;
+            EXPECT_NE(out.find(step.holds), std::string::npos) << where;
+            if (!step.not_with.empty()) {
+                EXPECT_EQ(out.find(step.not_with), std::string::npos) << where;
+            }
         }
-        EXPECT_TRUE(steps[0].ends_with(ask_black)) << k.term;
-        EXPECT_EQ(steps[1], "") << k.term;
-        EXPECT_EQ(steps[2], set_black) << k.term;
-        EXPECT_TRUE(steps[3].ends_with("1")) << k.term;
-        EXPECT_EQ(steps[3].find("\x1b]"), std::string::npos) << k.term;
-        EXPECT_TRUE(steps[4].ends_with(ask_white)) << k.term;
-        EXPECT_EQ(steps[4].find("\x1b]12;"), std::string::npos) << k.term;
-        EXPECT_EQ(steps[5], set_white) << k.term;
-        EXPECT_TRUE(steps[6].ends_with(set_black)) << k.term;
-        EXPECT_NE(steps[7].find(reset), std::string::npos) << k.term;
-        EXPECT_TRUE(steps[8].ends_with(set_black)) << k.term;
-        EXPECT_EQ(steps[8].find("\x1b]4;"), std::string::npos) << k.term << ": asked again";
     }
 }
 
