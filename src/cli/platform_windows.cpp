@@ -212,8 +212,9 @@ const PlatformWords kWords{
                   "be read or no console to run in; 129 when the window is closed; 130 after\n"
                   "Ctrl-C, 131 after Ctrl-Break.\n",
     .environment = "Environment: NO_COLOR, and VARO_PRINT: the command line, run by cmd, that\n"
-                   "the settings screen's Ctrl-P prints through (README.txt says how). The\n"
-                   "manual is varo-manual.txt, beside varo.exe.\n",
+                   "the settings screen's Ctrl-P prints through; without it, the default\n"
+                   "printer (README.txt says how). The manual is varo-manual.txt, beside\n"
+                   "varo.exe.\n",
     .not_interactive = "varo: the full screen needs the console: run varo.exe in a console window "
                        "(Windows Terminal, PowerShell, the Command Prompt) with neither input nor output redirected",
 };
