@@ -18,7 +18,8 @@ namespace {
 
 // Only async-signal-safe calls: the program may be anywhere.
 extern "C" void SayAndEnd(int) {
-    [[maybe_unused]] const ssize_t n = write(kStandardError, kInterruptedLine.data(), kInterruptedLine.size());
+    [[maybe_unused]] ssize_t n = write(kStandardError, kInterruptedLine.data(), kInterruptedLine.size());
+    n = write(kStandardError, kErrorLineEnd.data(), kErrorLineEnd.size());
     _exit(130);
 }
 

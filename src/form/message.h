@@ -1,3 +1,4 @@
+// The message line, the yes/no question, the beep, the cursor's modes and waiting for a key.
 #pragma once
 
 #include <string_view>

@@ -138,8 +138,9 @@ PlanOutcome Outcome(const RowsRun& run, std::string_view name, long header_line)
 PlanOutcome Run(PlanIntake& intake, std::string_view name, const PlanWriter& writer, const PlanOutput& output,
                 const PlanRunOptions& options) {
     std::string error;
-    const std::optional<Header> header = ReadHeader(intake, name, error);
+    std::optional<Header> header = ReadHeader(intake, name, error);
     if (!header) return Failed(error);
+    if (options.shown) header->style.byte_order_mark = false;
     const std::optional<PlanColumns> columns = FindColumns(header->record, name, options.mode, error);
     if (!columns) return Failed(error);
     const PlanContext context{name, header->record, *columns, header->style, options.mode};

@@ -4,14 +4,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "pty_session.h"
+#include "terminal_rows.h"
 
 namespace varo::e2e {
 namespace {
@@ -51,21 +54,33 @@ std::vector<std::size_t> BytesPerKey(PtySession& s, const std::string& typed) {
 
 bool StartedUp(PtySession& s) { return s.WaitForText(2, kTitle) && s.WaitForText(22, "to select the model"); }
 
-// How the program changes a terminal's own cursor, and gives the user's back.
-enum class Change { kStyle, kBlinkMode, kNone };
-struct CursorControl {
-    const char* term;
-    const char* keep;  // written on entry
-    const char* back;  // on every way out
-    Change change;     // DECSCUSR's blinking shapes, the blink mode, or neither
-    bool colour = false;  // the text's colour (OSC 12), reset (OSC 112) on every way out
-};
-void PrintTo(const CursorControl& c, std::ostream* os) { *os << c.term; }
+using terminals::CursorChange;
+using terminals::kTerminalRows;
+using terminals::TerminalRow;
+using Change = CursorChange;
 
-constexpr CursorControl kXtermCursor{"xterm-256color", "\x1b[?12s", "\x1b[0 q\x1b[?12r", Change::kStyle, true};
+const TerminalRow& RowNamed(std::string_view name, std::string_view term) {
+    for (const TerminalRow& row : kTerminalRows)
+        if (row.name == name && row.term == term) return row;
+    throw std::invalid_argument("no terminal row " + std::string(name));
+}
+
+// The session's own terminal.
+const TerminalRow& kXtermCursor = RowNamed("xterm", "xterm-256color");
+
+// A session on the row's terminal.
+SessionOptions OptionsFor(const TerminalRow& row) {
+    SessionOptions options;
+    options.env["TERM"] = row.term;
+    const std::string variable = row.variable;
+    if (const std::size_t equals = variable.find('='); equals != std::string::npos)
+        options.env[variable.substr(0, equals)] = variable.substr(equals + 1);
+    return options;
+}
+
 // The field's black as the session's terminal answers it shows black, one
 // step off it.
-constexpr const char* kBlackCursor = "\x1b]12;rgb:01/01/01\a";
+constexpr const char* kBlackCursor = "\x1b]12;rgb:0101/0101/0101\a";
 constexpr const char* kColourBack = "\x1b]112\a";
 constexpr const char* kBlinkingUnderline = "\x1b[3 q";
 constexpr const char* kBlinkingBlock = "\x1b[1 q";
@@ -89,7 +104,7 @@ std::size_t LastStyle(const std::string& out) { return CursorChanges(out, Change
 
 // The cursor takes the text's colour only where the terminal resets it,
 // and is reset after the last colour set.
-void ExpectCursorColourGivenBack(const std::string& out, const CursorControl& c) {
+void ExpectCursorColourGivenBack(const std::string& out, const TerminalRow& c) {
     if (!c.colour) {
         for (const char* change : {"\x1b]12;", "\x1b]112", "\x1b]4;"})
             EXPECT_EQ(out.find(change), std::string::npos) << c.term << " writes " << change + 1;
@@ -103,7 +118,7 @@ void ExpectCursorColourGivenBack(const std::string& out, const CursorControl& c)
 
 // Its shape or blinking is changed only after the terminal kept the
 // user's, and given back after the last change.
-void ExpectUsersCursorGivenBack(const PtySession& s, const CursorControl& c) {
+void ExpectUsersCursorGivenBack(const PtySession& s, const TerminalRow& c) {
     const std::string& out = s.Output();
     ExpectCursorColourGivenBack(out, c);
     for (const char* change : {"\x1b[?12h", "\x1b[?12l"})
@@ -128,7 +143,7 @@ void ExpectUsersCursorGivenBack(const PtySession& s, const CursorControl& c) {
     EXPECT_EQ(out.find(kBlinkModeOn, after), std::string::npos) << c.term << ": blinking after the last";
 }
 
-void ExpectRestored(const PtySession& s, const CursorControl& cursor = kXtermCursor) {
+void ExpectRestored(const PtySession& s, const TerminalRow& cursor = kXtermCursor) {
     EXPECT_TRUE(SameBits(s.Modes(), PtySession::CookedModes()));
     EXPECT_FALSE(s.AltScreen());
     EXPECT_TRUE(s.CursorVisible());
@@ -459,6 +474,22 @@ TEST(WaysOut, UnknownArgumentGetsUsage) {
     EXPECT_NE(s.Output().find("varo: unknown option '--frobnicate'; try 'varo --help'"), std::string::npos);
 }
 
+// A plan written to the terminal goes without the byte-order mark its
+// input began with (a blank cell, or "ï»¿" outside UTF-8); a file keeps it.
+TEST(WaysOut, APlanOnTheTerminalHasNoByteOrderMark) {
+    const std::string plan = ::testing::TempDir() + "varo-marked-plan.csv";
+    FILE* file = std::fopen(plan.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("\xEF\xBB\xBFmodel,tx,rx\nL330,171.4875,166.6875\n", file);
+    std::fclose(file);
+    SessionOptions options;
+    options.args = {"--plan", plan};
+    PtySession s(options);
+    EXPECT_EQ(s.WaitExit(3000), 0);
+    EXPECT_TRUE(s.Output().starts_with("model,tx,rx,tx_links")) << s.Output();
+    std::remove(plan.c_str());
+}
+
 TEST(Size, SmallTerminalWaitsAndIgnoresKeysThenShowsTheScreen) {
     SessionOptions options;
     options.rows = 20;
@@ -648,7 +679,7 @@ TEST(Rendering, EightColoursGiveBrightAsBold) {
     EXPECT_EQ(s.Cell(5, 40).bg, 7);
 }
 
-class CursorOnEveryCell : public ::testing::TestWithParam<CursorControl> {};
+class CursorOnEveryCell : public ::testing::TestWithParam<TerminalRow> {};
 
 // The terminal's own cursor on the model field's last column and on the
 // first, a middle, the last and the after-the-last cell of a frequency
@@ -656,7 +687,7 @@ class CursorOnEveryCell : public ::testing::TestWithParam<CursorControl> {};
 // terminal can be given the user's back (underline to overwrite, block to
 // insert), and left as the user has it elsewhere; after Esc y the user's.
 TEST_P(CursorOnEveryCell, ShownInBothModesAndGivenBack) {
-    const CursorControl& control = GetParam();
+    const TerminalRow& control = GetParam();
     struct Step {
         const char* name;
         const char* keys;
@@ -670,8 +701,7 @@ TEST_P(CursorOnEveryCell, ShownInBothModesAndGivenBack) {
         {"last", "<Left>", 6, 47},
     };
     for (const bool insert : {false, true}) {
-        SessionOptions options;
-        options.env["TERM"] = control.term;
+        SessionOptions options = OptionsFor(control);
         options.users_settings = "\x1b[?12l";
         PtySession s(options);
         ASSERT_TRUE(StartedUp(s));
@@ -700,42 +730,25 @@ TEST_P(CursorOnEveryCell, ShownInBothModesAndGivenBack) {
     }
 }
 
-// One of each kind: kept and given back by the terminal, styles whose 0
-// is the configured cursor, the entry's own reset, the blink mode alone,
-// and nothing to give back.
-const CursorControl kCursorControls[] = {
-    kXtermCursor,
-    {"tmux-256color", "", "\x1b[0 q", Change::kStyle},
-    {"xterm-kitty", "", "\x1b[0 q", Change::kStyle, true},
-    {"alacritty", "", "\x1b[0 q", Change::kStyle},
-    {"st-256color", "", "\x1b[2 q", Change::kStyle},
-    {"rxvt-unicode-256color", "\x1b[?12s", "\x1b[?12r", Change::kBlinkMode},
-    {"screen-256color", "", "", Change::kNone},
-    {"screen.xterm-256color", "", "", Change::kNone},
-    {"mlterm", "", "", Change::kNone},
-};
-
-std::string TermTestName(const ::testing::TestParamInfo<CursorControl>& info) {
-    std::string name = info.param.term;
+std::string TermTestName(const ::testing::TestParamInfo<TerminalRow>& info) {
+    std::string name = std::string(info.param.name) + "_" + info.param.term;
     for (char& c : name)
-        if (c == '-' || c == '.') c = '_';
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, CursorOnEveryCell, ::testing::ValuesIn(kCursorControls), TermTestName);
+INSTANTIATE_TEST_SUITE_P(Terminals, CursorOnEveryCell, ::testing::ValuesIn(kTerminalRows), TermTestName);
 
-class CursorOnEveryWayOut : public ::testing::TestWithParam<CursorControl> {};
+class CursorOnEveryWayOut : public ::testing::TestWithParam<TerminalRow> {};
 
 // Ended in insert mode, its block showing, by a key or a signal: the
 // user's cursor is given back all the same.
 TEST_P(CursorOnEveryWayOut, GivesTheUsersCursorBack) {
-    const CursorControl& control = GetParam();
+    const TerminalRow& control = GetParam();
     const WayOut ways[] = {{"Ctrl-C", 0, "\x03", 130}, {"Ctrl-\\", 0, "\x1c", 131},
                            {"SIGTERM", SIGTERM, "", 143}, {"SIGHUP", SIGHUP, "", 129}};
     for (const WayOut& way : ways) {
-        SessionOptions options;
-        options.env["TERM"] = control.term;
-        PtySession s(options);
+        PtySession s(OptionsFor(control));
         ASSERT_TRUE(StartedUp(s));
         s.Type("<Right><Enter><Ins>12");
         ASSERT_TRUE(s.WaitForText(6, "12"));
@@ -747,7 +760,7 @@ TEST_P(CursorOnEveryWayOut, GivesTheUsersCursorBack) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, CursorOnEveryWayOut, ::testing::ValuesIn(kCursorControls), TermTestName);
+INSTANTIATE_TEST_SUITE_P(Terminals, CursorOnEveryWayOut, ::testing::ValuesIn(kTerminalRows), TermTestName);
 
 // What the program writes up to the insert block on the first field, with
 // these variables added to the session's environment.
@@ -771,13 +784,6 @@ TEST(Rendering, InheritedTerminalVariablesChangeNothing) {
                                         {"KITTY_WINDOW_ID", "1"}, {"TMUX", "/tmp/tmux-0/default,1,0"},
                                         {"STY", "1.pts-0.host"}, {"COLORTERM", "truecolor"}, {"TERM_PROGRAM", "tmux"}}),
               OutputUpToTheInsertBlock({{"TERM", "xterm"}}));
-}
-
-// VTE (its variable beside its TERM) draws its own cursor readable: it is
-// given no colour, which xterm-256color without the variable is.
-TEST(Rendering, VteCursorIsGivenNoColour) {
-    EXPECT_NE(OutputUpToTheInsertBlock({}).find("\x1b]12;"), std::string::npos);
-    EXPECT_EQ(OutputUpToTheInsertBlock({{"VTE_VERSION", "7006"}}).find("\x1b]12;"), std::string::npos);
 }
 
 class CursorOnTerminal : public ::testing::TestWithParam<const char*> {};

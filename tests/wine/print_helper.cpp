@@ -1,11 +1,13 @@
-// Stand-in printing commands for the print tests on Windows: `copy` writes
-// its input to its output, `never` does not end, `leave` starts `hold`
-// (which keeps the output open for a while) and ends at once, `jam` fails
-// saying so in the console's code page, as Windows commands write. Named
-// powershell.exe it stands in for PowerShell's Out-Printer: it keeps its
-// command line and the file it was told to print beside itself
+// Stand-in programs for the tests on Windows. Printing commands: `copy`
+// writes its input to its output, `never` does not end, `leave` starts
+// `hold` (which keeps the output open for a while) and ends at once, `jam`
+// fails saying so in the console's code page, as Windows commands write.
+// Named powershell.exe it stands in for PowerShell's Out-Printer: it keeps
+// its command line and the file it was told to print beside itself
 // (powershell-command.txt, powershell-printed.txt), or fails with what
-// powershell-fails.txt there says.
+// powershell-fails.txt there says. `lock FILE` holds the file open as a
+// spreadsheet holds the plan it shows, letting no other program read it,
+// until its input ends.
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
@@ -78,6 +80,14 @@ int main(int argc, char** argv) {
         return 1;
     } else if (std::strcmp(mode, "hold") == 0) {
         Sleep(15000);
+    } else if (std::strcmp(mode, "lock") == 0 && argc > 2) {
+        const HANDLE file = CreateFileA(argv[2], GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return 2;
+        std::printf("locked\n");
+        std::fflush(stdout);
+        while (std::fgetc(stdin) != EOF) {
+        }
+        CloseHandle(file);
     } else if (std::strcmp(mode, "leave") == 0) {
         char self[MAX_PATH];
         GetModuleFileNameA(nullptr, self, MAX_PATH);
