@@ -21,8 +21,10 @@ struct Shell {
     std::string text;  // stdout and stderr of the script
 };
 
+// Named by the process too: other runs of these tests on the machine use
+// the same test names.
 std::string ScratchFolder() {
-    return ::testing::TempDir() + "varo-output-test-" +
+    return ::testing::TempDir() + "varo-output-test-" + std::to_string(getpid()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name();
 }
 
