@@ -329,6 +329,19 @@ void CsvRecord::KeepOwnCopy() {
     for (std::size_t i = 0; i < count; ++i) fields[i].text = storage[i];
 }
 
+ByteSource ViewSource(std::string_view bytes, int failure) {
+    return [bytes, failure](char* buffer, std::size_t size) mutable -> long {
+        if (bytes.empty() && failure != 0) {
+            errno = failure;
+            return -1;
+        }
+        const std::size_t n = std::min(size, bytes.size());
+        std::memcpy(buffer, bytes.data(), n);
+        bytes.remove_prefix(n);
+        return static_cast<long>(n);
+    };
+}
+
 bool IsCleanText(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);

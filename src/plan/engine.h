@@ -20,6 +20,10 @@ struct PlanStyle {
     // The input began with a byte-order mark, as a spreadsheet's "CSV
     // UTF-8" and "Unicode text" do: the csv output begins with UTF-8's.
     bool byte_order_mark = false;
+    // The input began with Excel's separator hint, a line "sep=;": the csv
+    // output begins with it too (after the mark), so that a spreadsheet in
+    // any locale splits it into the plan's columns.
+    bool separator_line = false;
 };
 
 // What a run over the plan's rows needs to know, the same for every part.

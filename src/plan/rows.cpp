@@ -1,8 +1,10 @@
 #include "plan/rows.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
+#include "plan/decimal_mark.h"
 #include "radio/frequency.h"
 #include "radio/readback.h"
 
@@ -50,13 +52,31 @@ int ModelCache::Learn(std::string_view name) {
     return slot;
 }
 
-// A decimal comma, where the plan's style has one, read as the form's point.
+// Whether the field may hold the byte: the separator only where quoted.
+bool RowMaker::MayHold(const CsvRecord& record, std::size_t column, char c) const {
+    return c != c_.style.separator || (column < record.count && record.fields[column].quoted);
+}
+
+// A frequency as the form reads it: a decimal comma, in a plan of either
+// mark, read as the form's point.
 std::string_view RowMaker::FrequencyText(const CsvRecord& record, std::size_t column, std::string& buffer) const {
     const std::string_view text = record.Field(column);
-    if (text.find(c_.style.decimal_mark) == std::string_view::npos) return text;
+    if (!MayHold(record, column, ',') || text.find(',') == std::string_view::npos) return text;
     buffer.assign(text);
-    for (char& c : buffer)
-        if (c == c_.style.decimal_mark) c = '.';
+    std::replace(buffer.begin(), buffer.end(), ',', '.');
+    return buffer;
+}
+
+// The plan's own frequency in the plan's decimal mark, where it has the
+// other one; empty where it is written as it came.
+std::string_view RowMaker::InPlanMark(const CsvRecord& record, std::size_t column, std::string& buffer) const {
+    const std::string_view text = record.Field(column);
+    const char other = c_.style.decimal_mark == '.' ? ',' : '.';
+    if (!MayHold(record, column, other) || text.find(other) == std::string_view::npos ||
+        !HasOtherMark(text, c_.style))
+        return {};
+    buffer.assign(text);
+    InPlanStyle(buffer, c_.style);
     return buffer;
 }
 
@@ -87,9 +107,8 @@ PlanRow RowMaker::Row(const CsvRecord& record, int input_failure) {
     if (status == kInputFailed) cut_off_.line = record.line;
     PlanRow row{c_.header, c_.columns, c_.style, status == kInputFailed ? cut_off_ : record, result_, status};
     if (status.empty()) {
-        const bool point = c_.style.decimal_mark == '.';
-        std::string_view tx = point ? record.Field(c_.columns.tx) : FrequencyText(record, c_.columns.tx, tx_text_);
-        std::string_view rx = point ? record.Field(c_.columns.rx) : FrequencyText(record, c_.columns.rx, rx_text_);
+        std::string_view tx = FrequencyText(record, c_.columns.tx, tx_text_);
+        std::string_view rx = FrequencyText(record, c_.columns.rx, rx_text_);
         const int slot = models_.Find(record.Field(c_.columns.model));
         if (check) check_.Fill(record, slot, tx, rx);
         result_ = EvaluateChannel(slot, tx, rx);
@@ -102,15 +121,17 @@ PlanRow RowMaker::Row(const CsvRecord& record, int input_failure) {
             InPlanStyle(warnings_.tx, c_.style);
             InPlanStyle(warnings_.rx, c_.style);
         }
-        if (result_.tx_zero) WarnOfNoFrequency("tx", tx);
-        if (result_.rx_zero) WarnOfNoFrequency("rx", rx);
+        if (result_.tx_zero) WarnOfNoFrequency("tx", record.Field(c_.columns.tx));
+        if (result_.rx_zero) WarnOfNoFrequency("rx", record.Field(c_.columns.rx));
         if (record.invalid_text) WarnOfText(record);
         if (check) {
             check_.Judge(record, result_, result_.status.accepted());
             row.check = check_.verdict();
-            row.filled_tx = check_.filled_tx();
-            row.filled_rx = check_.filled_rx();
+            row.tx_text = check_.filled_tx();
+            row.rx_text = check_.filled_rx();
         }
+        if (row.tx_text.empty()) row.tx_text = InPlanMark(record, c_.columns.tx, tx_written_);
+        if (row.rx_text.empty()) row.rx_text = InPlanMark(record, c_.columns.rx, rx_written_);
     } else {
         result_ = ChannelResult{};
         if (warn_) warn_(Diagnostic(c_.name, record, c_.header, c_.columns, status));

@@ -46,6 +46,8 @@ public:
 
 private:
     std::string_view FrequencyText(const CsvRecord& record, std::size_t column, std::string& buffer) const;
+    std::string_view InPlanMark(const CsvRecord& record, std::size_t column, std::string& buffer) const;
+    bool MayHold(const CsvRecord& record, std::size_t column, char c) const;
     void WarnOfText(const CsvRecord& record);
     void WarnOfNoFrequency(std::string_view side, std::string_view text);
 
@@ -55,7 +57,7 @@ private:
     ModelCache models_;
     ChannelResult result_;
     ChannelWarnings warnings_;
-    std::string status_, other_warning_, tx_text_, rx_text_;
+    std::string status_, other_warning_, tx_text_, rx_text_, tx_written_, rx_written_;
     CsvRecord cut_off_;  // no fields: what a record the input cut off is written as
     long last_line_ = 0;
     bool refused_ = false;

@@ -125,6 +125,7 @@ std::vector<PlainRecord> PlainRead(std::string_view text, char separator) {
 struct PlainPlan {
     char separator = ',';
     std::string_view text;
+    bool hinted = false;  // the first line named the separator
 };
 
 PlainPlan PlainSeparator(std::string_view text) {
@@ -132,7 +133,7 @@ PlainPlan PlainSeparator(std::string_view text) {
     if (text.size() >= 5 && varo::SameLetters(text.substr(0, 4), "sep=") &&
         (text.size() == 5 || text[5] == '\n' || text[5] == '\r') && std::string_view("\"\r\n ").find(text[4]) == std::string_view::npos) {
         const std::size_t end = text.substr(5, 2) == "\r\n" ? 7 : std::min<std::size_t>(6, text.size());
-        return {text[4], text.substr(end)};
+        return {text[4], text.substr(end), true};
     }
     PlainPlan best{',', text};
     bool best_stray = true;
@@ -242,8 +243,14 @@ void CheckPlan(std::string_view plan, std::size_t step, std::string_view format)
     constexpr std::string_view kMark = "\xEF\xBB\xBF";
     const bool marked = plan.starts_with(kMark) || plan.starts_with("\xFF\xFE") || plan.starts_with("\xFE\xFF");
     Expect(!marked || std::string_view(out).starts_with(kMark), "the byte-order mark not kept");
-    const std::vector<PlainRecord> output =
-        PlainRead(std::string_view(out).substr(marked ? kMark.size() : 0), plain.separator);
+    std::string_view written = std::string_view(out).substr(marked ? kMark.size() : 0);
+    // A hint is the output's first line too, as Excel wrote it.
+    if (plain.hinted) {
+        const std::string hint = std::string("sep=") + plain.separator + "\n";
+        Expect(written.starts_with(hint), "the separator's hint not kept");
+        written.remove_prefix(hint.size());
+    }
+    const std::vector<PlainRecord> output = PlainRead(written, plain.separator);
     Expect(output.size() == input.size(), "a channel lost or added");
     const PlainRecord& out_header = output.front();
     // Without a check the check column is an input column like any other.
@@ -279,7 +286,13 @@ void CheckPlan(std::string_view plan, std::size_t step, std::string_view format)
             // Fields past the header's come after the result columns.
             const std::size_t at = f < in_header.fields.size() ? f : f - in_header.fields.size() + out_header.fields.size();
             if (f >= in_header.fields.size() && in.fields[f].empty()) continue;
-            Expect(at < row.fields.size() && row.fields[at] == in.fields[f], "an input field changed or lost");
+            Expect(at < row.fields.size(), "an input field lost");
+            // A frequency may come back in the plan's other decimal mark.
+            const bool frequency = f < in_header.fields.size() && (varo::SameLetters(in_header.fields[f], "tx") ||
+                                                                    varo::SameLetters(in_header.fields[f], "rx"));
+            Expect(row.fields[at] == in.fields[f] ||
+                       (frequency && CommasAsPoints(row.fields[at]) == CommasAsPoints(in.fields[f])),
+                   "an input field changed");
         }
     }
     Expect((refused > 0) == (code == 1), "exit code does not match the refusals");

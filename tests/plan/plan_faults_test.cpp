@@ -319,8 +319,9 @@ TEST(PlanStyle, SemicolonsAndTabsWithDecimalCommas) {
          "model;tx;rx;tx_links;rx_links;rx_synth_mhz;status;warning;check\n"
          "L330;171,4875;;N9 N7 N5 N3 N2 N0 A5 A2 A1;;;ok;;tx filled in from the links\n",
          PlanMode::kCheck},
-        {"a comma plan keeps its point", "model,tx,rx\nL330,\"171,4875\",\n",
-         "model,tx,rx,tx_links,rx_synth_mhz,rx_links,status,warning\nL330,\"171,4875\",,,,,Invalid frequency,\n",
+        {"a comma plan with quoted decimal commas", "model,tx,rx\nL330,\"171,4875\",\"166,6875\"\n",
+         "model,tx,rx,tx_links,rx_synth_mhz,rx_links,status,warning\n"
+         "L330,\"171,4875\",\"166,6875\",N9 N7 N5 N3 N2 N0 A5 A2 A1,\"145,2875\",N9 N6 N2 N0 A2 A1,ok,\n",
          PlanMode::kCompute},
     };
     for (const Case& k : cases) {
