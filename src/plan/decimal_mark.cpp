@@ -1,4 +1,4 @@
-// The plan's decimal mark: which it is, and numbers written in it.
+// Plan step 4, columns: the plan's decimal mark, which it is, and numbers written in it.
 #include "plan/decimal_mark.h"
 
 #include "plan/csv_reader.h"

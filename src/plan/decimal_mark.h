@@ -1,6 +1,5 @@
+// Plan step 4, columns: the plan's decimal mark, found in its own numbers once the header is read.
 #pragma once
-// The plan's decimal mark: found in its own numbers, read as the form's
-// point, and written back in every number the output has.
 
 #include <string>
 #include <string_view>

@@ -10,9 +10,9 @@
 
 namespace varo {
 
-// How the plan writes its fields and numbers, as its header did: the
-// separator, and the decimal mark that goes with it (a comma where the
-// fields are not separated by commas, as spreadsheets save them).
+// How the plan writes its fields and numbers: the separator, as its
+// header has it, and the decimal mark, as its own numbers have it
+// (decimal_mark.h says how it is found).
 struct PlanStyle {
     char separator = ',';
     char decimal_mark = '.';
