@@ -62,13 +62,14 @@ void CheckWithinBound(const std::string& out, std::size_t at, std::size_t writte
 
 }  // namespace
 
-// Every field quoted with its quotes doubled, and every result at its longest.
+// Every field quoted with its quotes doubled, and every result at its
+// longest; four bytes a result column hold the quotes of those quoted,
+// the synthesiser's frequency between decimal commas among them.
 std::size_t CsvRowBound(const PlanRow& p) {
     std::size_t n = 2 * (p.status.size() + p.tx_warning.size() + p.rx_warning.size() + p.other_warning.size() +
                          p.check.size() + p.tx_text.size() + p.rx_text.size() + 2 * std::size(kResultColumns));
     for (std::size_t i = 0; i < p.record.count; ++i) n += CsvFieldBound(p.record.fields[i].text);
-    // The synthesiser's frequency may be quoted.
-    return n + p.header.count + p.record.count + p.columns.cells.size() + 2 * kMaxLabelWords + kMaxFreqText + 2;
+    return n + p.header.count + p.record.count + p.columns.cells.size() + 2 * kMaxLabelWords + kMaxFreqText;
 }
 
 namespace {
@@ -84,14 +85,24 @@ char* WriteWarnings(char* out, const PlanRow& p) {
     return WriteCsvField(out, joined, p.style.separator);
 }
 
-// In the plan's decimal mark; quoted where that is its separator too.
-char* WriteSynthesiser(char* out, const PlanRow& p) {
-    const bool quoted = p.style.decimal_mark == p.style.separator;
-    if (quoted) *out++ = '"';
+char* WriteQuotedSynthesiser(char* out, const PlanRow& p);
+
+// In the plan's decimal mark.
+[[gnu::always_inline]] inline char* WriteSynthesiser(char* out, const PlanRow& p) {
+    if (p.style.decimal_mark == p.style.separator) [[unlikely]]
+        return WriteQuotedSynthesiser(out, p);
     char* end = WriteFreq(out, p.result.rx_synth);
     if (p.style.decimal_mark != '.') std::replace(out, end, '.', p.style.decimal_mark);
-    if (quoted) *end++ = '"';
     return end;
+}
+
+// Quoted where the mark is the separator too: decimal commas between commas.
+[[gnu::noinline]] char* WriteQuotedSynthesiser(char* out, const PlanRow& p) {
+    *out = '"';
+    char* end = WriteFreq(out + 1, p.result.rx_synth);
+    std::replace(out + 1, end, '.', p.style.decimal_mark);
+    *end = '"';
+    return end + 1;
 }
 
 char* WriteResult(char* out, const PlanRow& p, std::size_t k) {

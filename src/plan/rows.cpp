@@ -33,6 +33,12 @@ std::uint64_t NameKey(std::string_view name) {
     return key;
 }
 
+// The record's field in the column, or an empty one where the record is shorter.
+const CsvField& FieldOf(const CsvRecord& record, std::size_t column) {
+    static const CsvField kNoField;
+    return column < record.count ? record.fields[column] : kNoField;
+}
+
 }  // namespace
 
 int ModelCache::Find(std::string_view name) {
@@ -53,32 +59,21 @@ int ModelCache::Learn(std::string_view name) {
     return slot;
 }
 
-// Whether the field may hold the byte: the separator only where quoted.
-bool RowMaker::MayHold(const CsvRecord& record, std::size_t column, char c) const {
-    return c != c_.style.separator || (column < record.count && record.fields[column].quoted);
-}
-
-// A frequency as the form reads it: a decimal comma, in a plan of either
-// mark, read as the form's point.
-std::string_view RowMaker::FrequencyText(const CsvRecord& record, std::size_t column, std::string& buffer) const {
-    const std::string_view text = record.Field(column);
-    if (!MayHold(record, column, ',') || text.find(',') == std::string_view::npos) return text;
-    buffer.assign(text);
-    std::replace(buffer.begin(), buffer.end(), ',', '.');
-    return buffer;
-}
-
-// The plan's own frequency in the plan's decimal mark, where it has the
-// other one; empty where it is written as it came.
-std::string_view RowMaker::InPlanMark(const CsvRecord& record, std::size_t column, std::string& buffer) const {
-    const std::string_view text = record.Field(column);
-    const char other = c_.style.decimal_mark == '.' ? ',' : '.';
-    if (!MayHold(record, column, other) || text.find(other) == std::string_view::npos ||
-        !HasOtherMark(text, c_.style))
-        return {};
-    buffer.assign(text);
-    InPlanStyle(buffer, c_.style);
-    return buffer;
+// A frequency as the form reads it, a decimal comma read as its point;
+// and where it has the decimal mark the plan does not use, as the output
+// writes it, in the plan's.
+void RowMaker::ReadMarks(std::string_view& text, std::string& read, std::string_view& written,
+                         std::string& written_buffer) const {
+    if (text.find(c_.style.decimal_mark == '.' ? ',' : '.') != std::string_view::npos && HasOtherMark(text, c_.style)) {
+        written_buffer.assign(text);
+        InPlanStyle(written_buffer, c_.style);
+        written = written_buffer;
+    }
+    if (text.find(',') != std::string_view::npos) {
+        read.assign(text);
+        std::replace(read.begin(), read.end(), ',', '.');
+        text = read;
+    }
 }
 
 // Text the program does not read is carried as it came, but said so.
@@ -108,8 +103,13 @@ PlanRow RowMaker::Row(const CsvRecord& record, int input_failure) {
     if (status == kInputFailed) cut_off_.line = record.line;
     PlanRow row{c_.header, c_.columns, c_.style, status == kInputFailed ? cut_off_ : record, result_, status};
     if (status.empty()) {
-        std::string_view tx = FrequencyText(record, c_.columns.tx, tx_text_);
-        std::string_view rx = FrequencyText(record, c_.columns.rx, rx_text_);
+        // In most plans only a quoted frequency can hold a comma or the
+        // other mark; the rest are taken as they stand.
+        const CsvField& tx_field = FieldOf(record, c_.columns.tx);
+        const CsvField& rx_field = FieldOf(record, c_.columns.rx);
+        std::string_view tx = tx_field.text, rx = rx_field.text;
+        if (!marks_only_quoted_ || tx_field.quoted) ReadMarks(tx, tx_read_, row.tx_text, tx_written_);
+        if (!marks_only_quoted_ || rx_field.quoted) ReadMarks(rx, rx_read_, row.rx_text, rx_written_);
         const int slot = models_.Find(record.Field(c_.columns.model));
         if (check) check_.Fill(record, slot, tx, rx);
         result_ = EvaluateChannel(slot, tx, rx);
@@ -128,11 +128,9 @@ PlanRow RowMaker::Row(const CsvRecord& record, int input_failure) {
         if (check) {
             check_.Judge(record, result_, result_.status.accepted());
             row.check = check_.verdict();
-            row.tx_text = check_.filled_tx();
-            row.rx_text = check_.filled_rx();
+            if (!check_.filled_tx().empty()) row.tx_text = check_.filled_tx();
+            if (!check_.filled_rx().empty()) row.rx_text = check_.filled_rx();
         }
-        if (row.tx_text.empty()) row.tx_text = InPlanMark(record, c_.columns.tx, tx_written_);
-        if (row.rx_text.empty()) row.rx_text = InPlanMark(record, c_.columns.rx, rx_written_);
     } else {
         result_ = ChannelResult{};
         if (warn_) warn_(Diagnostic(c_.name, record, c_.header, c_.columns, status));
