@@ -8,6 +8,8 @@
 // header and one row per channel, each with the input's columns and the
 // result columns, in the plan's separator; a plan with a decimal comma
 // reads as the same plan with points; UTF-16 as its UTF-8 with its mark.
+// The part cutter's quick reading of quotes cuts the plan where the
+// grammar does.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "plan/csv_grammar.h"
 #include "plan/csv_reader.h"
 #include "cli/options.h"
 #include "plan/plan.h"
@@ -348,6 +351,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t split = input.find('\x01');
     CheckOptions(input.substr(0, std::min(split, input.size())));
     const std::string plan = Expanded(split == std::string_view::npos ? input : input.substr(split + 1));
+    // The part cutter, which looks only at quotes and line ends, cuts where the grammar does.
+    for (const char separator : {',', ';', '\t'})
+        Expect(varo::LastRecordEnd(plan, separator) == varo::LastRecordEndByGrammar(plan, separator),
+               "the quick cut differs from the grammar's");
     const std::size_t step = size > 0 ? 1 + data[0] % 64 : 1;
     CheckPlan(plan, step, "csv");
     CheckPlan(plan, 1 << 16, "sheet");

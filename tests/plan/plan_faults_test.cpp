@@ -268,7 +268,7 @@ void CountsItsThread(std::string& out, const PlanRow& row) {
     AppendCsvRow(out, row);
 }
 
-TEST(PlanFaults, QuotedPlansAreStillWorkedOutInParts) {
+TEST(PlanFaults, QuotedPlansAndPlansOfEveryLineEndAreWorkedOutInParts) {
     if (!ThreadsAvailable()) GTEST_SKIP() << "no threads here to work on parts";
     const PlanWriter writer{"csv", BeginCsv, RowWriter{CountsItsThread}};
     g_caller = std::this_thread::get_id();
@@ -280,6 +280,10 @@ TEST(PlanFaults, QuotedPlansAreStillWorkedOutInParts) {
         {"a quote on the second line", header + quoted + Rows(40000, plain), true},
         {"quotes on every line", header + Rows(20000, quoted), true},
         {"stray quotes in plain text", header + Rows(5000, "a,L330,171.4875,,5\" disk\n") + Rows(5000, quoted), true},
+        {"CR line ends", "unit,model,tx,rx,note\r" + Rows(40000, "van,L330,171.4875,166.6875,x\r"), true},
+        {"CR line ends, quoted ones inside", "unit,model,tx,rx,note\r" + Rows(20000, "\"van, 1\",L330,171.4875,,\"a\rb\"\r"),
+         true},
+        {"CRLF line ends", "unit,model,tx,rx,note\r\n" + Rows(40000, "van,L330,171.4875,166.6875,x\r\n"), true},
         // A record longer than parts may grow is read in order.
         {"a quote open for a megabyte", header + Rows(1000, plain) + "a,L330,171.4875,,\"" +
                                             std::string(1 << 20, 'x') + "\"\n" + Rows(1000, plain), false},
