@@ -130,6 +130,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
                       " takes no value";
             return o;
         }
+        // -? asks for the help, as it does of many tools.
+        if (c == '?' && optopt == '?') c = 'h';
         switch (c) {
             case 'h': help = true; break;
             case 'V': version = true; break;
@@ -157,7 +159,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
         }
     }
     if (!o.error.empty()) return o;
-    if (optind < argc) {
+    // Windows' own way to ask for the help: /? anywhere.
+    for (int i = optind; i < argc; ++i)
+        if (args[static_cast<std::size_t>(i)] == "/?") help = true;
+    if (optind < argc && !help) {
         o.error = "unexpected argument " + Quoted(args[static_cast<std::size_t>(optind)]);
         return o;
     }

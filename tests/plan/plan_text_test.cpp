@@ -223,6 +223,22 @@ TEST(PlanText, NumbersComeBackInTheMarkOfThePlansOwn) {
                          "\"tx links set 171.48125 MHz; rx filled in from the links\"\n");
 }
 
+// Shown as it is written (a terminal, a console) the csv output has no
+// mark, which would show as a blank cell or as "∩╗┐"; the rest is the same.
+TEST(PlanText, AShownOutputHasNoByteOrderMark) {
+    const std::string plan = "model,tx,rx\nL330,171.4875,166.6875\n";
+    for (const std::string& input : {kMark + plan, Utf16(plan, true)}) {
+        std::string out;
+        PlanRunOptions options;
+        options.shown = true;
+        const PlanOutcome outcome = RunPlan(FromText(input), "plan.csv", *FindPlanWriter("csv"),
+                                            {[&](std::string_view s) { out += s; return true; }, [](std::string_view) {}},
+                                            options);
+        EXPECT_EQ(outcome.ExitCode(), 0);
+        EXPECT_EQ(kMark + out, RunEveryWay(input).out);
+    }
+}
+
 }  // namespace
 }  // namespace varo
 
