@@ -1,6 +1,7 @@
 // Plan step 3, records: a quick path for whole plain lines, the grammar for the rest.
 #include "plan/csv_reader.h"
 
+#include "plan/byte_words.h"
 #include "plan/encoding.h"
 
 #include <algorithm>
@@ -22,23 +23,6 @@ constexpr std::array<unsigned char, 256> ClassTable(char separator) {
     for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = (b < 0x20 || b >= 0x7F) ? kUnusual : kPlain;
     for (char b : {separator, '\n', '\r', '"'}) table[static_cast<unsigned char>(b)] = kStop;
     return table;
-}
-
-constexpr std::uint64_t kEveryByte = 0x0101010101010101;
-constexpr std::uint64_t kLow7 = 0x7F * kEveryByte;
-constexpr std::uint64_t kHigh = 0x80 * kEveryByte;
-
-std::uint64_t LoadWord(const char* at) {
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    return word;  // the first byte lowest
-}
-
-// The high bit of each byte equal to the broadcast byte, exactly.
-std::uint64_t EqualBytes(std::uint64_t word, std::uint64_t broadcast) {
-    const std::uint64_t x = word ^ broadcast;
-    return ~(((x & kLow7) + kLow7) | x | kLow7);
 }
 
 // The high bit of each byte that is not plain printable ASCII, or is a
@@ -129,12 +113,15 @@ bool CsvReader::Fill() {
     return true;
 }
 
-// A line end at `at`: LF, or CR LF; a lone CR is a line end of its own,
-// which the slow path counts.
+// A line end at `at`: LF, CR LF, or a CR whose next byte shows it is no
+// CRLF's; a CR at the buffer's end is left to the slow path.
 const char* LineEndAt(const char* at, const char* end) {
     if (*at == '\n') return at;
-    return *at == '\r' && at + 1 < end && at[1] == '\n' ? at : nullptr;
+    return *at == '\r' && at + 1 < end ? at : nullptr;
 }
+
+// The bytes a line end takes: two for CR LF.
+std::size_t LineEndBytes(const char* line_end) { return line_end[0] == '\r' && line_end[1] == '\n' ? 2 : 1; }
 
 CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
     // A line taken here is whole in the buffer, its line end too, so it is
@@ -196,7 +183,7 @@ CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
         word = next;
     }
     if (field != nullptr) AddField(r, std::string_view(field, static_cast<std::size_t>(line_end - field)), false, most_fields_);
-    pos_ = static_cast<std::size_t>(line_end - buffer_.data()) + (*line_end == '\r' ? 2 : 1);
+    pos_ = static_cast<std::size_t>(line_end - buffer_.data()) + LineEndBytes(line_end);
     grammar_.PassedRecord();
     r.line = r.end_line = line_++;
     r.bytes = static_cast<std::size_t>(line_end - start);
@@ -354,6 +341,19 @@ void CsvRecord::KeepOwnCopy() {
     storage = std::move(copy);
     for (std::size_t i = 0, at = 0; i < count; at += fields[i++].text.size())
         fields[i].text = std::string_view(storage.data() + at, fields[i].text.size());
+}
+
+ByteSource ViewSource(std::string_view bytes, int failure) {
+    return [bytes, failure](char* buffer, std::size_t size) mutable -> long {
+        if (bytes.empty() && failure != 0) {
+            errno = failure;
+            return -1;
+        }
+        const std::size_t n = std::min(size, bytes.size());
+        std::memcpy(buffer, bytes.data(), n);
+        bytes.remove_prefix(n);
+        return static_cast<long>(n);
+    };
 }
 
 bool IsCleanText(std::string_view text) {

@@ -118,6 +118,10 @@ private:
     bool unusual_ = false;             // the record has a byte outside printable ASCII
 };
 
+// Bytes held elsewhere, for as long as the source is read, as a source;
+// after them a read fails with errno `failure` where it is not 0.
+ByteSource ViewSource(std::string_view bytes, int failure = 0);
+
 // Well-formed UTF-8 with no control bytes but tab and line ends.
 bool IsCleanText(std::string_view text);
 

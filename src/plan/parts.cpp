@@ -1,9 +1,11 @@
 // Plan step 7, runners: the parts runner, a large plan worked out on several threads.
 //
 // The pipeline. One feeder thread reads the intake and cuts it into parts
-// of whole records, about kPartBytes each; it copies a part into a free
-// slot of a fixed ring and only then takes its bytes from the intake, and
-// queues it. Worker threads take the queued parts in input order and work
+// of whole records, about kPartBytes each, found from the quotes and line
+// ends alone, so that cutting costs little beside the copy (a quoted plan
+// as little as a plain one); it copies a part into a free slot of a fixed
+// ring and only then takes its bytes from the intake, and queues it.
+// Worker threads take the queued parts in input order and work
 // each out into its slot's output, up to kMostPartOutput bytes. The calling
 // thread, the writer, waits for the oldest part, writes its diagnostics
 // and output, and frees the slot for the feeder. So reading, working and
@@ -232,34 +234,34 @@ private:
         queue_.EndFeeding();
     }
 
-    // Where the next part ends in the intake; 0 when no part can be cut.
-    std::size_t NextCut() {
+    // Where the next part ends in the intake, and its lines; an end of 0
+    // when no part can be cut.
+    RecordsEnd NextCut() {
         for (std::size_t want = kPartBytes;; want += kPartBytes) {
             intake_.ReadUntil(want);
             const std::string_view pending = intake_.pending();
             const bool ended_well = intake_.ended() && intake_.failure() == 0;
             if (ended_well && pending.size() <= want) {
                 fed_to_end_ = pending.empty();
-                return pending.size();  // the last part: all that is left
+                return {pending.size(), CountLines(pending)};  // the last part: all that is left
             }
-            const std::size_t cut = LastRecordEnd(pending.substr(0, std::min(pending.size(), want)), c_.style.separator);
-            if (cut != 0) return cut;
+            const RecordsEnd cut = LastRecordEnd(pending.substr(0, std::min(pending.size(), want)), c_.style.separator);
+            if (cut.end != 0) return cut;
             // A failed input's last record is cut off: the in-order reader says so.
-            if ((intake_.ended() && !ended_well) || want >= kMostPartBytes) return 0;
+            if ((intake_.ended() && !ended_well) || want >= kMostPartBytes) return {};
         }
     }
 
     // Cuts one part and queues it; false when feeding ends.
     bool FeedOne() {
-        const std::size_t cut = NextCut();
-        if (cut == 0) return false;
+        const RecordsEnd cut = NextCut();
+        if (cut.end == 0) return false;
         Part* const part = queue_.Room();
         if (part == nullptr) return false;
         // The part holds its bytes before they leave the intake.
-        const std::string_view bytes = intake_.pending().substr(0, cut);
-        part->bytes.assign(bytes);
+        part->bytes.assign(intake_.pending().substr(0, cut.end));
         part->first_line = intake_.line();
-        intake_.Consume(cut, CountLines(bytes));
+        intake_.Consume(cut.end, cut.lines);
         queue_.Push();
         return true;
     }
