@@ -197,6 +197,10 @@ BOOL WINAPI SayAndEnd(DWORD event) {
 
 }  // namespace
 
+// The process heap maps blocks of about half a megabyte and more on their
+// own, and gives them back to the system when they are freed.
+void GiveBackLargeBlocks() {}
+
 // A process started with Ctrl-C ignored is not called for it: it stays so.
 void EndOnInterrupt() { SetConsoleCtrlHandler(SayAndEnd, TRUE); }
 

@@ -21,8 +21,8 @@ struct Shell {
     std::string text;  // stdout and stderr of the script
 };
 
-// Named by the process too: other runs of these tests on the machine use
-// the same test names.
+// The process's own: another run of the suite (the sanitizers' build, a
+// second checkout) may run the same test at the same time.
 std::string ScratchFolder() {
     return ::testing::TempDir() + "varo-output-test-" + std::to_string(getpid()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name();
