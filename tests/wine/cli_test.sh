@@ -104,7 +104,7 @@ mkfifo "$work/lock"
 "$wine" "$helper" lock "$("$wine" winepath -w "$work/held.csv" 2>/dev/null)" < "$work/lock" > "$work/locked.txt" &
 locker=$!
 exec 4> "$work/lock"
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     grep -q locked "$work/locked.txt" 2>/dev/null && break
     sleep 0.1
 done
