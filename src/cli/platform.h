@@ -1,9 +1,6 @@
 #pragma once
 
-#include <chrono>
 #include <cstddef>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,52 +63,5 @@ struct PlatformWords {
     std::string_view not_interactive;  // why the full screen cannot start here
 };
 extern const PlatformWords kWords;
-
-// How a command run with text on its standard input went: whether it
-// started, its exit code, whether it was stopped for running past its time,
-// and the start of what it wrote on its standard output and error (kept off
-// the screen).
-struct CommandRun {
-    bool started = false;
-    int exit_code = -1;
-    bool stopped = false;
-    std::string output;
-};
-
-// A command running beside the caller, in a process group (on Windows a job
-// object) of its own. Its run is known once the command itself has ended,
-// even where something it started in the background still holds its output
-// open. Past its time limit the command and all it started are stopped; so
-// they are when this is destroyed before the command ended, and (on
-// Windows) when the program ends in any way.
-class RunningCommand {
-public:
-    virtual ~RunningCommand() = default;
-    // Nothing while the command runs.
-    virtual std::optional<CommandRun> Result() = 0;
-};
-
-// The run of a command that could not be started.
-class UnstartedCommand final : public RunningCommand {
-public:
-    std::optional<CommandRun> Result() override { return CommandRun{}; }
-};
-
-// Starts argv with `input` on its standard input; `ended` is called once,
-// from another thread, when the run is known.
-std::unique_ptr<RunningCommand> StartCommand(const std::vector<std::string>& argv, std::string input,
-                                             std::chrono::milliseconds time_limit, std::function<void()> ended);
-// The shell's way to run a command line the user gave (VARO_PRINT).
-std::vector<std::string> ShellCommand(const std::string& command_line);
-// Whether a program of that name is on the PATH.
-bool OnPath(const std::string& program);
-
-// The system's printing command, for when VARO_PRINT is not set: its
-// arguments, or none and what the user can do instead.
-struct SystemPrinter {
-    std::vector<std::string> argv;
-    std::string missing;
-};
-SystemPrinter FindSystemPrinter();
 
 }  // namespace varo::platform

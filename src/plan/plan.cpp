@@ -67,10 +67,12 @@ void ReadFirstRecord(PlanIntake& intake, std::span<FirstRecordScan> scans) {
             done = done && (scan.whole() || scan.over_limit());
             blank = std::min(blank, scan.begin());
         }
-        // A CR may be the first half of a line end: its LF is taken with it.
-        if (blank > 0 && bytes[blank - 1] != '\r') {
-            intake.Consume(blank, CountLines(bytes.substr(0, blank)));
-            for (FirstRecordScan& scan : scans) scan.Forget(blank);
+        // A CR may be the first half of a line end: it stays, for its LF
+        // to be taken with it; every line before it goes.
+        const std::size_t taken = blank > 0 && bytes[blank - 1] == '\r' ? blank - 1 : blank;
+        if (taken > 0) {
+            intake.Consume(taken, CountLines(bytes.substr(0, taken)));
+            for (FirstRecordScan& scan : scans) scan.Forget(taken);
         }
         if (done) return;
         if (intake.ended()) {

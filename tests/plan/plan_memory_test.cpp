@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "failing_new.h"
+#include "plan/engine.h"
 #include "plan_run.h"
 
 namespace varo {
@@ -119,6 +120,57 @@ TEST(PlanMemory, ReadsOfAFewBytesLoseNoneWhenMemoryRunsOut) {
         for (long n = 0; n < allocations; n += allocations / 150 + 1) {
             const PlanRun run = FailingPlan(text, kInParts, n, false, step, whole.out.size());
             ExpectWholeOrOutOfMemory(run, whole, "step " + std::to_string(step) + ", failing " + std::to_string(n));
+        }
+    }
+}
+
+// What a run holds at most, over what the test held before it.
+struct Held {
+    PlanRun run;
+    std::size_t peak = 0;
+};
+
+Held PeakOfPlan(const std::string& text, unsigned workers, std::size_t step) {
+    Held held;
+    held.run.out.reserve(1 << 12);
+    ByteSource source = FromText(text, step);
+    const std::size_t before = testing::LiveBytes();
+    testing::TakePeakBytes();
+    const PlanOutput output{[&](std::string_view s) { held.run.out += s; return true; },
+                            [&](std::string_view line) { held.run.warnings.emplace_back(line); }};
+    const PlanOutcome outcome = RunPlan(std::move(source), "plan.csv", *FindPlanWriter("csv"), output,
+                                        {PlanMode::kCompute, workers});
+    held.peak = testing::TakePeakBytes() - before;
+    held.run.code = outcome.ExitCode();
+    held.run.error = outcome.error;
+    return held;
+}
+
+// Lines of nothing before the header are passed over as they are read,
+// however they end: a lone CR, an LF, a CR and LF (split by a read too).
+TEST(PlanMemory, BlankLinesBeforeTheHeaderAreNotKeptWhateverTheirLineEnds) {
+    constexpr std::size_t kBlankBytes = 4 << 20;
+    for (const std::string end : {"\n", "\r", "\r\n"}) {
+        const long blank_lines = static_cast<long>(kBlankBytes / end.size());
+        // The second row is refused, so its warning says which line it was read on.
+        const std::string plan = "model,tx,rx" + end + "L330,171.4875,166.6875" + end + "L330,\"171.4875" + end;
+        std::string text;
+        for (long i = 0; i < blank_lines; ++i) text += end;
+        text += plan;
+        for (std::size_t step : {std::size_t{1} << 16, std::size_t{4093}}) {
+            const std::size_t without_blanks = PeakOfPlan(plan, kInOrder, step).peak;
+            const Held held = PeakOfPlan(text, kInOrder, step);
+            const std::string where = "line end " + std::to_string(end.size()) + "/" + std::to_string(end[0]) +
+                                      ", reads of " + std::to_string(step);
+            EXPECT_EQ(held.run.code, 1) << where << ": " << held.run.error;
+            EXPECT_TRUE(held.run.out.find("L330,171.4875,166.6875,N9 N7 N5 N3 N2 N0 A5 A2 A1,") != std::string::npos)
+                << where;
+            ASSERT_EQ(held.run.warnings.size(), 1u) << where;
+            EXPECT_TRUE(held.run.warnings[0].starts_with("varo: plan.csv:" + std::to_string(blank_lines + 3) +
+                                                         ": unterminated quote"))
+                << where << ": " << held.run.warnings[0];
+            // No more than the reads of a little more than one part, at once.
+            EXPECT_LT(held.peak, without_blanks + 3 * kPartBytes) << where;
         }
     }
 }
