@@ -1,4 +1,4 @@
-// The Windows console as the PC's screen: cells, cursor, colours, keys and tones through the console API.
+// The Windows console backend: its own screen buffer, keys, tones, colours and every way out.
 #include "wincon/windows_backend.h"
 
 #include <algorithm>

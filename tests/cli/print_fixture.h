@@ -30,7 +30,7 @@ struct Print {
         std::unique_lock lock(mutex);
         if (!changed.wait_for(lock, limit, [this] { return ended_at.has_value(); })) return "";
         lock.unlock();
-        return job->Answer().value_or("ended, but no answer");
+        return job->Outcome().value_or("ended, but no answer");
     }
     milliseconds Took() const { return std::chrono::duration_cast<milliseconds>(*ended_at - started); }
 

@@ -40,6 +40,12 @@ TEST(PrintCommand, AnswersWhenTheCommandEnds) {
         {"echo no such printer>&2& exit /b 2", "Printing failed: no such printer"},
         // What it leaves running holds the output open; the answer does not wait for it.
         {Helper() + " leave", "Printed: sent to " + Helper() + " leave"},
+        // In the screen's characters (code page 437): what a command says in
+        // the console's code page, what cmd says of a UTF-8 line, the line
+        // itself; Cyrillic as '?'.
+        {Helper() + " jam", "Printing failed: Jos\x82 M\x81ller: out of paper"},
+        {"echo Jos\xC3\xA9 \xD0\x9F>&2& exit /b 1", "Printing failed: Jos\x82 ?"},
+        {"rem Jos\xC3\xA9 \xD0\x9F\xD0\xBB", "Printed: sent to rem Jos\x82 ??"},
     };
     for (const Case& c : cases) {
         Print print(c.command);
@@ -64,7 +70,7 @@ TEST(PrintCommand, PastTheTimeLimitOrGivenUpIsStopped) {
 
     Print given_up(Helper() + " never");
     Sleep(300);
-    EXPECT_FALSE(given_up.job->Answer().has_value());
+    EXPECT_FALSE(given_up.job->Outcome().has_value());
     const auto before = Clock::now();
     given_up.job.reset();
     EXPECT_LT(Clock::now() - before, milliseconds(1000));

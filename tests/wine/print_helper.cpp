@@ -1,6 +1,7 @@
 // Stand-in programs for the tests on Windows. Printing commands: `copy`
 // writes its input to its output, `never` does not end, `leave` starts
-// `hold` (which keeps the output open for a while) and ends at once.
+// `hold` (which keeps the output open for a while) and ends at once, `jam`
+// fails saying so in the console's code page, as Windows commands write.
 // `lock FILE` holds the file open as a spreadsheet holds the plan it shows,
 // letting no other program read it, until its input ends.
 #include <fcntl.h>
@@ -15,6 +16,9 @@ int main(int argc, char** argv) {
     const char* mode = argc > 1 ? argv[1] : "copy";
     if (std::strcmp(mode, "never") == 0) {
         Sleep(INFINITE);
+    } else if (std::strcmp(mode, "jam") == 0) {
+        std::fputs("Jos\x82 M\x81ller: out of paper\r\n", stderr);  // code page 437
+        return 1;
     } else if (std::strcmp(mode, "hold") == 0) {
         Sleep(15000);
     } else if (std::strcmp(mode, "lock") == 0 && argc > 2) {

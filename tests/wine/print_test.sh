@@ -1,14 +1,17 @@
 #!/bin/bash
 # The print key of varo.exe in the Windows console under wine, in a tmux
 # pane: a command named by a quoted path with blanks gets the sheet; one
-# that never ends leaves the screen answering keys, and Ctrl-C ends the
-# program at once and the command with it; one that leaves a child running
-# answers as soon as it has ended itself; without VARO_PRINT it says how to
-# set one.
+# that never ends holds no key (Space goes back to the form at once), and
+# Ctrl-C ends the program at once and the command with it; one that leaves a child running
+# answers as soon as it has ended itself; one in a folder named in other
+# scripts is named in the screen's characters; without VARO_PRINT it says
+# how to set one.
 #   print_test.sh WINE VARO_EXE HELPER_EXE
 set -u
 wine=$1 varo=$(realpath "$2") helper=$(realpath "$3")
 . "$(dirname "$0")/pane.sh"
+# Names in other scripts reach wine, and come back from the pane, as UTF-8.
+export LC_ALL=C.UTF-8
 
 mkdir -p "$work/my tools"
 cp "$helper" "$work/my tools/print helper.exe"
@@ -46,9 +49,8 @@ tmux send-keys -t "$session" C-p
 wait_row 17 "Printing: waiting for VARO_PRINT" 50 || fail "no word that the print runs: '$(row 17)'"
 helpers_running || fail "the command that never ends is not running"
 tmux send-keys -t "$session" x Space
-sleep 1
-wait_row 19 "Transmit Settings" 10 && wait_row 17 "Printing: waiting" 10 ||
-    fail "keys while printing: the screen changed"
+if wait_row 22 "to select the model" 20; then pass "Space while printing goes back to the form at once"; else fail "Space while printing: '$(row 22)'"; fi
+helpers_running || fail "the command did not go on beside the form"
 tmux send-keys -t "$session" C-c
 if ended_with 130 15; then pass "Ctrl-C while printing ends at once with 130"; else fail "Ctrl-C while printing: '$(cat "$work/status" 2>/dev/null)'"; fi
 sleep 0.5
@@ -66,5 +68,17 @@ if wait_row 17 "Printed: sent to" 30; then pass "a command that leaves a child a
 tmux send-keys -t "$session" Escape
 ended_with 0 50 || fail "Esc after the print did not end with 0"
 pkill -f "print helper.exe hold" 2>/dev/null
+
+# A command in a folder named in other scripts: the answer row shows it as
+# code page 437 has its characters, Cyrillic as '?'.
+mkdir -p "$work/План José"
+cp "$helper" "$work/План José/print helper.exe"
+other=$("$wine" winepath -w "$work/План José/print helper.exe" 2>/dev/null)
+start "\"$other\" > nul" || fail "the settings screen did not come"
+tmux send-keys -t "$session" C-p
+if wait_row 17 '\???? José\print helper.exe" > nul' 50; then pass "a Cyrillic and accented folder shows as the screen has it"
+else fail "a Cyrillic and accented folder: '$(row 17)'"; fi
+tmux send-keys -t "$session" Escape
+ended_with 0 50 || fail "Esc did not end the program with 0"
 
 summary
