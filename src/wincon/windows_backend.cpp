@@ -325,7 +325,9 @@ void WindowsBackend::TakeRecord(const INPUT_RECORD& record) {
     const std::optional<char32_t> character = surrogates_.Take(static_cast<char16_t>(k.uChar.UnicodeChar));
     if (!character) return;  // the rest of the character comes next
     if (typed_by_code) {
-        keys_.push_back(*character);
+        // Made in place: a key moved in from a character makes GCC 12 warn
+        // falsely of an uninitialised string.
+        keys_.emplace_back(std::in_place_type<char32_t>, *character);
         return;
     }
     const DWORD state = k.dwControlKeyState;

@@ -25,8 +25,10 @@ struct Print {
             changed.notify_all();
         });
     }
-    // The answer once `ended` has come, within the limit; "" when it did not.
+    // The answer once `ended` has come, within the limit; "" when it did
+    // not. One known at once (nothing was started) has no `ended`.
     std::string AnswerWithin(milliseconds limit) {
+        if (std::optional<std::string> known = job->Outcome()) return *known;
         std::unique_lock lock(mutex);
         if (!changed.wait_for(lock, limit, [this] { return ended_at.has_value(); })) return "";
         lock.unlock();

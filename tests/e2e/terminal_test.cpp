@@ -1,3 +1,5 @@
+// The program on a pseudo-terminal as a person meets it: keys, ways out,
+// suspending, resizing, the cursor, bells and what each key costs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -151,39 +153,6 @@ void ExpectRestored(const PtySession& s, const TerminalRow& cursor = kXtermCurso
     ExpectUsersCursorGivenBack(s, cursor);
 }
 
-TEST(Screen, MainScreenAsAPersonSeesIt) {
-    PtySession s;
-    ASSERT_TRUE(StartedUp(s));
-    s.Settle();
-    EXPECT_EQ(s.RowText(1), "╔" + Repeat("═", 78) + "╗");
-    EXPECT_EQ(Text(s, 2, 33, 16), kTitle);
-    EXPECT_EQ(s.RowText(3), "╟" + Repeat("─", 78) + "╢");
-    EXPECT_EQ(Text(s, 5, 19, 42), "             Model:  L310      Low Band   ");
-    EXPECT_EQ(Text(s, 6, 19, 34), "Transmit Frequency:            Khz");
-    EXPECT_EQ(Text(s, 7, 19, 34), " Receive Frequency:            Khz");
-    EXPECT_EQ(s.RowText(11), "╠" + Repeat("═", 78) + "╣");
-    EXPECT_EQ(Text(s, 12, 35, 12), "INSTRUCTIONS");
-    EXPECT_EQ(Text(s, 19, 7, 46), "*  Press [Esc] at any time to end the program.");
-    EXPECT_EQ(Text(s, 22, 8, 65), "Use [←] and [→] to select the model and press [RETURN] to confirm");
-    EXPECT_EQ(s.RowText(25), "╚" + Repeat("═", 78) + "╝");
-    // Brown frame and labels, yellow prompts, black on light grey while edited.
-    EXPECT_EQ(s.Cell(1, 1).fg, 130);
-    EXPECT_EQ(s.Cell(1, 1).bg, 0);
-    EXPECT_EQ(s.Cell(4, 10).bg, 0);   // blanks are the program's black, not the terminal's own
-    EXPECT_EQ(s.Cell(24, 70).bg, 0);
-    EXPECT_EQ(s.Cell(6, 19).fg, 130);
-    EXPECT_EQ(s.Cell(22, 10).fg, 11);
-    EXPECT_EQ(s.Cell(5, 40).fg, 0);
-    EXPECT_EQ(s.Cell(5, 40).bg, 7);
-    EXPECT_EQ(s.CursorRow(), 5);
-    EXPECT_EQ(s.CursorColumn(), 58);
-    EXPECT_TRUE(s.CursorVisible());
-    EXPECT_EQ(s.CursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
-    EXPECT_TRUE(s.AltScreen());
-    // The mouse stays with the terminal: no mouse reporting is asked for.
-    EXPECT_EQ(s.Output().find("\x1b[?100"), std::string::npos);
-}
-
 void TypeTypicalRun(PtySession& s) {
     s.Type("<Right>");
     ASSERT_TRUE(s.WaitForText(5, "L330"));
@@ -196,33 +165,7 @@ void TypeTypicalRun(PtySession& s) {
     s.Settle();
 }
 
-TEST(Screen, TypicalRunShowsTheLinks) {
-    PtySession s;
-    ASSERT_TRUE(StartedUp(s));
-    TypeTypicalRun(s);
-    EXPECT_EQ(Text(s, 5, 40, 20), "L330      VHF HiBand");
-    EXPECT_EQ(Text(s, 6, 40, 8), "171.4875");
-    EXPECT_EQ(Text(s, 7, 40, 8), "166.6875");
-    EXPECT_EQ(s.RowText(9), "╠" + Repeat("═", 78) + "╣");
-    EXPECT_EQ(Text(s, 13, 18, 46), "The codes displayed below are diode links cut.");
-    EXPECT_EQ(Text(s, 15, 7, 7), "[PrtSc]");
-    EXPECT_EQ(Text(s, 16, 7, 64), "[Esc]    Exit the program     [SPACE] Change the specifications.");
-    EXPECT_EQ(s.RowText(18), "╟" + Repeat("─", 38) + "┬" + Repeat("─", 39) + "╢");
-    EXPECT_EQ(Text(s, 19, 12, 17), "Transmit Settings");
-    EXPECT_EQ(Text(s, 19, 43, 33), "Receive Settings (-21.4 MHz I.F.)");
-    EXPECT_EQ(s.RowText(20), "╟" + Repeat("─", 38) + "┼" + Repeat("─", 39) + "╢");
-    EXPECT_EQ(Text(s, 22, 12, 17), "N9 N7 N5 N3 N2 N0");
-    EXPECT_EQ(Text(s, 23, 12, 8), "A5 A2 A1");
-    EXPECT_EQ(Text(s, 22, 55, 11), "N9 N6 N2 N0");
-    EXPECT_EQ(Text(s, 23, 55, 5), "A2 A1");
-    EXPECT_EQ(Text(s, 22, 40, 1), "│");
-    EXPECT_EQ(Text(s, 25, 40, 1), "╧");
-    EXPECT_EQ(s.Cell(22, 12).fg, 11);
-    EXPECT_EQ(s.Cell(15, 7).fg, 11);
-    EXPECT_EQ(s.Cell(15, 16).fg, 130);
-    EXPECT_EQ(s.Cell(6, 40).fg, 11);
-    EXPECT_FALSE(s.CursorVisible());
-}
+// The first screen and the settings, whole: screen_size_test.cpp.
 
 TEST(Screen, PastedTextIsTakenAsTyped) {
     PtySession s;
