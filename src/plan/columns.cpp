@@ -1,3 +1,4 @@
+// Plan step 4, columns: the header's columns found, a row's reading problems and their words.
 #include "plan/columns.h"
 
 #include <utility>

@@ -1,3 +1,4 @@
+// Plan step 4, columns: where the header's columns are, the output's cells, and why a row cannot be read.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +9,7 @@
 #include <vector>
 
 #include "plan/csv_reader.h"
-#include "plan/plan.h"
+#include "plan/vocabulary.h"
 
 namespace varo {
 

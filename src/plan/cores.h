@@ -1,3 +1,4 @@
+// Plan step 7, runners: how many cores there are to work on.
 #pragma once
 
 namespace varo {

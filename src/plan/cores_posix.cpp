@@ -1,3 +1,4 @@
+// Plan step 7, runners: the cores this process may run on, on POSIX systems.
 #include <sched.h>
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// A page opened from disk has no shared memory and so no threads: one core.
+// Plan step 7, runners: one core in a page, which opened from disk has no shared memory and so no threads.
 #include "plan/cores.h"
 
 namespace varo {

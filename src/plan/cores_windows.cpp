@@ -1,3 +1,4 @@
+// Plan step 7, runners: the cores this process may run on, on Windows.
 #include <windows.h>
 
 #include <algorithm>

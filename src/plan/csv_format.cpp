@@ -1,4 +1,4 @@
-// The CSV writer: fields quoted only where needed, rows written in place in room made for their longest form.
+// Plan step 6, output: the CSV writer, rows written in place in room made for their longest form.
 #include "plan/csv_format.h"
 
 #include <algorithm>

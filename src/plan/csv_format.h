@@ -1,5 +1,5 @@
+// Plan step 6, output: the CSV output, fields quoted where they must be, a row put together in place.
 #pragma once
-// The CSV output: fields quoted where they must be, and a row put together in place.
 
 #include <cstddef>
 #include <string>

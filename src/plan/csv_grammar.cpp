@@ -1,4 +1,4 @@
-// The questions asked of the CSV grammar: lines, record ends, the first record.
+// Plan step 2, grammar: the questions asked of the CSV grammar: lines, record ends, the first record.
 #include "plan/csv_grammar.h"
 
 #include <algorithm>

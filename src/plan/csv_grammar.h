@@ -1,8 +1,13 @@
+// Plan step 2, grammar: the CSV grammar, written once, and the questions the engine asks it.
 #pragma once
-// The CSV grammar, written once: what each byte is to the record it is
-// read in. The reader's byte-by-byte path steps through it; its quick
-// path, the part cutter, the line counter and the header finder ask it
-// and read no CSV of their own.
+//
+// What each byte is to the record it is read in. The reader's
+// byte-by-byte path, the part cutter, the line counter and the header
+// finder step through it. The reader's quick path is a second, narrower
+// grammar: whole lines of unquoted fields and of quoted ones with no quote
+// or line break inside, anything else left to this one. Paired tests read
+// the same inputs through both and through this one alone, which keeps
+// the two alike.
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-// The plan's CSV reader: a quick path for whole plain lines, the grammar for the rest.
+// Plan step 3, records: a quick path for whole plain lines, the grammar for the rest.
 #include "plan/csv_reader.h"
 
 #include "plan/encoding.h"

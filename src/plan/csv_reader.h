@@ -1,5 +1,5 @@
+// Plan step 3, records: the plan's CSV reader, records from a byte source.
 #pragma once
-// The plan's CSV reader: records from a byte source, in the one grammar.
 
 #include <array>
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "plan/csv_grammar.h"
-#include "plan/plan.h"
+#include "plan/vocabulary.h"
 
 namespace varo {
 

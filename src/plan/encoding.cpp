@@ -1,4 +1,4 @@
-// UTF-16 plans converted to UTF-8 on their way in, other plans passed on.
+// Plan step 1, bytes in: UTF-16 plans converted to UTF-8 on their way in, other plans passed on.
 #include "plan/encoding.h"
 
 #include <algorithm>

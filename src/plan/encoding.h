@@ -1,7 +1,7 @@
+// Plan step 1, bytes in: a plan's bytes as UTF-8, in whatever encoding a spreadsheet saved them.
 #pragma once
-// A plan's bytes as UTF-8, in whatever encoding a spreadsheet saved them.
 
-#include "plan/csv_reader.h"
+#include "plan/vocabulary.h"
 
 namespace varo {
 

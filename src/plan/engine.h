@@ -1,13 +1,12 @@
+// Plan step 4, columns: what every later step shares once the header is read, and the sizes parts are cut by.
 #pragma once
-// The engine's vocabulary: what every stage of a plan run shares once the
-// header is read, and the sizes the parts runner cuts by.
 
 #include <cstddef>
 #include <string_view>
 
 #include "plan/columns.h"
 #include "plan/csv_reader.h"
-#include "plan/plan.h"
+#include "plan/vocabulary.h"
 
 namespace varo {
 

@@ -1,3 +1,4 @@
+// Plan step 7, runners: the rows one after another, written as they come.
 #include <variant>
 
 #include "plan/runs.h"

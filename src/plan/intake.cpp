@@ -1,3 +1,4 @@
+// Plan step 1, bytes in: the intake's reads, the bytes taken and the lines counted.
 #include "plan/intake.h"
 
 #include <algorithm>

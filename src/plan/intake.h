@@ -1,3 +1,4 @@
+// Plan step 1, bytes in: the intake, the plan's bytes read and not yet worked on.
 #pragma once
 
 #include <cstddef>
@@ -5,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "plan/csv_reader.h"
+#include "plan/vocabulary.h"
 #include "plan/encoding.h"
 
 namespace varo {

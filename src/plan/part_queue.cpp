@@ -1,4 +1,4 @@
-// The parts of a large plan between the feeder, the workers and the writer.
+// Plan step 7, runners: the ring of parts between the feeder, the workers and the writer.
 #include "plan/part_queue.h"
 
 namespace varo {

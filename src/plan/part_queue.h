@@ -1,6 +1,6 @@
+// Plan step 7, runners: the ring of parts between the feeder, the workers and the writer.
 #pragma once
 
-// The parts of a large plan between the feeder, the workers and the writer.
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>

@@ -1,4 +1,4 @@
-// The parts runner: a large plan worked out on several threads.
+// Plan step 7, runners: the parts runner, a large plan worked out on several threads.
 //
 // The pipeline. One feeder thread reads the intake and cuts it into parts
 // of whole records, about kPartBytes each; it copies a part into a free

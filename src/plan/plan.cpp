@@ -1,4 +1,4 @@
-// A plan run: its header and separator read, then its rows in order or in parts.
+// Plan step 8, the run: its header and separator read, then its rows in order or in parts.
 #include "plan/plan.h"
 
 #include <algorithm>

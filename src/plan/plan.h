@@ -1,58 +1,23 @@
+// The plan's face, as its callers use it: a plan's bytes in, its results out through a writer, an outcome.
 #pragma once
-// The plan mode as its callers use it: a plan's bytes in, its results out
-// through a writer, an outcome. Everything else in this folder is the engine's own.
 
-#include <cstddef>
-#include <functional>
-#include <string>
+// The steps of a run, each file opening with its number:
+//   0 words       vocabulary.h: sources, modes, outputs, outcomes
+//   1 bytes in    encoding, intake: the plan as UTF-8, read ahead
+//   2 grammar     csv_grammar: what each byte is to its record
+//   3 records     csv_reader: records from bytes, the grammar and its quick path
+//   4 columns     columns, engine.h: the header's columns, the run's context
+//   5 rows        rows, row_check, plan_row.h: a record judged as a channel
+//   6 output      csv_format, sheet_format, writers: a row written
+//   7 runners     runs.h, in_order, parts, part_queue, threads, cores
+//   8 the run     plan.cpp: the header read, the rows handed to a runner
+// Everything but this header and vocabulary.h is the engine's own.
+
 #include <string_view>
 
+#include "plan/vocabulary.h"
+
 namespace varo {
-
-// Fills the buffer with up to size bytes; 0 at the end, -1 on failure
-// with errno set (an interrupted read is the source's to retry).
-using ByteSource = std::function<long(char* buffer, std::size_t size)>;
-
-enum class PlanMode {
-    kCompute,  // the links worked out from the frequencies
-    kCheck,    // the recorded links compared with the frequencies
-};
-
-// An output format of the plan mode ("csv", "sheet").
-struct PlanWriter;
-// The writer of that name, or nullptr.
-const PlanWriter* FindPlanWriter(std::string_view name);
-// The names, as "csv or sheet".
-std::string PlanWriterNames(std::string_view last_separator);
-
-// Where a plan run's output and its diagnostics go. write returns false
-// when the output failed; the run then stops at once.
-struct PlanOutput {
-    std::function<bool(std::string_view)> write;
-    std::function<void(std::string_view)> warn;  // one line a refused row that could not be read whole
-};
-
-struct PlanRunOptions {
-    PlanMode mode = PlanMode::kCompute;
-    // Threads to work on parts of a large plan at once: 0 for every core
-    // this process may use, 1 to read it in order. Writers that number
-    // their channels always read in order.
-    unsigned workers = 0;
-};
-
-// How a plan run ended.
-struct PlanOutcome {
-    enum class Kind {
-        kAccepted,      // every channel accepted (and, in a check, every board matching its record)
-        kRefused,       // a channel refused or unlike its record
-        kFailed,        // the plan could not be read, or not to its end: error says where and why
-        kOutputFailed,  // the output failed; the caller knows why
-    };
-    Kind kind = Kind::kAccepted;
-    std::string error;  // one line naming the file (and line), for kFailed
-
-    int ExitCode() const { return kind == Kind::kAccepted ? 0 : kind == Kind::kRefused ? 1 : 2; }
-};
 
 // Reads a channel plan (CSV with model, tx and rx columns, separated by
 // commas, semicolons or tabs as its header is) and writes one result per

@@ -1,3 +1,4 @@
+// Plan step 5, rows: one channel with its verdict, as the writers take it.
 #pragma once
 
 #include <string>

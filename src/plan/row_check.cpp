@@ -1,3 +1,4 @@
+// Plan step 5, rows: the recorded links read back, compared and filled in.
 #include "plan/row_check.h"
 
 #include "radio/catalogue.h"

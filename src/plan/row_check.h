@@ -1,3 +1,4 @@
+// Plan step 5, rows: a check's comparison of the recorded links with the frequencies.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// Plan step 5, rows: a record's frequencies read, its channel worked out, its warnings made.
 #include "plan/rows.h"
 
 #include <cstdint>

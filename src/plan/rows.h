@@ -1,3 +1,4 @@
+// Plan step 5, rows: a record judged as a channel, one row at a time.
 #pragma once
 
 #include <array>

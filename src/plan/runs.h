@@ -1,3 +1,4 @@
+// Plan step 7, runners: the rows run in order, or in parts on several threads.
 #pragma once
 
 #include "plan/engine.h"

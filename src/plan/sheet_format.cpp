@@ -1,4 +1,4 @@
-// The sheet writer: a block a channel, its fields, model and board maps, for paper.
+// Plan step 6, output: the sheet writer, a block a channel, its fields, model and board maps.
 #include "plan/sheet_format.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Plan step 6, output: the sheet, a block a channel for paper.
 #pragma once
 
 #include <string>

@@ -1,6 +1,6 @@
+// Plan step 7, runners: the parts runner's threads, each with a small stack of its own.
 #pragma once
 
-// The parts runner's threads: each with a small stack of its own.
 #include <cstddef>
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-// The runner's threads on POSIX systems: pthreads on stacks of their own.
+// Plan step 7, runners: the threads on POSIX systems, pthreads on stacks of their own.
 #include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>

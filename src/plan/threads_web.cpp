@@ -1,5 +1,4 @@
-// The runner's threads in a page: a page opened from disk has no shared
-// memory, so none can start and the plan is read in order.
+// Plan step 7, runners: the threads in a page, where none can start and the plan is read in order.
 #include "plan/threads.h"
 
 namespace varo {

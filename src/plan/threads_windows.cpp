@@ -1,5 +1,4 @@
-// The runner's threads on Windows: the C runtime's threads with the stack
-// reserved at the size asked.
+// Plan step 7, runners: the threads on Windows, the C runtime's with the stack reserved at the size asked.
 #include <windows.h>
 #include <process.h>
 

@@ -1,3 +1,4 @@
+// Plan step 6, output: the output formats' table, and the names the options read from it.
 #include "plan/writers.h"
 
 #include "plan/csv_format.h"

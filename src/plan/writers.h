@@ -1,11 +1,12 @@
+// Plan step 6, output: the table of output formats and the row writers it names.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <variant>
 
-#include "plan/plan.h"
 #include "plan/plan_row.h"
+#include "plan/vocabulary.h"
 
 namespace varo {
 

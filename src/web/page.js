@@ -41,7 +41,7 @@ const VaroPage = (() => {
   const typing = document.getElementById("typing");
   const ended = document.getElementById("ended");
   const rows = [];
-  const shownRows = [];  // each row's text and attributes as last drawn
+  const rowAttrs = [];  // each row's attributes as last drawn, for the cursor's colour
   let cursor = null, cursorState = null;
   let cell = { w: 8, h: 16 };
   const drawnStyle = document.createElement("style");
@@ -58,7 +58,7 @@ const VaroPage = (() => {
       row.textContent = " ".repeat(kColumns);
       screen.appendChild(row);
       rows.push(row);
-      shownRows.push(null);
+      rowAttrs.push(null);
     }
     cursor = document.createElement("div");
     cursor.id = "cursor";
@@ -183,12 +183,11 @@ const VaroPage = (() => {
 
   // A row as spans: runs of ASCII in one attribute, and each other
   // character a cell of its own but for runs of a line across the cell.
-  // The row's text stays its 80 characters.
+  // The row's text stays its 80 characters. The program sends only rows
+  // that changed.
   function showRow(r, text, attrs) {
     const chars = Array.from(text);
-    const key = text + String.fromCharCode(...attrs);
-    if (shownRows[r - 1] === key) return;
-    shownRows[r - 1] = key;
+    rowAttrs[r - 1] = attrs;
     const row = rows[r - 1];
     const parts = document.createDocumentFragment();
     let run = "", runAttr = -1;
@@ -261,8 +260,8 @@ const VaroPage = (() => {
   }
 
   function attrAt(row, column) {
-    const key = shownRows[row - 1];
-    return key ? key.charCodeAt(key.length - kColumns + column - 1) : 0x07;
+    const attrs = rowAttrs[row - 1];
+    return attrs ? attrs[column - 1] : 0x07;
   }
 
   function showCursor(row, column, visible, start, stop) {

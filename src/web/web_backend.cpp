@@ -55,29 +55,20 @@ void WebBackend::DrawRow(int row) {
 }
 
 void WebBackend::PlaceCursor() {
-    if (shown_cursor_ && *shown_cursor_ == cursor_) return;
+    if (!shown_.TakeCursor(cursor_)) return;
     PageShowCursor(std::clamp(cursor_.row, 1, kRows), std::clamp(cursor_.column, 1, kColumns), cursor_.visible,
                    cursor_.start, cursor_.stop);
-    shown_cursor_ = cursor_;
 }
 
 // Only the rows that changed go to the page.
 void WebBackend::Present() {
     if (screen_ == nullptr) return;
-    for (int r = 1; r <= kRows; ++r) {
-        Cell* shown = &shown_[static_cast<std::size_t>((r - 1) * kColumns)];
-        if (!all_unknown_ && std::equal(shown, shown + kColumns, &screen_->At(r, 1))) continue;
-        std::copy_n(&screen_->At(r, 1), kColumns, shown);
-        DrawRow(r);
-    }
-    all_unknown_ = false;
+    for (int r = 1; r <= kRows; ++r)
+        if (shown_.TakeRow(*screen_, r)) DrawRow(r);
     PlaceCursor();
 }
 
-void WebBackend::Redraw() {
-    all_unknown_ = true;
-    shown_cursor_.reset();
-}
+void WebBackend::Redraw() { shown_.Forget(); }
 
 void WebBackend::TakeEvents() {
     int fields[6];

@@ -1,12 +1,12 @@
 // The browser page as the PC's screen, keyboard and speaker.
 #pragma once
 
-#include <array>
 #include <deque>
 #include <optional>
 
 #include "console/backend.h"
 #include "console/key_events.h"
+#include "console/shown_screen.h"
 
 namespace varo {
 
@@ -33,9 +33,7 @@ private:
     void DrawRow(int row);
     void PlaceCursor();
 
-    std::array<Cell, kRows * kColumns> shown_{};
-    bool all_unknown_ = true;
-    std::optional<CursorState> shown_cursor_;
+    ShownScreen shown_;
     std::deque<DisplayKey> keys_;
 };
 

@@ -171,9 +171,8 @@ void WindowsBackend::QuerySize() {
         }
     }
     placement_ = Placement::For(rows_, columns_, settings_.spare_row);
-    all_unknown_ = true;
+    shown_.Forget();
     too_small_shown_ = false;
-    shown_cursor_.reset();
 }
 
 // The PC attribute is the console's, but for bit 7: the PC's blink, which
@@ -202,24 +201,20 @@ void WindowsBackend::ClearBuffer() {
 // cells as for 5, and wine's terminal view places a run that starts inside
 // a row wrongly.
 void WindowsBackend::DrawCells() {
-    if (all_unknown_) ClearBuffer();
+    if (shown_.NothingKnown()) ClearBuffer();
     for (int r = 1; r <= kRows; ++r) {
-        if (r == placement_.left_out) continue;
-        Cell* shown = &shown_[static_cast<std::size_t>((r - 1) * kColumns)];
-        if (!all_unknown_ && std::equal(shown, shown + kColumns, &screen_->At(r, 1))) continue;
+        if (r == placement_.left_out || !shown_.TakeRow(*screen_, r)) continue;
         std::array<CHAR_INFO, kColumns> row{};
         for (int c = 1; c <= kColumns; ++c) {
             const Cell& cell = screen_->At(r, c);
             row[static_cast<std::size_t>(c - 1)].Char.UnicodeChar = static_cast<WCHAR>(Cp437ToUnicode(cell.ch));
             row[static_cast<std::size_t>(c - 1)].Attributes = ConsoleAttribute(cell.attr);
-            shown[c - 1] = cell;
         }
         const SHORT top = static_cast<SHORT>(placement_.DisplayRow(r) - 1);
         const SHORT left = static_cast<SHORT>(placement_.DisplayColumn(1) - 1);
         SMALL_RECT area{left, top, static_cast<SHORT>(left + kColumns - 1), top};
         WriteConsoleOutputW(buffer_, row.data(), COORD{kColumns, 1}, COORD{0, 0}, &area);
     }
-    all_unknown_ = false;
 }
 
 void WindowsBackend::SetCursorShape(bool visible, int start, int stop) {
@@ -237,15 +232,13 @@ void WindowsBackend::SetCursorShape(bool visible, int start, int stop) {
 }
 
 void WindowsBackend::PlaceCursor() {
-    if (shown_cursor_ && *shown_cursor_ == cursor_) return;
+    const bool shape_shown = shown_.ShapeShown(cursor_);
+    if (!shown_.TakeCursor(cursor_)) return;
     const int row = std::clamp(cursor_.row, 1, kRows), column = std::clamp(cursor_.column, 1, kColumns);
     if (cursor_.visible)
         SetConsoleCursorPosition(buffer_, COORD{static_cast<SHORT>(placement_.DisplayColumn(column) - 1),
                                                 static_cast<SHORT>(placement_.DisplayRow(row) - 1)});
-    if (!shown_cursor_ || shown_cursor_->visible != cursor_.visible || shown_cursor_->start != cursor_.start ||
-        shown_cursor_->stop != cursor_.stop)
-        SetCursorShape(cursor_.visible, cursor_.start, cursor_.stop);
-    shown_cursor_ = cursor_;
+    if (!shape_shown) SetCursorShape(cursor_.visible, cursor_.start, cursor_.stop);
 }
 
 void WindowsBackend::DrawTooSmall() {
@@ -257,7 +250,7 @@ void WindowsBackend::DrawTooSmall() {
         WriteConsoleOutputCharacterA(buffer_, line.text.data(), static_cast<DWORD>(line.text.size()),
                                      COORD{static_cast<SHORT>(line.column - 1), static_cast<SHORT>(line.row - 1)}, &done);
     SetCursorShape(false, 6, 7);
-    shown_cursor_.reset();
+    shown_.ForgetCursor();
 }
 
 void WindowsBackend::Present() {
@@ -317,8 +310,7 @@ std::optional<DisplayKey> WindowsBackend::NextKey() {
 }
 
 void WindowsBackend::Redraw() {
-    all_unknown_ = true;
-    shown_cursor_.reset();
+    shown_.Forget();
     too_small_shown_ = false;
 }
 

@@ -16,6 +16,7 @@
 #include "console/key_events.h"
 #include "console/open_backend.h"
 #include "console/placement.h"
+#include "console/shown_screen.h"
 
 namespace varo {
 
@@ -86,9 +87,7 @@ private:
     bool virtual_terminal_ = false;  // the buffer takes VT sequences (Windows Terminal's cursor shape)
     bool restored_ = false;
 
-    std::array<Cell, kRows * kColumns> shown_{};
-    bool all_unknown_ = true;
-    std::optional<CursorState> shown_cursor_;
+    ShownScreen shown_;
     int rows_ = kRows, columns_ = kColumns;
     Placement placement_;
     bool too_small_shown_ = false;
