@@ -413,9 +413,11 @@ const VaroPage = (() => {
     ended.hidden = false;
   }
 
+  // The focus leaves the button before it is hidden: a hidden button keeps
+  // it (and the keys typed) until the browser next lays the page out.
   function restart() {
+    screen.focus({ preventScroll: true });
     ended.hidden = true;
-    screen.focus();
     Module.callMain([]);
   }
 

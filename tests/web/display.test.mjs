@@ -6,7 +6,7 @@ import { readFileSync } from "node:fs";
 import { after, before, describe, test } from "node:test";
 import { gzipSync } from "node:zlib";
 import { picture } from "./screens.mjs";
-import { launch, open, openOnFirstScreen, pagePath, pageUrl, waitForScreen } from "./page.mjs";
+import { launch, open, openOnFirstScreen, pagePath, pageUrl, patience, waitForScreen } from "./page.mjs";
 
 const firstScreen = picture("kModelFieldScreen");
 
@@ -126,16 +126,15 @@ describe("the cursor", () => {
     await page.waitForFunction(h => document.getElementById("cursor").getBoundingClientRect().height !== h, {}, before);
     const after = await shape();
     assert.ok(before > 0 && after > 0, `${before} ${after}`);
-    // Seen over one blink of the PC's cursor: on and off.
-    const seen = await page.evaluate(async () => {
-      const states = new Set();
-      for (let i = 0; i < 30; ++i) {
-        states.add(getComputedStyle(document.getElementById("cursor")).visibility);
-        await new Promise(r => setTimeout(r, 15));
-      }
-      return [...states].sort();
-    });
-    assert.deepEqual(seen, ["hidden", "visible"]);
+    // Seen on and off, however long a busy machine takes to show a blink.
+    await page.evaluate(() => { window.cursorStates = new Set(); });
+    await page.waitForFunction(() => {
+      window.cursorStates.add(getComputedStyle(document.getElementById("cursor")).visibility);
+      return window.cursorStates.size === 2;
+    }, { polling: 15, timeout: patience })
+      .catch(async () => {
+        throw new Error(`the cursor did not blink: seen only ${await page.evaluate(() => [...window.cursorStates].join())}`);
+      });
     await page.close();
   });
 

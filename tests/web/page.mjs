@@ -72,9 +72,13 @@ export async function rows(page) {
   return page.$$eval("[data-row]", els => els.map(e => e.textContent));
 }
 
+// How long a test waits for what it awaits: a slow, busy two-core machine
+// takes seconds where an idle one takes milliseconds.
+export const patience = 30000;
+
 // Waits until the screen shows these lines; on a timeout the error shows
 // the screen as it was.
-export async function waitForScreen(page, lines, timeout = 5000) {
+export async function waitForScreen(page, lines, timeout = patience) {
   try {
     await page.waitForFunction(
       want => {
@@ -84,14 +88,19 @@ export async function waitForScreen(page, lines, timeout = 5000) {
       { timeout, polling: "mutation" }, lines);
   } catch (e) {
     const shown = (await rows(page)).join("\n");
-    throw new Error(`screen not as expected; it shows:\n${shown}\nwanted:\n${lines.join("\n")}`);
+    throw new Error(`screen not as expected after ${timeout} ms; it shows:\n${shown}\nwanted:\n${lines.join("\n")}`);
   }
 }
 
-export async function waitForRow(page, row, pattern, timeout = 5000) {
-  await page.waitForFunction(
-    (r, source) => new RegExp(source).test(document.querySelector(`[data-row="${r}"]`).textContent),
-    { timeout, polling: "mutation" }, row, pattern.source);
+export async function waitForRow(page, row, pattern, timeout = patience) {
+  try {
+    await page.waitForFunction(
+      (r, source, flags) => new RegExp(source, flags).test(document.querySelector(`[data-row="${r}"]`).textContent),
+      { timeout, polling: "mutation" }, row, pattern.source, pattern.flags);
+  } catch (e) {
+    const shown = (await rows(page))[row - 1];
+    throw new Error(`row ${row} did not match ${pattern} within ${timeout} ms; it shows:\n${shown}`);
+  }
 }
 
 // The typical run from the keyboard: the VHF high-band model, 171.4875 and 166.6875.
@@ -104,10 +113,42 @@ export async function typicalRunByKeyboard(page) {
   await page.keyboard.press("Enter");
 }
 
-// Downloads go to a folder of the test's own.
+// Downloads go to a folder of the test's own, each saved under the browser's
+// own id for it, so that no name is taken twice. `take(action)` does what
+// starts a download and resolves to the saved file's path and the name the
+// page gave it once the browser has finished writing it.
 export async function downloadsTo(browser) {
   const folder = mkdtempSync(join(tmpdir(), "varo-web-"));
   const session = await browser.target().createCDPSession();
-  await session.send("Browser.setDownloadBehavior", { behavior: "allow", downloadPath: folder });
-  return folder;
+  await session.send("Browser.setDownloadBehavior", { behavior: "allowAndName", downloadPath: folder, eventsEnabled: true });
+  let awaited = null;
+  session.on("Browser.downloadWillBegin", ({ guid, suggestedFilename }) => {
+    if (awaited) awaited.began = { guid, name: suggestedFilename };
+  });
+  session.on("Browser.downloadProgress", ({ guid, state }) => {
+    if (!awaited || awaited.began?.guid !== guid || state === "inProgress") return;
+    const { began, resolve, reject } = awaited;
+    awaited = null;
+    if (state === "completed") resolve({ path: join(folder, guid), name: began.name });
+    else reject(new Error(`the download of ${began.name} ended ${state}`));
+  });
+  async function take(action, timeout = patience) {
+    const done = new Promise((resolve, reject) => { awaited = { resolve, reject, began: null }; });
+    let timer;
+    const late = new Promise((_, reject) => {
+      timer = setTimeout(() => {
+        const began = awaited?.began;
+        awaited = null;
+        reject(new Error(began ? `the download of ${began.name} began but did not complete within ${timeout} ms`
+                               : `no download began within ${timeout} ms`));
+      }, timeout);
+    });
+    try {
+      await action();
+      return await Promise.race([done, late]);
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+  return { folder, take };
 }

@@ -2,12 +2,13 @@
 // opens the file: the typical run by keyboard and by touch, the way out and
 // back in, printing, and plans compared byte for byte with the native program.
 import assert from "node:assert/strict";
-import { existsSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import { readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 import { blankScreen, picture } from "./screens.mjs";
-import { downloadsTo, launch, openOnFirstScreen, pageUrl, runNative, typicalRunByKeyboard, waitForRow, waitForScreen } from "./page.mjs";
+import { downloadsTo, launch, openOnFirstScreen, pageUrl, patience, runNative, typicalRunByKeyboard, waitForRow,
+         waitForScreen } from "./page.mjs";
 
 const firstScreen = picture("kModelFieldScreen");
 const settingsScreen = picture("kTypicalSettingsScreen");
@@ -76,6 +77,9 @@ describe("the screen", () => {
       await waitForScreen(page, blankScreen);
       const restart = await page.waitForSelector("[data-restart]", { visible: true });
       await (viewport ? restart.tap() : restart.click());
+      // Keys typed at once act: the focus is not left in the hidden offer.
+      assert.equal(await page.evaluate(() => document.activeElement.closest("[hidden]") !== null), false,
+                   "the focus stayed on the hidden offer to start again");
       await waitForScreen(page, firstScreen);
       await typicalRunByKeyboard(page);
       await waitForScreen(page, settingsScreen);
@@ -101,8 +105,14 @@ describe("printing", () => {
   for (const [name, press] of Object.entries(presses)) {
     test(`${name} on the settings screen prints the sheet of varo --model --tx --rx, alone on the paper`, async () => {
       const page = await browser.newPage();
-      // The dialog cannot be driven headless: the call and what it would print are recorded.
+      // The dialog cannot be driven headless: the call and what it would print are recorded,
+      // and so is each text row 17 shows, as the answer stands there for a few seconds only.
       await page.evaluateOnNewDocument(() => {
+        window.answerRow = [];
+        new MutationObserver(() => {
+          const text = document.querySelector('[data-row="17"]')?.textContent;
+          if (text !== undefined && text !== window.answerRow.at(-1)) window.answerRow.push(text);
+        }).observe(document, { subtree: true, childList: true, characterData: true });
         window.printed = [];
         window.print = () => {
           window.printed.push({
@@ -119,45 +129,56 @@ describe("printing", () => {
       await waitForScreen(page, settingsScreen);
       await page.emulateMediaType("print");
       await press(page);
-      await page.waitForFunction(() => window.printed.length > 0, { timeout: 5000 });
+      await page.waitForFunction(() => window.printed.length > 0, { timeout: patience });
       const [printed] = await page.evaluate(() => window.printed);
       const native = runNative(["--model", "L330", "--tx", "171.4875", "--rx", "166.6875"]);
       assert.equal(native.code, 0);
       assert.equal(printed.sheet, native.stdout.toString("utf8"));
       assert.equal(printed.sheet, settingsScreen.join("\n") + "\n");
       assert.deepEqual(printed.onPaper, ["print-sheet"]);
-      await waitForRow(page, 17, /^║ +Printed: sent to the browser's print dialog +║$/);
+      const answer = /^║ +Printed: sent to the browser's print dialog +║$/;
+      await page.waitForFunction(source => window.answerRow.some(text => new RegExp(source).test(text)),
+                                 { timeout: patience }, answer.source)
+        .catch(() => { throw new Error(`row 17 never showed ${answer}`); });
       // The screen is the page's again once the answer has gone.
-      await waitForScreen(page, settingsScreen, 6000);
+      await waitForScreen(page, settingsScreen);
       await page.close();
     });
   }
 });
 
 describe("plans", () => {
-  // Plans as spreadsheets save them: commas and LF, semicolons and CRLF.
+  // Plans as spreadsheets save them: commas and LF, semicolons and CRLF;
+  // and plans that fail, each with what the page's status must say of it.
   const plans = [
     { name: "plan.csv", bytes: readFileSync(golden("plan.csv")) },
     { name: "semicolons.csv", bytes: Buffer.from(readFileSync(golden("plan.csv"), "latin1")
         .replace(/,/g, ";").replace(/\n/g, "\r\n"), "latin1") },
     { name: "sheet-plan.csv", bytes: readFileSync(golden("sheet-plan.csv")) },
-    // What stderr says: a plan that cannot be read (exit 2), one cut short in a quote (exit 1).
-    { name: "no-rx.csv", bytes: Buffer.from("model,tx\nL330,171.4875\n") },
-    { name: "unterminated.csv", bytes: Buffer.from('model,tx,rx\nL330,171.4875,166.6875\nL330,"171.4875\n') },
+    // Cut short in a quote: the rows before it are worked out (exit 1).
+    { name: "unterminated.csv", bytes: Buffer.from('model,tx,rx\nL330,171.4875,166.6875\nL330,"171.4875\n'),
+      says: /exit 1: line 3: unterminated quote/ },
+    // Plans that cannot be read (exit 2): nothing to download.
+    { name: "no-rx.csv", bytes: Buffer.from("model,tx\nL330,171.4875\n"), says: /exit 2: line 1: the header has no 'rx' column/ },
+    { name: "empty.csv", bytes: Buffer.alloc(0), says: /exit 2: no header row/ },
+    { name: "binary.csv", bytes: Buffer.from([0x7f, 0x45, 0x4c, 0x46, 2, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0x3e, 0]),
+      says: /exit 2: line 1: the header has no 'model' column/ },
   ];
   const choices = [
     { format: "csv", check: false }, { format: "sheet", check: false }, { format: "csv", check: true },
   ];
-  let page, folder;
-  before(async () => {
-    page = await openPage();
-    folder = await downloadsTo(browser);
-  });
+  let downloads;
+  before(async () => { downloads = await downloadsTo(browser); });
 
-  for (const plan of plans) {
+  // A page of its own for each plan: the browser drops a page's eleventh
+  // download within a second, which a run of these tests can ask for.
+  for (const plan of plans) describe(plan.name, () => {
+    let page;
+    before(async () => { page = await openPage(); });
+    after(async () => { await page.close(); });
     for (const choice of choices) {
-      test(`${plan.name} as ${choice.format}${choice.check ? " with --check" : ""} downloads what varo --plan writes`, async () => {
-        const file = join(folder, `in-${plan.name}`);
+      test(`as ${choice.format}${choice.check ? " with --check" : ""}: what varo --plan writes, or no download where it fails`, async () => {
+        const file = join(downloads.folder, `in-${plan.name}`);
         writeFileSync(file, plan.bytes);
         const args = ["--plan", file, "--format", choice.format].concat(choice.check ? ["--check"] : []);
         const native = runNative(args, { stdio: ["ignore", "pipe", "pipe"] });
@@ -168,24 +189,25 @@ describe("plans", () => {
           delete document.querySelector("[data-plan-status]").dataset.exitCode;
         }, choice);
         await (await page.$("[data-plan-input]")).uploadFile(file);
-        await page.waitForSelector("[data-plan-status][data-exit-code]");
+        await page.waitForSelector("[data-plan-status][data-exit-code]", { timeout: patience });
         const status = await page.$eval("[data-plan-status]", el => ({ code: Number(el.dataset.exitCode), text: el.textContent }));
         assert.equal(status.code, native.code, status.text);
-        assert.match(status.text, new RegExp(`exit ${native.code}: \\w`));
+        assert.match(status.text, plan.says ?? new RegExp(`exit ${native.code}: \\w`));
 
         const said = await page.$eval("[data-plan-errors]", el => el.textContent);
         // The native run names the file by its full path, the page by its name.
         assert.equal(said, (native.stderr ?? Buffer.alloc(0)).toString("utf8").split(file).join(`in-${plan.name}`));
 
-        await page.click("[data-plan-output]");
-        const name = await page.$eval("[data-plan-output]", el => el.download);
-        const saved = join(folder, name);
-        const finished = () => existsSync(saved) && readdirSync(folder).every(f => !f.endsWith(".crdownload"));
-        for (let i = 0; i < 100 && !finished(); ++i) await new Promise(r => setTimeout(r, 50));
-        assert.ok(readFileSync(saved).equals(native.stdout), `${name} differs from varo --plan's output`);
-        rmSync(saved);
+        const link = await page.$eval("[data-plan-output]", el => ({ hidden: el.hidden, href: el.getAttribute("href") }));
+        if (native.code === 2) {
+          assert.deepEqual(link, { hidden: true, href: null }, "a plan that could not be read offers a download");
+        } else {
+          const saved = await downloads.take(() => page.click("[data-plan-output]"));
+          assert.ok(readFileSync(saved.path).equals(native.stdout), `${saved.name} differs from varo --plan's output`);
+          rmSync(saved.path);
+        }
         rmSync(file);
       });
     }
-  }
+  });
 });

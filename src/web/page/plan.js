@@ -114,16 +114,38 @@ const VaroPlans = (() => {
     return all;
   }
 
+  // Where the program said why a plan failed, the status gives its own
+  // words: the first line it wrote, without its name and the file's.
+  function failureWords(file, said) {
+    const first = said.split("\n")[0].replace(/^varo: /, "");
+    const place = first.startsWith(file + ":") ? first.slice(file.length + 1).trimStart() : first;
+    const line = /^(\d+): (.*)$/.exec(place);
+    return line ? `line ${line[1]}: ${line[2]}` : place;
+  }
+
+  function outcome(file, run, chosen) {
+    if (run.code !== 0 && run.said !== "") return failureWords(file, run.said);
+    return (kMeanings[run.code] || (() => "the program ended unexpectedly."))(chosen.check);
+  }
+
+  // A result is offered only where the plan was worked out to its end and
+  // gave something: a plan that could not be read gives nothing to keep.
+  function offered(run) {
+    return (run.code === 0 || run.code === 1) && run.output.size > 0;
+  }
+
   function show(name, run, chosen) {
-    const meaning = (kMeanings[run.code] || (() => "the program ended unexpectedly."))(chosen.check);
-    status.textContent = `${name}: exit ${run.code}: ${meaning}`;
+    status.textContent = `${name}: exit ${run.code}: ${outcome(argumentFor(name), run, chosen)}`;
     status.dataset.exitCode = String(run.code);
     if (download.href) URL.revokeObjectURL(download.href);
-    download.href = URL.createObjectURL(new Blob([run.output], { type: chosen.format === "sheet" ? "text/plain" : "text/csv" }));
-    download.download = resultName(name, chosen);
-    download.textContent = `Download ${download.download} (${run.output.size} bytes)`;
+    download.removeAttribute("href");
+    download.hidden = !offered(run);
+    if (offered(run)) {
+      download.href = URL.createObjectURL(new Blob([run.output], { type: chosen.format === "sheet" ? "text/plain" : "text/csv" }));
+      download.download = resultName(name, chosen);
+      download.textContent = `Download ${download.download} (${run.output.size} bytes)`;
+    }
     download.dataset.milliseconds = run.milliseconds.toFixed(1);
-    download.hidden = false;
     errors.textContent = run.said;
     errors.hidden = run.said === "";
   }
