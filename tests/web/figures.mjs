@@ -7,28 +7,13 @@ import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
-import { launch, nativeVaro, open, pagePath, pageUrl, typicalRunByKeyboard, waitForScreen } from "./page.mjs";
+import { launch, nativeVaro, open, pagePath, pageUrl, rasterPlan, typicalRunByKeyboard, waitForScreen } from "./page.mjs";
 import { picture } from "./screens.mjs";
 
 const firstScreen = picture("kModelFieldScreen");
 const settingsScreen = picture("kTypicalSettingsScreen");
 const median = values => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const shots = process.argv[2];
-
-// Channels on each group's raster, as the plan benchmark writes them.
-function rasterPlan(rows) {
-  const bands = [["L310", 700000, 880000], ["L330", 1360000, 1740000], ["l370", 4000000, 4700000],
-                 ["Helnix", 1600000, 1750000], ["5", 700000, 880000], ["L335", 1360000, 1740000]];
-  let seed = 42;
-  const random = () => (seed = (seed * 1103515245 + 12345) % 2147483648);
-  const mhz = count => `${Math.floor(count / 10000)}.${String(count % 10000).padStart(4, "0")}`;
-  const lines = ["model,tx,rx"];
-  for (let i = 0; i < rows; ++i) {
-    const [model, lo, hi] = bands[i % 6], steps = Math.floor((hi - lo) / 125);
-    lines.push(`${model},${mhz(lo + (random() % steps) * 125)},${mhz(lo + (random() % steps) * 125)}`);
-  }
-  return lines.join("\n") + "\n";
-}
 
 function nativeSeconds(plan, runs) {
   const times = [];
