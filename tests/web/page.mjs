@@ -1,7 +1,7 @@
 // Opens the page in headless chromium from file:// and reads its screen:
 // what the end-to-end tests and the figures share.
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
@@ -25,17 +25,31 @@ export function runNative(args, options = {}) {
 }
 
 // A browser whose screen has this many device pixels to a CSS pixel, as a
-// display's scaling or the browser's zoom gives; an emulated ratio
-// (a viewport's deviceScaleFactor) only scales the finished picture.
-export async function launch(deviceScaleFactor) {
-  return puppeteer.launch({
+// display's scaling gives; an emulated ratio (a viewport's
+// deviceScaleFactor) only scales the finished picture. `zoom` is the
+// browser's own zoom for every page, as a user's default zoom sets it.
+export async function launch(deviceScaleFactor, { zoom } = {}) {
+  let userDataDir;
+  if (zoom) {
+    userDataDir = mkdtempSync(join(tmpdir(), "varo-zoom-"));
+    mkdirSync(join(userDataDir, "Default"));
+    // Chromium's zoom levels count steps of 20%.
+    writeFileSync(join(userDataDir, "Default", "Preferences"),
+                  JSON.stringify({ partition: { default_zoom_level: { x: Math.log(zoom) / Math.log(1.2) } } }));
+  }
+  const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
     headless: true,
-    ...(deviceScaleFactor ? { defaultViewport: null } : {}),
-    // CI runs as root, where chromium's sandbox cannot start.
-    args: ["--no-sandbox", "--headless=new", "--disable-gpu", "--no-first-run"]
+    userDataDir,
+    ...(deviceScaleFactor || zoom ? { defaultViewport: null } : {}),
+    // Chromium's sandbox cannot start as root, as CI runs.
+    args: ["--headless=new", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync"]
+      .concat(process.getuid?.() === 0 ? ["--no-sandbox"] : [])
       .concat(deviceScaleFactor ? [`--force-device-scale-factor=${deviceScaleFactor}`] : []),
   });
+  if (userDataDir) browser.process().once("exit", () => rmSync(userDataDir, { recursive: true, force: true }));
+  return browser;
 }
 
 // A viewport with no deviceScaleFactor is the window's own size, at the
