@@ -1,3 +1,4 @@
+// The form loop: the three fields in turn and where each way out of a field leads.
 #include <string>
 
 #include "app/frequency_field.h"

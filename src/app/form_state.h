@@ -1,3 +1,4 @@
+// The main form's state: model, group, both frequencies and bands, the field and how it was left.
 #pragma once
 
 #include "form/keys.h"

@@ -1,3 +1,4 @@
+// The transmit and receive fields: a frequency edited, read and checked against the bands.
 #include "app/frequency_field.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// The transmit and receive fields: editing a frequency and blanking the shown values.
 #pragma once
 
 #include "console/console.h"

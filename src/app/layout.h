@@ -1,3 +1,4 @@
+// Where the main screen's parts sit, named once.
 #pragma once
 
 namespace varo {

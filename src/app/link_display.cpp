@@ -1,3 +1,4 @@
+// A frequency's link code written as its two centred rows.
 #include "app/link_display.h"
 
 #include <algorithm>

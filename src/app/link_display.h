@@ -1,3 +1,4 @@
+// A frequency's link code on the settings screen.
 #pragma once
 
 #include "console/console.h"

@@ -1,3 +1,4 @@
+// Start-up and the main screen: the cursor shape, the frame, the instructions and the function-key presets.
 #include <string>
 
 #include "app/layout.h"

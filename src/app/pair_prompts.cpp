@@ -1,3 +1,4 @@
+// The pair check's refusals as the form shows them.
 #include "app/pair_prompts.h"
 
 #include "app/frequency_field.h"

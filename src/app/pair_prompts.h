@@ -1,3 +1,4 @@
+// The check of the transmit and receive pair before the settings screen.
 #pragma once
 
 #include "app/form_state.h"

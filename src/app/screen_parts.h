@@ -1,3 +1,4 @@
+// Small drawing pieces the screens share: rules and single characters.
 #pragma once
 
 #include <string>

@@ -1,6 +1,9 @@
+// Code page 437: its glyphs in Unicode, and text from outside in its bytes.
 #include "console/cp437.h"
 
 #include <array>
+#include <optional>
+#include <utility>
 
 namespace varo {
 namespace {
@@ -98,6 +101,52 @@ void AppendUtf8(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
+}
+
+namespace {
+
+// The code point of the UTF-8 sequence at the start of text and its length;
+// nothing for a byte that starts no well-formed sequence (a stray
+// continuation, an overlong form, a surrogate, past U+10FFFF, cut short).
+std::optional<std::pair<char32_t, std::size_t>> DecodeUtf8(std::string_view text) {
+    const auto lead = static_cast<unsigned char>(text[0]);
+    if (lead < 0x80) return std::pair{char32_t{lead}, std::size_t{1}};
+    const std::size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
+    if (length == 0 || lead > 0xF4 || text.size() < length) return std::nullopt;
+    char32_t code = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        const auto next = static_cast<unsigned char>(text[i]);
+        if ((next & 0xC0) != 0x80) return std::nullopt;
+        code = code << 6 | (next & 0x3F);
+    }
+    constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (code < kShortest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return std::nullopt;
+    return std::pair{code, length};
+}
+
+}  // namespace
+
+bool IsUtf8(std::string_view text) {
+    while (!text.empty()) {
+        const auto decoded = DecodeUtf8(text);
+        if (!decoded) return false;
+        text.remove_prefix(decoded->second);
+    }
+    return true;
+}
+
+std::string Cp437FromUtf8(std::string_view utf8) {
+    std::string out;
+    while (!utf8.empty()) {
+        const auto decoded = DecodeUtf8(utf8);
+        const char32_t code = decoded ? decoded->first : U'?';
+        utf8.remove_prefix(decoded ? decoded->second : 1);
+        if (code == U'\t') out += ' ';
+        else if (code < 0x20 || code == 0x7F) out += '?';
+        else if (const std::uint8_t byte = UnicodeToCp437(code); byte != 0) out += static_cast<char>(byte);
+        else out += '?';
+    }
+    return out;
 }
 
 NarrowGlyph Cp437ToNarrow(std::uint8_t byte) {

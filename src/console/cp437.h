@@ -1,7 +1,9 @@
+// Code page 437, the PC screen's character set, beside Unicode.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace varo {
 
@@ -15,6 +17,15 @@ std::uint8_t UnicodeToCp437(char32_t code_point);
 
 // Appends the UTF-8 encoding of a code point.
 void AppendUtf8(std::string& out, char32_t code_point);
+
+// Whether text is well-formed UTF-8 throughout.
+bool IsUtf8(std::string_view text);
+
+// Text from outside (a command's words, a path) as code-page-437 bytes for
+// the screen: each character that code page 437 has as its byte (é, ü, ö,
+// ñ, £, α, ß), a tab as a blank, any other character and any byte that is
+// not UTF-8 as '?'.
+std::string Cp437FromUtf8(std::string_view utf8);
 
 // How a byte is shown where the locale is not UTF-8: a plain ASCII stand-in,
 // or a character of the terminal's line-drawing set (its "acsc" letters).

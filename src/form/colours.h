@@ -1,3 +1,4 @@
+// The PC colours of the program's screens, named once.
 #pragma once
 
 namespace varo {

@@ -1,3 +1,4 @@
+// A field drawn at rest, as the editors leave it.
 #include "form/field_view.h"
 
 #include <string>

@@ -1,3 +1,4 @@
+// A field drawn at rest, as the editors leave it.
 #pragma once
 
 #include <string_view>

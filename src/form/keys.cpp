@@ -1,3 +1,4 @@
+// The key lists of the form's fields, and finding a key in one.
 #include "form/keys.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Key names, exit codes and navigation masks of the form's fields.
 #pragma once
 
 #include <array>

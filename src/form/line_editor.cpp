@@ -1,3 +1,4 @@
+// The line editor: typing, insert and overwrite, cursor keys and the field's ways out.
 #include "form/line_editor.h"
 
 #include <algorithm>

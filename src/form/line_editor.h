@@ -1,3 +1,4 @@
+// The line editor of the frequency fields.
 #pragma once
 
 #include <string>

@@ -1,3 +1,4 @@
+// The list picker: one item shown at a time, stepped with the arrow keys.
 #include "form/list_picker.h"
 
 #include <algorithm>

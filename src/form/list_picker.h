@@ -1,3 +1,4 @@
+// The list picker of the model field.
 #pragma once
 
 #include <span>

@@ -1,3 +1,4 @@
+// Text helpers: centring, padding, trimming and item lists.
 #include "form/text.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// Text helpers: centring, padding, trimming and item lists.
 #pragma once
 
 #include <array>

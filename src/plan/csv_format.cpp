@@ -62,11 +62,12 @@ void CheckWithinBound(const std::string& out, std::size_t at, std::size_t writte
 
 }  // namespace
 
-// Every field quoted with its quotes doubled, and every result at its longest.
+// Every field quoted with its quotes doubled, and every result at its
+// longest; four bytes a result column hold the quotes of those quoted,
+// the synthesiser's frequency between decimal commas among them.
 std::size_t CsvRowBound(const PlanRow& p) {
     std::size_t n = 2 * (p.status.size() + p.tx_warning.size() + p.rx_warning.size() + p.other_warning.size() +
-                         p.check.size() + 2 * std::size(kResultColumns)) +
-                    p.filled_tx.size() + p.filled_rx.size();
+                         p.check.size() + p.tx_text.size() + p.rx_text.size() + 2 * std::size(kResultColumns));
     for (std::size_t i = 0; i < p.record.count; ++i) n += CsvFieldBound(p.record.fields[i].text);
     return n + p.header.count + p.record.count + p.columns.cells.size() + 2 * kMaxLabelWords + kMaxFreqText;
 }
@@ -84,10 +85,24 @@ char* WriteWarnings(char* out, const PlanRow& p) {
     return WriteCsvField(out, joined, p.style.separator);
 }
 
-char* WriteSynthesiser(char* out, const PlanRow& p) {
+char* WriteQuotedSynthesiser(char* out, const PlanRow& p);
+
+// In the plan's decimal mark.
+[[gnu::always_inline]] inline char* WriteSynthesiser(char* out, const PlanRow& p) {
+    if (p.style.decimal_mark == p.style.separator) [[unlikely]]
+        return WriteQuotedSynthesiser(out, p);
     char* end = WriteFreq(out, p.result.rx_synth);
     if (p.style.decimal_mark != '.') std::replace(out, end, '.', p.style.decimal_mark);
     return end;
+}
+
+// Quoted where the mark is the separator too: decimal commas between commas.
+[[gnu::noinline]] char* WriteQuotedSynthesiser(char* out, const PlanRow& p) {
+    *out = '"';
+    char* end = WriteFreq(out + 1, p.result.rx_synth);
+    std::replace(out + 1, end, '.', p.style.decimal_mark);
+    *end = '"';
+    return end + 1;
 }
 
 char* WriteResult(char* out, const PlanRow& p, std::size_t k) {
@@ -151,10 +166,10 @@ char* WriteInputField(char* out, const CsvRecord& row, std::size_t i, char separ
     return row.fields[i].quoted ? WriteCsvField(out, text, separator) : CopyText(out, text);
 }
 
-// A frequency a check filled in from the links, or the field as it came.
-char* WriteFrequency(char* out, const PlanRow& p, std::size_t i, std::string_view filled) {
-    return filled.empty() ? WriteInputField(out, p.record, i, p.style.separator)
-                          : std::copy(filled.begin(), filled.end(), out);
+// The tx or rx column: the field as it came, or as the row rewrote it.
+char* WriteFrequency(char* out, const PlanRow& p, std::size_t i, std::string_view text) {
+    return text.empty() ? WriteInputField(out, p.record, i, p.style.separator)
+                        : WriteCsvField(out, text, p.style.separator);
 }
 
 }  // namespace
@@ -185,6 +200,11 @@ void AppendCsvField(std::string& out, std::string_view field, char separator) {
 void BeginCsv(std::string& out, const CsvRecord& header, const PlanColumns& columns, const PlanStyle& style) {
     // A spreadsheet reads a file as UTF-8 only where it begins with the mark.
     if (style.byte_order_mark) out += "\xEF\xBB\xBF";
+    if (style.separator_line) {
+        out += "sep=";
+        out += style.separator;
+        out += '\n';
+    }
     for (std::size_t i = 0; i < header.count; ++i) {
         if (i > 0) out += style.separator;
         AppendCsvField(out, header.Field(i), style.separator);
@@ -197,22 +217,27 @@ void BeginCsv(std::string& out, const CsvRecord& header, const PlanColumns& colu
     out += '\n';
 }
 
+void AppendCsvRow(std::string& out, const PlanRow& p) { AppendCsvRow(out, p, CsvRowBound(p)); }
+
 // The row is put together in place, in room made for its longest form.
-void AppendCsvRow(std::string& out, const PlanRow& p) {
+void AppendCsvRow(std::string& out, const PlanRow& p, std::size_t bound) {
     const CsvRecord& row = p.record;
     const char separator = p.style.separator;
     const std::size_t at = out.size();
-    const std::size_t bound = CsvRowBound(p);
-    if (kRowBoundsChecked) out.resize(at + bound + kGuardBytes, kGuardByte);
-    else out.resize(at + bound);
+    // The guard takes only room the buffer has, so that checking never
+    // grows it; a write past the buffer the sanitizers catch.
+    if (kRowBoundsChecked)
+        out.resize(std::max(at + bound, std::min(at + bound + kGuardBytes, out.capacity())), kGuardByte);
+    else
+        out.resize(at + bound);
     char* o = out.data() + at;
     // Each cell ends with a separator; the last one's gives way to the fields
     // past the header's, or the line end.
     for (const OutputCell& cell : p.columns.cells) {
         switch (cell.kind) {
             case OutputCell::kField: o = WriteInputField(o, row, cell.index, separator); break;
-            case OutputCell::kTx: o = WriteFrequency(o, p, cell.index, p.filled_tx); break;
-            case OutputCell::kRx: o = WriteFrequency(o, p, cell.index, p.filled_rx); break;
+            case OutputCell::kTx: o = WriteFrequency(o, p, cell.index, p.tx_text); break;
+            case OutputCell::kRx: o = WriteFrequency(o, p, cell.index, p.rx_text); break;
             case OutputCell::kResult: o = WriteResult(o, p, cell.index); break;
             case OutputCell::kComputedResults: o = WriteComputedResults(o, p); break;
         }

@@ -21,5 +21,7 @@ void BeginCsv(std::string& out, const CsvRecord& header, const PlanColumns& colu
 void AppendCsvRow(std::string& out, const PlanRow& row);
 // The most bytes AppendCsvRow writes for the row, its line end counted.
 std::size_t CsvRowBound(const PlanRow& row);
+// The same with that bound worked out already.
+void AppendCsvRow(std::string& out, const PlanRow& row, std::size_t bound);
 
 }  // namespace varo

@@ -31,19 +31,29 @@ RowsRun RunInOrder(const PlanContext& context, const PlanWriter& writer, const P
     long channel = 0;
     CsvRecord record;
     const RowWriter* const plain = std::get_if<RowWriter>(&writer.row);
+    const auto flush = [&] {
+        if (out.empty() || output.write(out)) {
+            out.clear();
+            return true;
+        }
+        run.output_failed = true;
+        return false;
+    };
     while (reader.Next(record)) {
         const PlanRow row = maker.Row(record, reader.failure());
-        if (plain != nullptr) (*plain)(out, row);
-        else std::get<NumberedRowWriter>(writer.row)(out, row, ++channel);
-        if (out.size() >= kFlushBytes) {
-            if (!output.write(out)) {
-                run.output_failed = true;
-                return run;
-            }
-            out.clear();
+        if (plain != nullptr) {
+            // A row that would not fit in the room left goes after what is
+            // written, so the buffer never grows (a row's longest form can
+            // be several times the row room, for a row of many fields).
+            const std::size_t bound = plain->bound(row);
+            if (out.size() + bound > out.capacity() && !flush()) return run;
+            plain->append(out, row, bound);
+        } else {
+            std::get<NumberedRowWriter>(writer.row)(out, row, ++channel);
         }
+        if (out.size() >= kFlushBytes && !flush()) return run;
     }
-    run.output_failed = !out.empty() && !output.write(out);
+    if (!flush()) return run;
     run.refused = maker.refused();
     run.last_line = maker.last_line();
     run.input_failure = reader.failed() ? reader.failure() : 0;

@@ -3,6 +3,14 @@
 
 namespace varo {
 
+PartQueue::PartQueue(std::size_t slots, std::size_t part_bytes, std::size_t out_bytes)
+    : slots_(slots), done_(slots, false) {
+    for (Part& part : slots_) {
+        part.bytes.reserve(part_bytes);
+        part.out.reserve(out_bytes);
+    }
+}
+
 Part* PartQueue::Room() {
     std::unique_lock lock(mutex_);
     room_.wait(lock, [this] { return queued_ < slots_.size() || closed_; });

@@ -36,7 +36,9 @@ private:
 class RowMaker {
 public:
     using Warn = std::function<void(std::string)>;
-    RowMaker(const PlanContext& context, Warn warn) : c_(context), warn_(std::move(warn)), check_(context.columns, context.style) {}
+    RowMaker(const PlanContext& context, Warn warn)
+        : c_(context), warn_(std::move(warn)), check_(context.columns, context.style),
+          marks_only_quoted_(context.style.separator == ',' && context.style.decimal_mark == '.') {}
 
     // The record worked out, as a row for a writer; valid until the next
     // call. input_failure is the errno of a failed read, for a record it cut off.
@@ -44,9 +46,15 @@ public:
 
     bool refused() const { return refused_; }
     long last_line() const { return last_line_; }
+    // Rows of another run (a part) come next: none refused or made yet.
+    void Restart() {
+        refused_ = false;
+        last_line_ = 0;
+    }
 
 private:
-    std::string_view FrequencyText(const CsvRecord& record, std::size_t column, std::string& buffer) const;
+    void ReadMarks(std::string_view& text, std::string& read, std::string_view& written,
+                   std::string& written_buffer) const;
     void WarnOfText(const CsvRecord& record);
     void WarnOfNoFrequency(std::string_view side, std::string_view text);
 
@@ -56,10 +64,13 @@ private:
     ModelCache models_;
     ChannelResult result_;
     ChannelWarnings warnings_;
-    std::string status_, other_warning_, tx_text_, rx_text_;
+    std::string status_, other_warning_, tx_read_, rx_read_, tx_written_, rx_written_;
     CsvRecord cut_off_;  // no fields: what a record the input cut off is written as
     long last_line_ = 0;
     bool refused_ = false;
+    // Commas between fields and decimal points: only a quoted frequency can
+    // hold a comma, and none the other mark unquoted.
+    const bool marks_only_quoted_;
 };
 
 }  // namespace varo

@@ -1,6 +1,7 @@
 // Plan step 6, output: the table of output formats and the row writers it names.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -10,8 +11,14 @@
 
 namespace varo {
 
-// A row on its own: parts of a large plan are written at once.
-using RowWriter = void (*)(std::string& out, const PlanRow& row);
+// A row on its own, as parts of a large plan are written at once; with
+// the most bytes it may write for the row, so that room is made for it
+// before it is written and an output held for its turn never grows.
+struct RowWriter {
+    std::size_t (*bound)(const PlanRow& row);
+    // Appends the row, in room made for that many bytes.
+    void (*append)(std::string& out, const PlanRow& row, std::size_t bound);
+};
 // A row with its channel number (1 for the first), which only a reading
 // in order can give.
 using NumberedRowWriter = void (*)(std::string& out, const PlanRow& row, long channel);

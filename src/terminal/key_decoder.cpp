@@ -1,6 +1,6 @@
+// The key decoder: a terminal's bytes framed into PC keys, typed characters and the terminal's answers.
 #include "terminal/key_decoder.h"
 
-#include <cctype>
 #include <utility>
 
 namespace varo {
@@ -18,6 +18,14 @@ std::vector<std::pair<std::string, KeyCode>> CommonSequences() {
 }
 
 bool IsFinal(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
+
+// How the answers the program asks for begin, after the Esc: colours
+// (OSC 4 and 12), the version (XTVERSION) and a setting (DECRQSS). Only
+// these are read as answers, so that Alt-] and Alt-P and the keys typed
+// after them stay keys.
+constexpr std::string_view kStringAnswers[] = {"]4;", "]12;", "P>|", "P1$r", "P0$r"};
+// An answer longer than this is cut off there: held no longer.
+constexpr std::size_t kLongestAnswer = 512;
 bool IsParameterOrIntermediate(unsigned char b) { return b >= 0x20 && b <= 0x3F; }
 
 }  // namespace
@@ -44,7 +52,7 @@ DisplayKey KeyDecoder::Take(std::size_t length, DisplayKey key) {
 std::size_t KeyDecoder::EscapeLength() const {
     if (buffer_.size() < 2) return 0;
     const char kind = buffer_[1];
-    if (kind == ']') return OscLength();
+    if (kind == ']' || kind == 'P') return StringAnswerLength();
     if (kind != '[' && kind != 'O') return NamedLength();
     std::size_t i = 2;
     if (kind == '[' && buffer_.size() > 2 && buffer_[2] == '[')  // the Linux console's F1-F5
@@ -57,44 +65,45 @@ std::size_t KeyDecoder::EscapeLength() const {
     return 0;
 }
 
-// Only a palette answer is read as one, so that Alt-] and the keys typed
-// after it stay keys.
-std::size_t KeyDecoder::OscLength() const {
-    constexpr std::string_view kAnswer = "\x1b]4;";
-    const std::string_view held(buffer_);
-    if (!held.starts_with(kAnswer)) return kAnswer.starts_with(held) ? 0 : NamedLength();
-    for (std::size_t i = kAnswer.size(); i < held.size(); ++i) {
-        if (held[i] == '\a') return i + 1;
-        if (held[i] == kEsc) return i + 1 < held.size() ? i + (held[i + 1] == '\\' ? 2 : 0) : 0;
-        if (held[i] < 0x20 || held[i] > 0x7E) return i;  // broken off: take what came
+std::size_t KeyDecoder::StringAnswerLength() const {
+    const std::string_view held = std::string_view(buffer_).substr(1);
+    bool may_become_one = false;
+    for (const std::string_view answer : kStringAnswers) {
+        if (held.starts_with(answer)) return StringEnd(1 + answer.size());
+        may_become_one = may_become_one || answer.starts_with(held);
+    }
+    if (!may_become_one) return NamedLength();
+    // A key the terminal names is taken as soon as it is whole (a VT52's
+    // F1 is Esc P); anything else waits for the rest of the answer.
+    for (const auto& [bytes, key] : table_)
+        if (std::string_view(buffer_).starts_with(bytes)) return bytes.size();
+    return 0;
+}
+
+// A string ends with BEL or ST (ESC \\); urxvt ends some with a bare Esc
+// before the next sequence's. A control character breaks it off.
+std::size_t KeyDecoder::StringEnd(std::size_t from) const {
+    for (std::size_t i = from; i < buffer_.size(); ++i) {
+        const auto b = static_cast<unsigned char>(buffer_[i]);
+        if (b == '\a') return i + 1;
+        if (b == static_cast<unsigned char>(kEsc)) {
+            if (i + 1 == buffer_.size()) return 0;
+            return buffer_[i + 1] == '\\' ? i + 2 : buffer_[i + 1] == kEsc ? i + 1 : i;
+        }
+        if (b < 0x20 || b == 0x7F || i >= kLongestAnswer) return i;
     }
     return 0;
 }
 
-// "ESC ] 4 ; N ; rgb:..." ends with BEL or ESC \\; only a plain "rgb:"
-// colour is kept, as it is written back to the terminal.
-void KeyDecoder::KeepColourAnswer(std::string_view osc) {
-    osc.remove_prefix(2);
-    if (osc.ends_with('\a')) osc.remove_suffix(1);
-    else if (osc.ends_with("\x1b\\")) osc.remove_suffix(2);
-    else return;  // broken off
-    if (!osc.starts_with("4;")) return;
-    osc.remove_prefix(2);
-    const std::size_t semicolon = osc.find(';');
-    if (semicolon == std::string_view::npos || semicolon == 0 || semicolon > 3) return;
-    int index = 0;
-    for (const char digit : osc.substr(0, semicolon)) {
-        if (digit < '0' || digit > '9') return;
-        index = index * 10 + (digit - '0');
-    }
-    const std::string_view colour = osc.substr(semicolon + 1);
-    if (!colour.starts_with("rgb:") || colour.size() > 32) return;
-    for (const char c : colour.substr(4))
-        if (c != '/' && !std::isxdigit(static_cast<unsigned char>(c))) return;
-    colour_answers_.emplace_back(index, colour);
+// Besides the string answers, a CSI sequence with a private marker: the
+// device attributes (DA1, DA2) and mode reports (DECRPM), never a key.
+bool KeyDecoder::IsAnswer(std::size_t length) const {
+    const char kind = buffer_[1];
+    if (kind == ']' || kind == 'P') return length > 2;
+    return kind == '[' && length > 3 && (buffer_[2] == '?' || buffer_[2] == '>');
 }
 
-std::vector<std::pair<int, std::string>> KeyDecoder::TakeColourAnswers() { return std::exchange(colour_answers_, {}); }
+std::vector<std::string> KeyDecoder::TakeAnswers() { return std::exchange(answers_, {}); }
 
 // A sequence that is neither CSI nor SS3 (a VT52's arrows, Esc A): only the
 // terminal's own table says where it ends.
@@ -154,9 +163,9 @@ std::optional<DisplayKey> KeyDecoder::Next() {
         const std::size_t length = EscapeLength();
         if (length == 0) return std::nullopt;
         if (length == 1) return AltKey();
-        // The terminal's answer to a question, no key: kept, and the next key read.
-        if (buffer_[1] == ']') {
-            KeepColourAnswer(std::string_view(buffer_).substr(0, length));
+        // The terminal's answer to a question, no key: set aside, and the next key read.
+        if (IsAnswer(length)) {
+            answers_.push_back(buffer_.substr(0, length));
             buffer_.erase(0, length);
             return Next();
         }

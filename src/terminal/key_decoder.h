@@ -1,3 +1,4 @@
+// The key decoder: a terminal's bytes framed into PC keys, typed characters and the terminal's answers.
 #pragma once
 
 #include <array>
@@ -18,7 +19,9 @@ using NarrowCharacters = std::array<char32_t, 128>;
 // Turns the bytes a terminal sends into PC key codes and typed characters. Escape sequences are
 // read to their end, so an unknown one is one unknown key, never Esc plus
 // letters; Esc with a character after it is Alt with that key; a lone Esc
-// is told apart by the caller's timeout (Flush).
+// is told apart by the caller's timeout (Flush). The terminal's answers to
+// questions are framed whole and set aside, no keys; what they say is for
+// others to read.
 class KeyDecoder {
 public:
     // sequences: what the terminal's terminfo entry says, tried before the
@@ -34,18 +37,19 @@ public:
     bool Pending() const { return !buffer_.empty(); }
     // No more bytes came in time: resolve what is held.
     std::optional<DisplayKey> Flush();
-    // The palette colours the terminal reported (OSC 4 answers), each as
-    // its number and an "rgb:" colour, since last asked.
-    std::vector<std::pair<int, std::string>> TakeColourAnswers();
+    // The terminal's answers framed since last asked, each whole, in the
+    // order they came.
+    std::vector<std::string> TakeAnswers();
 
 private:
     // Length of the sequence at the start of the buffer, 0 when incomplete.
     std::size_t EscapeLength() const;
     std::size_t NamedLength() const;
-    // Length of an operating-system command (ESC ] to BEL or ESC \\), 0
-    // when incomplete.
-    std::size_t OscLength() const;
-    void KeepColourAnswer(std::string_view osc);
+    // Length of a string answer (ESC ] or ESC P to its end), 0 when
+    // incomplete; another sequence of those first bytes is a key.
+    std::size_t StringAnswerLength() const;
+    std::size_t StringEnd(std::size_t from) const;
+    bool IsAnswer(std::size_t length) const;
     std::optional<DisplayKey> AltKey();
     // Length of the UTF-8 character at from, 0 when incomplete.
     std::size_t Utf8Length(std::size_t from) const;
@@ -59,7 +63,7 @@ private:
     bool utf8_;
     NarrowCharacters narrow_;
     std::string buffer_;
-    std::vector<std::pair<int, std::string>> colour_answers_;
+    std::vector<std::string> answers_;
 };
 
 }  // namespace varo

@@ -1,3 +1,4 @@
+// Opens the terminal backend where both standard streams are a terminal that terminfo knows.
 #include "console/open_backend.h"
 
 #include <unistd.h>
@@ -5,6 +6,7 @@
 #include <cstdlib>
 
 #include "terminal/term_caps.h"
+#include "terminal/terminal_profile.h"
 #include "terminal/terminal_backend.h"
 
 namespace varo {
@@ -26,12 +28,13 @@ OpenedBackend OpenBackend(const BackendSettings& settings) {
         opened.refusal = BackendRefusal::kUnknownDisplayType;
         return opened;
     }
-    if (IsVte(term, std::getenv("VTE_VERSION"))) LeaveCursorColourToVte(*caps);
     if (opened.display_type == "dumb" || !caps->CanAddressCursor()) {
         opened.refusal = BackendRefusal::kCannotPlaceCursor;
         return opened;
     }
-    opened.backend = std::make_unique<TerminalBackend>(STDIN_FILENO, STDOUT_FILENO, *caps, settings);
+    opened.backend = std::make_unique<TerminalBackend>(STDIN_FILENO, STDOUT_FILENO, *caps,
+                                                       ChooseProfile(term, [](const char* name) -> const char* { return std::getenv(name); }),
+                                                       settings);
     return opened;
 }
 

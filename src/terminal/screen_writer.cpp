@@ -1,3 +1,4 @@
+// The diff writer: the cell buffer made into the fewest bytes that bring the terminal up to it.
 #include "terminal/screen_writer.h"
 
 #include <algorithm>
@@ -16,48 +17,10 @@ constexpr int kXtermBrown = 130;
 
 bool IsNormalShape(const CursorState& c) { return c.start >= 4; }
 
-int HexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
-// The colour of an answer ("rgb:" and three channels of one to four hex
-// digits) as a cursor colour, each channel one step of 255 towards the
-// middle: xterm under reverse video shows a cursor of exactly its default
-// background in its foreground (and the other way round), so the field's
-// black would come out white there. "" for anything else.
-std::string CursorColourOf(std::string_view answer) {
-    if (!answer.starts_with("rgb:")) return {};
-    answer.remove_prefix(4);
-    std::string colour = "rgb:";
-    for (int channel = 0; channel < 3; ++channel) {
-        const std::size_t slash = answer.find('/');
-        const bool last = channel == 2;
-        if (last != (slash == std::string_view::npos)) return {};
-        const std::string_view digits = answer.substr(0, slash);
-        if (digits.empty() || digits.size() > 4) return {};
-        unsigned value = 0;
-        for (const char c : digits) {
-            if (HexDigit(c) < 0) return {};
-            value = value * 16 + static_cast<unsigned>(HexDigit(c));
-        }
-        const unsigned full = (1u << (4 * digits.size())) - 1;
-        unsigned byte = (value * 255 + full / 2) / full;
-        byte = byte < 128 ? byte + 1 : byte - 1;
-        constexpr char kHex[] = "0123456789abcdef";
-        if (channel > 0) colour += '/';
-        colour += kHex[byte >> 4];
-        colour += kHex[byte & 15];
-        if (!last) answer.remove_prefix(slash + 1);
-    }
-    return colour;
-}
-
 }  // namespace
 
-ScreenWriter::ScreenWriter(TermCaps caps, RenderOptions options) : caps_(std::move(caps)), options_(options) {
+ScreenWriter::ScreenWriter(TermCaps caps, RenderOptions options, CursorPlan cursor)
+    : caps_(std::move(caps)), options_(options), cursor_plan_(std::move(cursor)) {
     for (std::size_t i = 0; i + 1 < caps_.acsc.size(); i += 2) {
         const auto key = static_cast<unsigned char>(caps_.acsc[i]);
         if (key < acs_map_.size()) acs_map_[key] = caps_.acsc[i + 1];
@@ -72,11 +35,6 @@ void ScreenWriter::Invalidate() {
     cursor_shown_.reset();
     shape_.reset();
     cursor_colour_.reset();
-}
-
-void ScreenWriter::LearnColour(int index, const std::string& answer) {
-    if (index >= 0 && index < static_cast<int>(palette_.size()))
-        palette_[static_cast<std::size_t>(index)] = CursorColourOf(answer);
 }
 
 void ScreenWriter::SetTerminalSize(int rows, int columns, int spare_row) {
@@ -203,47 +161,36 @@ void ScreenWriter::MoveTo(std::string& out, int row, int column, const Screen& s
 
 void ScreenWriter::HideCursor(std::string& out) {
     if (cursor_shown_ == false) return;
-    out += caps_.civis;
+    out += cursor_plan_.hide;
     cursor_shown_ = false;
 }
 
 void ScreenWriter::ShowCursor(std::string& out, Shape shape) {
-    // The normal-cursor code first: on some terminals (screen) the
-    // very-visible code alone does not bring a hidden cursor back.
     if (cursor_shown_ != true) {
-        out += caps_.cnorm;
-        if (caps_.cursor_blinks) out += caps_.cvvis;
+        out += cursor_plan_.show;
         cursor_shown_ = true;
-        if (caps_.block_by_cvvis) shape_ = Shape::kNormal;
+        if (cursor_plan_.show_is_normal) shape_ = Shape::kNormal;
     }
     if (shape == shape_) return;
-    if (!caps_.cursor_style.empty()) {
-        // The PC's cursor blinks, which shows it on any paper: a blinking
-        // block or a blinking underline.
-        out += ExpandCap(caps_.cursor_style, shape == Shape::kBlock ? 1 : 3);
-        shape_ = shape;
-    } else if (caps_.block_by_cvvis) {
-        out += shape == Shape::kBlock ? caps_.cvvis : caps_.cnorm;
-        shape_ = shape;
-    }
+    const std::string& code = shape == Shape::kBlock ? cursor_plan_.block : cursor_plan_.normal;
+    if (code.empty()) return;
+    out += code;
+    shape_ = shape;
 }
 
 // As the PC's cursor takes the colour of the character under it: a black
 // block or underline on a field, whatever the terminal makes of black
 // (reversed video shows palette black light, so it is asked, not assumed).
 void ScreenWriter::ColourCursor(std::string& out, const Cell& under) {
-    if (caps_.cursor_colour.empty()) return;
+    if (!cursor_plan_.colour) return;
     const int fg = StyleOf(under.attr).fg;
     if (fg < 0) return;
-    const auto index = static_cast<std::size_t>(fg);
-    if (palette_[index].empty()) {
-        if (!palette_asked_[index]) out += "\x1b]4;" + std::to_string(fg) + ";?\a";
-        palette_asked_[index] = true;
-        return;
-    }
-    if (cursor_colour_ == palette_[index]) return;
-    out += ExpandTextCap(caps_.cursor_colour, palette_[index]);
-    cursor_colour_ = palette_[index];
+    const std::optional<Rgb> text = palette_.Entry(fg, out);
+    if (!text) return;
+    const Rgb colour = CursorColourFor(*text);
+    if (cursor_colour_ == colour) return;
+    out += SetCursorColour(colour);
+    cursor_colour_ = colour;
 }
 
 bool ScreenWriter::SameLook(const Cell& a, const Cell& b) const {
@@ -340,7 +287,7 @@ std::string ScreenWriter::Update(const Screen& screen, const CursorState& cursor
 
 std::string ScreenWriter::TooSmall(const std::vector<PageLine>& page) {
     Invalidate();
-    std::string out = caps_.sgr0 + caps_.clear + caps_.civis;
+    std::string out = caps_.sgr0 + caps_.clear + cursor_plan_.hide;
     cursor_shown_ = false;
     for (const PageLine& line : page) out += ExpandCap(caps_.cup, line.row - 1, line.column - 1) + line.text;
     return out;
@@ -349,9 +296,9 @@ std::string ScreenWriter::TooSmall(const std::vector<PageLine>& page) {
 std::string ScreenWriter::ResetSequence() const {
     std::string out = caps_.sgr0;
     if (!options_.utf8) out += caps_.rmacs;
-    out += caps_.cursor_back;
-    out += caps_.cursor_colour_back;
-    out += caps_.cnorm;
+    out += cursor_plan_.back;
+    out += cursor_plan_.colour_back;
+    out += cursor_plan_.show_back;
     return out;
 }
 

@@ -1,3 +1,4 @@
+// The diff writer: the cell buffer made into the fewest bytes that bring the terminal up to it.
 #pragma once
 
 #include <array>
@@ -10,6 +11,8 @@
 #include "console/open_backend.h"
 #include "console/placement.h"
 #include "console/screen.h"
+#include "terminal/cursor_plan.h"
+#include "terminal/palette.h"
 #include "terminal/term_caps.h"
 
 namespace varo {
@@ -25,7 +28,7 @@ struct RenderOptions {
 // from terminfo.
 class ScreenWriter {
 public:
-    ScreenWriter(TermCaps caps, RenderOptions options);
+    ScreenWriter(TermCaps caps, RenderOptions options, CursorPlan cursor);
 
     // The next Update clears the terminal and draws every cell.
     void Invalidate();
@@ -43,10 +46,11 @@ public:
     std::string ResetSequence() const;
 
     const TermCaps& caps() const { return caps_; }
+    const CursorPlan& cursor_plan() const { return cursor_plan_; }
 
-    // What the terminal answered it shows palette colour `index` as; the
-    // cursor takes it from the next Update on.
-    void LearnColour(int index, const std::string& answer);
+    // How the terminal answered it shows palette entry `index`; the cursor
+    // takes it from the next Update on.
+    void LearnColour(int index, const Rgb& colour) { palette_.Learn(index, colour); }
 
 private:
     struct Style {
@@ -73,7 +77,7 @@ private:
     void HideCursor(std::string& out);
     void ShowCursor(std::string& out, Shape shape);
     // The cursor in the colour of the text under it, once the terminal has
-    // told how it shows that colour (asked once).
+    // told how it shows that colour.
     void ColourCursor(std::string& out, const Cell& under);
     void PaintMargins(std::string& out);
     bool WritingScrolls(int terminal_row, int terminal_column) const;
@@ -82,6 +86,7 @@ private:
 
     TermCaps caps_;
     RenderOptions options_;
+    CursorPlan cursor_plan_;
     // What the terminal shows, as far as the bytes sent tell; nullopt where
     // they do not tell.
     std::optional<std::array<Cell, kRows * kColumns>> shown_;
@@ -90,9 +95,8 @@ private:
     std::optional<Position> at_;
     std::optional<bool> cursor_shown_;
     std::optional<Shape> shape_;
-    std::optional<std::string> cursor_colour_;  // set by the writer, as shown
-    std::array<std::string, 256> palette_;       // as the terminal answered
-    std::array<bool, 256> palette_asked_{};
+    std::optional<Rgb> cursor_colour_;  // set by the writer, as shown
+    Palette palette_;
     Placement placement_ = Placement::For(kRows, kColumns, 0);  // where the screen sits on the terminal
     int terminal_rows_ = kRows, terminal_columns_ = kColumns;
     std::array<char, 128> acs_map_{};

@@ -1,3 +1,4 @@
+// The terminal backend: raw mode, the alternate screen, keys and answers, bell, resize, suspend and signals.
 #include "terminal/terminal_backend.h"
 
 #include <fcntl.h>
@@ -103,9 +104,11 @@ NarrowCharacters LocaleCharacters() {
 
 }  // namespace
 
-TerminalBackend::TerminalBackend(int in_fd, int out_fd, TermCaps caps, BackendSettings settings)
+TerminalBackend::TerminalBackend(int in_fd, int out_fd, TermCaps caps, const TerminalProfile& profile,
+                                 BackendSettings settings)
     : in_fd_(in_fd), out_fd_(out_fd), settings_(std::move(settings)),
-      writer_(caps, RenderOptions{ChooseColourMode(caps, settings_.no_colour), settings_.utf8}),
+      writer_(caps, RenderOptions{ChooseColourMode(caps, settings_.no_colour), settings_.utf8},
+              PlanCursor(profile, caps)),
       decoder_(caps.keys, settings_.utf8, settings_.utf8 ? NarrowCharacters{} : LocaleCharacters()) {
     if (tcgetattr(in_fd_, &saved_) != 0) throw SessionEnd{kDisplayFailedExitCode};
     if (pipe2(g_emergency.signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) throw SessionEnd{kDisplayFailedExitCode};
@@ -131,7 +134,7 @@ TerminalBackend::~TerminalBackend() {
 void TerminalBackend::Enter() {
     const TtouIgnored ttou;
     ApplyRawModes();
-    Write(writer_.caps().smcup + writer_.caps().smkx + writer_.caps().cursor_keep);
+    Write(writer_.caps().smcup + writer_.caps().smkx + writer_.cursor_plan().keep);
     QuerySize();
     Redraw();
 }
@@ -271,23 +274,34 @@ bool TerminalBackend::ReadInput(int timeout_ms) {
         if (n > 0) {
             decoder_.Feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)));
             last_input_ = Clock::now();
+            DecodeInput();
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) throw SessionEnd{kInputEndedExitCode};
     }
     return true;
 }
 
-std::optional<DisplayKey> TerminalBackend::NextKey() {
-    std::optional<DisplayKey> key = decoder_.Next();
-    LearnColours();
-    if (!key && decoder_.Pending() && Clock::now() >= LoneEscDeadline()) key = decoder_.Flush();
-    return key;
+void TerminalBackend::DecodeInput() {
+    while (std::optional<DisplayKey> key = decoder_.Next()) keys_.push_back(*key);
+    const std::vector<std::string> answers = decoder_.TakeAnswers();
+    for (const std::string& answer : answers) TakeAnswer(answer);
+    if (!answers.empty()) Present();
 }
 
-// The terminal's answers about its palette give the cursor its colour at once.
-void TerminalBackend::LearnColours() {
-    const auto answers = decoder_.TakeColourAnswers();
-    for (const auto& [index, answer] : answers) writer_.LearnColour(index, answer);
-    if (!answers.empty()) Present();
+// How the terminal shows a palette entry gives the cursor its colour.
+void TerminalBackend::TakeAnswer(const std::string& answer) {
+    const std::optional<ColourAnswer> colour = ReadColourAnswer(answer);
+    if (colour && colour->slot != kCursorSlot) writer_.LearnColour(colour->slot, colour->colour);
+}
+
+std::optional<DisplayKey> TerminalBackend::NextKey() {
+    if (keys_.empty() && decoder_.Pending() && Clock::now() >= LoneEscDeadline()) {
+        if (std::optional<DisplayKey> key = decoder_.Flush()) keys_.push_back(*key);
+        DecodeInput();
+    }
+    if (keys_.empty()) return std::nullopt;
+    const DisplayKey key = keys_.front();
+    keys_.pop_front();
+    return key;
 }
 
 bool TerminalBackend::AwaitInput(std::optional<Clock::time_point> until) { return ReadInput(WaitTimeout(until)); }

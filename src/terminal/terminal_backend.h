@@ -1,9 +1,11 @@
+// The terminal backend: raw mode, the alternate screen, keys and answers, bell, resize, suspend and signals.
 #pragma once
 
 #include <termios.h>
 
 #include <algorithm>
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +15,7 @@
 #include "console/open_backend.h"
 #include "terminal/key_decoder.h"
 #include "terminal/screen_writer.h"
+#include "terminal/terminal_profile.h"
 
 namespace varo {
 
@@ -21,7 +24,7 @@ namespace varo {
 // terminal back as it was.
 class TerminalBackend : public TimedBackend {
 public:
-    TerminalBackend(int in_fd, int out_fd, TermCaps caps, BackendSettings settings);
+    TerminalBackend(int in_fd, int out_fd, TermCaps caps, const TerminalProfile& profile, BackendSettings settings);
     ~TerminalBackend() override;
     TerminalBackend(const TerminalBackend&) = delete;
     TerminalBackend& operator=(const TerminalBackend&) = delete;
@@ -46,6 +49,10 @@ private:
     void Interrupt() override;
     void Write(const std::string& bytes);
     bool ReadInput(int timeout_ms);
+    // Frames what was read: keys queued for the program, the terminal's
+    // answers taken in at once, the screen brought up to what they tell.
+    void DecodeInput();
+    void TakeAnswer(const std::string& answer);
     void RingDueBell(std::string& out);
     // How long the next wait for input may block, at most until `until`: -1 for ever.
     int WaitTimeout(std::optional<Clock::time_point> until) const;
@@ -54,13 +61,13 @@ private:
     void HandleSignals();
     void Suspend();
     void QuerySize();
-    void LearnColours();
 
     int in_fd_;
     int out_fd_;
     BackendSettings settings_;
     ScreenWriter writer_;
     KeyDecoder decoder_;
+    std::deque<DisplayKey> keys_;  // framed, not yet given to the program
     termios saved_{};
     bool raw_ = false;
     int rows_ = kRows;

@@ -108,21 +108,24 @@ const VaroPage = (() => {
   // A phone zooms with fingers, which leaves the layout as it is.
   function browserZoom() {
     const touch = matchMedia("(pointer: coarse)").matches;
-    const ratio = window.outerWidth / window.innerWidth;
-    const zoomed = !touch && ratio > 1.05 && window.outerHeight >= window.innerHeight * ratio;
-    let zoom = zoomed ? Math.min(ratio, 5) : 1;
     const metrics = () => {
       const dpr = window.devicePixelRatio || 1;
       return { dpr, deviceWidth: window.innerWidth * dpr };
     };
-    let seen = metrics();
+    const fromWindow = () => {
+      const ratio = window.outerWidth / window.innerWidth;
+      return !touch && ratio > 1.05 && window.outerHeight >= window.innerHeight * ratio ? Math.min(ratio, 5) : 1;
+    };
+    // The outside size is 0 until the window has shown the page.
+    let zoom = null, seen = metrics();
     return {
       now() {
         const next = metrics();
         const scaled = next.dpr / seen.dpr, sameWindow = Math.abs(next.deviceWidth / seen.deviceWidth - 1) < 0.02;
-        if (!touch && Math.abs(scaled - 1) > 0.01 && sameWindow) zoom *= scaled;
+        if (zoom === null) zoom = window.outerWidth > 0 ? fromWindow() : null;
+        else if (!touch && Math.abs(scaled - 1) > 0.01 && sameWindow) zoom *= scaled;
         seen = next;
-        return zoom;
+        return zoom ?? 1;
       },
     };
   }
@@ -399,6 +402,7 @@ const VaroPage = (() => {
   fit();
   screen.addEventListener("click", selectRow);
   window.addEventListener("resize", fit);
+  window.addEventListener("load", fit);
   ended.querySelector("[data-restart]").addEventListener("click", restart);
   if (document.fonts) document.fonts.ready.then(fit);
 

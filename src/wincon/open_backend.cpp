@@ -1,3 +1,4 @@
+// Opens the Windows console backend where both standard handles are a console.
 #include "console/open_backend.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// The Windows console backend: its own screen buffer, keys, tones and every way out.
 #include "wincon/windows_backend.h"
 
 #include <algorithm>
@@ -268,14 +269,24 @@ void WindowsBackend::TakeRecord(const INPUT_RECORD& record) {
         QuerySize();
         return;
     }
-    if (record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) return;
+    if (record.EventType != KEY_EVENT) return;
     const KEY_EVENT_RECORD& k = record.Event.KeyEvent;
+    // A character typed by its code with Alt and the keypad comes as Alt
+    // is let go; every other key as it goes down.
+    const bool typed_by_code = !k.bKeyDown && k.wVirtualKeyCode == VK_MENU && k.uChar.UnicodeChar != 0;
+    if (!k.bKeyDown && !typed_by_code) return;
+    const std::optional<char32_t> character = surrogates_.Take(static_cast<char16_t>(k.uChar.UnicodeChar));
+    if (!character) return;  // the rest of the character comes next
+    if (typed_by_code) {
+        // Made in place: a key moved in from a character makes GCC 12 warn
+        // falsely of an uninitialised string.
+        keys_.emplace_back(std::in_place_type<char32_t>, *character);
+        return;
+    }
     const DWORD state = k.dwControlKeyState;
     ConsoleKeyEvent event;
     event.virtual_key = k.wVirtualKeyCode;
     event.scan_code = k.wVirtualScanCode;
-    const std::optional<char32_t> character = surrogates_.Take(static_cast<char16_t>(k.uChar.UnicodeChar));
-    if (!character) return;  // the rest of the character comes next
     event.character = *character;
     event.ctrl = (state & (LEFT_CTRL_PRESSED | RIGHT_CTRL_PRESSED)) != 0;
     event.alt = (state & (LEFT_ALT_PRESSED | RIGHT_ALT_PRESSED)) != 0;

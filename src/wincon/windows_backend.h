@@ -1,3 +1,4 @@
+// The Windows console backend and its tone player.
 #pragma once
 
 #include <windows.h>

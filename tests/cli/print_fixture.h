@@ -25,12 +25,14 @@ struct Print {
             changed.notify_all();
         });
     }
-    // The answer once `ended` has come, within the limit; "" when it did not.
+    // The answer once `ended` has come, within the limit; "" when it did
+    // not. One known at once (nothing was started) has no `ended`.
     std::string AnswerWithin(milliseconds limit) {
+        if (std::optional<std::string> known = job->Outcome()) return *known;
         std::unique_lock lock(mutex);
         if (!changed.wait_for(lock, limit, [this] { return ended_at.has_value(); })) return "";
         lock.unlock();
-        return job->Answer().value_or("ended, but no answer");
+        return job->Outcome().value_or("ended, but no answer");
     }
     milliseconds Took() const { return std::chrono::duration_cast<milliseconds>(*ended_at - started); }
 

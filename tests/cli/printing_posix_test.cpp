@@ -72,6 +72,13 @@ TEST(PrintCommand, AnswersWhenTheCommandEnds) {
         // What it leaves running holds the output open; the answer does not wait for it.
         {"(sleep 5 &); echo queued", "Printed: sent to (sleep 5 &); echo queued"},
         {"sleep 5 & exit 2", "Printing failed: VARO_PRINT ended with 2"},
+        // What a command says, and the command line, in the screen's
+        // characters (code page 437): é and ü as themselves; Cyrillic, and
+        // a byte that is not a character here, as '?'.
+        {"printf 'Jos\\303\\251 M\\303\\274ller: \\320\\237 out of paper\\n'; exit 1",
+         "Printing failed: Jos\x82 M\x81ller: ? out of paper"},
+        {"printf 'tray \\351mpty'; exit 1", "Printing failed: tray ?mpty"},
+        {"cat > /dev/null # Jos\xC3\xA9 \xD0\x9F\xD0\xBB", "Printed: sent to cat > /dev/null # Jos\x82 ??"},
         // Never reads its input, writes far more than is kept.
         {"head -c 1000000 /dev/zero | tr '\\0' x", "Printed: sent to head -c 1000000 /dev/zero | tr '\\0' x"},
     };
@@ -122,7 +129,7 @@ TEST(PrintCommand, GivenUpStopsItAndAllItStarted) {
     auto print = std::make_unique<Print>("sleep 100 & echo $! > '" + pid_file + "'; yes > /dev/null");
     const pid_t left = PidIn(pid_file);
     ASSERT_GT(left, 0);
-    EXPECT_FALSE(print->job->Answer().has_value());
+    EXPECT_FALSE(print->job->Outcome().has_value());
     const auto before = Clock::now();
     print->job.reset();
     EXPECT_LT(Clock::now() - before, milliseconds(1000));

@@ -21,8 +21,10 @@ struct Shell {
     std::string text;  // stdout and stderr of the script
 };
 
+// The process's own: another run of the suite (the sanitizers' build, a
+// second checkout) may run the same test at the same time.
 std::string ScratchFolder() {
-    return ::testing::TempDir() + "varo-output-test-" +
+    return ::testing::TempDir() + "varo-output-test-" + std::to_string(getpid()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name();
 }
 

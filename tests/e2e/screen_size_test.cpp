@@ -48,12 +48,27 @@ TEST_P(ScreenSize, BothScreensWholeWithTheirCursorAndColours) {
     EXPECT_EQ(Shown(s, rows), Expected(screens::kModelFieldScreen, rows));
     EXPECT_EQ(s.CursorRow(), TerminalRow(5, rows));
     EXPECT_EQ(s.CursorColumn(), 58);  // after the model's name and note
-    EXPECT_EQ(s.Cell(TerminalRow(5, rows), 40).bg, 7);  // the field being edited, 0 on 7
+    EXPECT_TRUE(s.CursorVisible());
+    EXPECT_EQ(s.CursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    EXPECT_TRUE(s.AltScreen());
+    // The mouse stays with the terminal: no mouse reporting is asked for.
+    EXPECT_EQ(s.Output().find("\x1b[?100"), std::string::npos);
+    // Brown frame and labels, yellow help, black on grey while edited; the
+    // blanks are the program's black, not the terminal's own.
+    EXPECT_EQ(s.Cell(1, 1).fg, 130);
+    EXPECT_EQ(s.Cell(1, 1).bg, 0);
+    EXPECT_EQ(s.Cell(TerminalRow(6, rows), 19).fg, 130);
+    EXPECT_EQ(s.Cell(TerminalRow(22, rows), 10).fg, 11);
+    EXPECT_EQ(s.Cell(TerminalRow(5, rows), 40).fg, 0);
+    EXPECT_EQ(s.Cell(TerminalRow(5, rows), 40).bg, 7);
+    EXPECT_EQ(s.Cell(TerminalRow(8, rows), 10).bg, 0);
+    EXPECT_EQ(s.Cell(TerminalRow(24, rows), 70).bg, 0);
 
     s.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
     ASSERT_TRUE(s.WaitForText(TerminalRow(19, rows), "Transmit Settings"));
     s.Settle();
     EXPECT_EQ(Shown(s, rows), Expected(screens::kTypicalSettingsScreen, rows));
+    EXPECT_FALSE(s.CursorVisible());
     EXPECT_EQ(s.Cell(TerminalRow(22, rows), 12).fg, 11);  // link codes 14 on 0: bright yellow
     EXPECT_EQ(s.Cell(TerminalRow(19, rows), 12).fg, 130);  // headings 6 on 0: brown
 

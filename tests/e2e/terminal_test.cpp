@@ -1,15 +1,22 @@
+// The program on a pseudo-terminal as a person meets it: keys, ways out,
+// suspending, resizing, the cursor, bells and what each key costs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "pty_session.h"
+#include "terminal_rows.h"
 
 namespace varo::e2e {
 namespace {
@@ -49,21 +56,33 @@ std::vector<std::size_t> BytesPerKey(PtySession& s, const std::string& typed) {
 
 bool StartedUp(PtySession& s) { return s.WaitForText(2, kTitle) && s.WaitForText(22, "to select the model"); }
 
-// How the program changes a terminal's own cursor, and gives the user's back.
-enum class Change { kStyle, kBlinkMode, kNone };
-struct CursorControl {
-    const char* term;
-    const char* keep;  // written on entry
-    const char* back;  // on every way out
-    Change change;     // DECSCUSR's blinking shapes, the blink mode, or neither
-    bool colour = false;  // the text's colour (OSC 12), reset (OSC 112) on every way out
-};
-void PrintTo(const CursorControl& c, std::ostream* os) { *os << c.term; }
+using terminals::CursorChange;
+using terminals::kTerminalRows;
+using terminals::TerminalRow;
+using Change = CursorChange;
 
-constexpr CursorControl kXtermCursor{"xterm-256color", "\x1b[?12s", "\x1b[0 q\x1b[?12r", Change::kStyle, true};
+const TerminalRow& RowNamed(std::string_view name, std::string_view term) {
+    for (const TerminalRow& row : kTerminalRows)
+        if (row.name == name && row.term == term) return row;
+    throw std::invalid_argument("no terminal row " + std::string(name));
+}
+
+// The session's own terminal.
+const TerminalRow& kXtermCursor = RowNamed("xterm", "xterm-256color");
+
+// A session on the row's terminal.
+SessionOptions OptionsFor(const TerminalRow& row) {
+    SessionOptions options;
+    options.env["TERM"] = row.term;
+    const std::string variable = row.variable;
+    if (const std::size_t equals = variable.find('='); equals != std::string::npos)
+        options.env[variable.substr(0, equals)] = variable.substr(equals + 1);
+    return options;
+}
+
 // The field's black as the session's terminal answers it shows black, one
 // step off it.
-constexpr const char* kBlackCursor = "\x1b]12;rgb:01/01/01\a";
+constexpr const char* kBlackCursor = "\x1b]12;rgb:0101/0101/0101\a";
 constexpr const char* kColourBack = "\x1b]112\a";
 constexpr const char* kBlinkingUnderline = "\x1b[3 q";
 constexpr const char* kBlinkingBlock = "\x1b[1 q";
@@ -87,7 +106,7 @@ std::size_t LastStyle(const std::string& out) { return CursorChanges(out, Change
 
 // The cursor takes the text's colour only where the terminal resets it,
 // and is reset after the last colour set.
-void ExpectCursorColourGivenBack(const std::string& out, const CursorControl& c) {
+void ExpectCursorColourGivenBack(const std::string& out, const TerminalRow& c) {
     if (!c.colour) {
         for (const char* change : {"\x1b]12;", "\x1b]112", "\x1b]4;"})
             EXPECT_EQ(out.find(change), std::string::npos) << c.term << " writes " << change + 1;
@@ -101,7 +120,7 @@ void ExpectCursorColourGivenBack(const std::string& out, const CursorControl& c)
 
 // Its shape or blinking is changed only after the terminal kept the
 // user's, and given back after the last change.
-void ExpectUsersCursorGivenBack(const PtySession& s, const CursorControl& c) {
+void ExpectUsersCursorGivenBack(const PtySession& s, const TerminalRow& c) {
     const std::string& out = s.Output();
     ExpectCursorColourGivenBack(out, c);
     for (const char* change : {"\x1b[?12h", "\x1b[?12l"})
@@ -126,45 +145,12 @@ void ExpectUsersCursorGivenBack(const PtySession& s, const CursorControl& c) {
     EXPECT_EQ(out.find(kBlinkModeOn, after), std::string::npos) << c.term << ": blinking after the last";
 }
 
-void ExpectRestored(const PtySession& s, const CursorControl& cursor = kXtermCursor) {
+void ExpectRestored(const PtySession& s, const TerminalRow& cursor = kXtermCursor) {
     EXPECT_TRUE(SameBits(s.Modes(), PtySession::CookedModes()));
     EXPECT_FALSE(s.AltScreen());
     EXPECT_TRUE(s.CursorVisible());
     EXPECT_NE(s.Output().rfind(s.Cap("rmkx")), std::string::npos);  // keypad transmit mode off
     ExpectUsersCursorGivenBack(s, cursor);
-}
-
-TEST(Screen, MainScreenAsAPersonSeesIt) {
-    PtySession s;
-    ASSERT_TRUE(StartedUp(s));
-    s.Settle();
-    EXPECT_EQ(s.RowText(1), "╔" + Repeat("═", 78) + "╗");
-    EXPECT_EQ(Text(s, 2, 33, 16), kTitle);
-    EXPECT_EQ(s.RowText(3), "╟" + Repeat("─", 78) + "╢");
-    EXPECT_EQ(Text(s, 5, 19, 42), "             Model:  L310      Low Band   ");
-    EXPECT_EQ(Text(s, 6, 19, 34), "Transmit Frequency:            Khz");
-    EXPECT_EQ(Text(s, 7, 19, 34), " Receive Frequency:            Khz");
-    EXPECT_EQ(s.RowText(11), "╠" + Repeat("═", 78) + "╣");
-    EXPECT_EQ(Text(s, 12, 35, 12), "INSTRUCTIONS");
-    EXPECT_EQ(Text(s, 19, 7, 46), "*  Press [Esc] at any time to end the program.");
-    EXPECT_EQ(Text(s, 22, 8, 65), "Use [←] and [→] to select the model and press [RETURN] to confirm");
-    EXPECT_EQ(s.RowText(25), "╚" + Repeat("═", 78) + "╝");
-    // Brown frame and labels, yellow prompts, black on light grey while edited.
-    EXPECT_EQ(s.Cell(1, 1).fg, 130);
-    EXPECT_EQ(s.Cell(1, 1).bg, 0);
-    EXPECT_EQ(s.Cell(4, 10).bg, 0);   // blanks are the program's black, not the terminal's own
-    EXPECT_EQ(s.Cell(24, 70).bg, 0);
-    EXPECT_EQ(s.Cell(6, 19).fg, 130);
-    EXPECT_EQ(s.Cell(22, 10).fg, 11);
-    EXPECT_EQ(s.Cell(5, 40).fg, 0);
-    EXPECT_EQ(s.Cell(5, 40).bg, 7);
-    EXPECT_EQ(s.CursorRow(), 5);
-    EXPECT_EQ(s.CursorColumn(), 58);
-    EXPECT_TRUE(s.CursorVisible());
-    EXPECT_EQ(s.CursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
-    EXPECT_TRUE(s.AltScreen());
-    // The mouse stays with the terminal: no mouse reporting is asked for.
-    EXPECT_EQ(s.Output().find("\x1b[?100"), std::string::npos);
 }
 
 void TypeTypicalRun(PtySession& s) {
@@ -179,33 +165,7 @@ void TypeTypicalRun(PtySession& s) {
     s.Settle();
 }
 
-TEST(Screen, TypicalRunShowsTheLinks) {
-    PtySession s;
-    ASSERT_TRUE(StartedUp(s));
-    TypeTypicalRun(s);
-    EXPECT_EQ(Text(s, 5, 40, 20), "L330      VHF HiBand");
-    EXPECT_EQ(Text(s, 6, 40, 8), "171.4875");
-    EXPECT_EQ(Text(s, 7, 40, 8), "166.6875");
-    EXPECT_EQ(s.RowText(9), "╠" + Repeat("═", 78) + "╣");
-    EXPECT_EQ(Text(s, 13, 18, 46), "The codes displayed below are diode links cut.");
-    EXPECT_EQ(Text(s, 15, 7, 7), "[PrtSc]");
-    EXPECT_EQ(Text(s, 16, 7, 64), "[Esc]    Exit the program     [SPACE] Change the specifications.");
-    EXPECT_EQ(s.RowText(18), "╟" + Repeat("─", 38) + "┬" + Repeat("─", 39) + "╢");
-    EXPECT_EQ(Text(s, 19, 12, 17), "Transmit Settings");
-    EXPECT_EQ(Text(s, 19, 43, 33), "Receive Settings (-21.4 MHz I.F.)");
-    EXPECT_EQ(s.RowText(20), "╟" + Repeat("─", 38) + "┼" + Repeat("─", 39) + "╢");
-    EXPECT_EQ(Text(s, 22, 12, 17), "N9 N7 N5 N3 N2 N0");
-    EXPECT_EQ(Text(s, 23, 12, 8), "A5 A2 A1");
-    EXPECT_EQ(Text(s, 22, 55, 11), "N9 N6 N2 N0");
-    EXPECT_EQ(Text(s, 23, 55, 5), "A2 A1");
-    EXPECT_EQ(Text(s, 22, 40, 1), "│");
-    EXPECT_EQ(Text(s, 25, 40, 1), "╧");
-    EXPECT_EQ(s.Cell(22, 12).fg, 11);
-    EXPECT_EQ(s.Cell(15, 7).fg, 11);
-    EXPECT_EQ(s.Cell(15, 16).fg, 130);
-    EXPECT_EQ(s.Cell(6, 40).fg, 11);
-    EXPECT_FALSE(s.CursorVisible());
-}
+// The first screen and the settings, whole: screen_size_test.cpp.
 
 TEST(Screen, PastedTextIsTakenAsTyped) {
     PtySession s;
@@ -273,6 +233,13 @@ INSTANTIATE_TEST_SUITE_P(All, WaysOutBySignal,
                                            WayOut{"Profiling", SIGPROF, "", 155}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The typical run typed, up to its settings screen, where the print key is.
+bool OnTheSettingsScreen(PtySession& s) {
+    if (!StartedUp(s)) return false;
+    s.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
+    return s.WaitForText(19, "Transmit Settings");
+}
+
 // A process written to a file by the print command, once it is there.
 pid_t PidFrom(const std::string& path) {
     for (int i = 0; i < 300; ++i) {
@@ -296,8 +263,9 @@ bool GoneSoon(pid_t pid) {
 }
 
 // A print command that never ends holds nothing: the row says it runs,
-// keys are answered, and every way out ends the program at once with the
-// terminal restored, the command and what it started ended with it.
+// keys are answered, Space goes back to the form at once, and every way
+// out ends the program at once with the terminal restored, the command and
+// what it started ended with it.
 TEST(WaysOut, WhileAPrintRunsEndAtOnceWithIt) {
     struct Case {
         const char* name;
@@ -310,20 +278,22 @@ TEST(WaysOut, WhileAPrintRunsEndAtOnceWithIt) {
         SessionOptions options;
         options.env["VARO_PRINT"] = "echo $$ > '" + base + "shell'; sleep 100 & echo $! > '" + base + "child'; exec yes";
         PtySession s(options);
-        ASSERT_TRUE(StartedUp(s));
-        s.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
-        ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
+        ASSERT_TRUE(OnTheSettingsScreen(s));
         s.Type("<C-p>");
         ASSERT_TRUE(s.WaitForText(17, "Printing: waiting for VARO_PRINT")) << c.name;
         const pid_t command = PidFrom(base + "shell"), child = PidFrom(base + "child");
         ASSERT_GT(command, 0);
         ASSERT_GT(child, 0);
-        s.Type("x<Space><C-p>");
-        ASSERT_TRUE(s.WaitFor([&] { return s.Bells() == 3; }, 2000)) << c.name;
-        EXPECT_TRUE(s.WaitForText(19, "Transmit Settings"));
+        // A key the screen refuses, and a second print while one runs.
+        s.Type("x<C-p>");
+        ASSERT_TRUE(s.WaitFor([&] { return s.Bells() == 2; }, 2000)) << c.name;
         s.Type("<C-l>");
         s.Settle();
         EXPECT_TRUE(s.WaitForText(17, "Printing: waiting for VARO_PRINT")) << c.name;
+        const auto space = std::chrono::steady_clock::now();
+        s.Type("<Space>");
+        ASSERT_TRUE(s.WaitForText(22, "to select the model", 1000)) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - space, std::chrono::milliseconds(1000)) << c.name;
         const auto before = std::chrono::steady_clock::now();
         if (c.sig == 0) s.Send("\x03");
         else if (c.sig > 0) s.Signal(c.sig);
@@ -343,15 +313,64 @@ TEST(WaysOut, WhileAPrintRunsEndAtOnceWithIt) {
     }
 }
 
+// A print that ends after the user went back to the form: the form's keys
+// act meanwhile, and its outcome comes on the form's message line in the
+// message colours, and goes at the next key as messages do.
+TEST(WaysOut, APrintsLaterOutcomeIsShownOnTheForm) {
+    const std::string fifo = ::testing::TempDir() + "varo-print-" + std::to_string(getpid()) + "-outcome";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    SessionOptions options;
+    // Ends when the test says what went wrong.
+    options.env["VARO_PRINT"] = "cat > /dev/null; cat '" + fifo + "'; exit 1";
+    PtySession s(options);
+    ASSERT_TRUE(OnTheSettingsScreen(s));
+    s.Type("<C-p>");
+    ASSERT_TRUE(s.WaitForText(17, "Printing: waiting for VARO_PRINT"));
+    s.Type("<Space>");
+    ASSERT_TRUE(s.WaitForText(22, "to select the model", 1000));
+    s.Type("<Enter>");
+    ASSERT_TRUE(s.WaitForText(22, "Enter the transmit frequency"));
+    {
+        std::ofstream said(fifo);
+        said << "paper jam in office 2\n";
+    }
+    ASSERT_TRUE(s.WaitForText(10, "Printing failed: paper jam in office 2", 3000)) << s.RowText(10);
+    EXPECT_EQ(s.Cell(10, 40).fg, 15);
+    EXPECT_EQ(s.CursorRow(), 6);  // still in the transmit field
+    s.Type("1");
+    EXPECT_TRUE(s.WaitFor([&] { return s.RowText(10).find("paper jam") == std::string::npos; }))
+        << "the outcome still shown after a key: " << s.RowText(10);
+    EXPECT_TRUE(s.WaitForText(6, "1"));
+    s.Send("\x03");
+    EXPECT_EQ(s.WaitExit(1000), 130);
+    ExpectRestored(s);
+    std::remove(fifo.c_str());
+}
+
+// A print command in other scripts is named on the answer row as the PC's
+// code page has its characters: é, ü, ö as themselves, Cyrillic as '?'.
+TEST(WaysOut, APrintCommandInOtherScriptsIsShownInTheScreensCharacters) {
+    const std::string file = ::testing::TempDir() + "varo-" + std::to_string(getpid()) + "-\u041f\u043b\u0430\u043d Jos\u00e9 M\u00fcller.txt";
+    SessionOptions options;
+    options.env["VARO_PRINT"] = "cat > '" + file + "'";
+    PtySession s(options);
+    ASSERT_TRUE(OnTheSettingsScreen(s));
+    s.Type("<C-p>");
+    const std::string shown = "-???? Jos\u00e9 M\u00fcller.txt'";
+    EXPECT_TRUE(s.WaitForText(17, shown, 3000)) << s.RowText(17);
+    EXPECT_NE(ReadFile(file).find("171.4875"), std::string::npos);
+    s.Send("\x03");
+    EXPECT_EQ(s.WaitExit(1000), 130);
+    std::remove(file.c_str());
+}
+
 // One that leaves something running in the background answers as soon as
 // it has ended itself.
 TEST(WaysOut, APrintThatLeavesAChildAnswersAtOnce) {
     SessionOptions options;
     options.env["VARO_PRINT"] = "(sleep 5 &); true";
     PtySession s(options);
-    ASSERT_TRUE(StartedUp(s));
-    s.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
-    ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
+    ASSERT_TRUE(OnTheSettingsScreen(s));
     s.Type("<C-p>");
     ASSERT_TRUE(s.WaitForText(17, "Printed: sent to (sleep 5 &); true", 1500));
     s.Type("<Space>");
@@ -396,6 +415,22 @@ TEST(WaysOut, UnknownArgumentGetsUsage) {
     PtySession s(options);
     EXPECT_EQ(s.WaitExit(3000), 2);
     EXPECT_NE(s.Output().find("varo: unknown option '--frobnicate'; try 'varo --help'"), std::string::npos);
+}
+
+// A plan written to the terminal goes without the byte-order mark its
+// input began with (a blank cell, or "ï»¿" outside UTF-8); a file keeps it.
+TEST(WaysOut, APlanOnTheTerminalHasNoByteOrderMark) {
+    const std::string plan = ::testing::TempDir() + "varo-marked-plan.csv";
+    FILE* file = std::fopen(plan.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("\xEF\xBB\xBFmodel,tx,rx\nL330,171.4875,166.6875\n", file);
+    std::fclose(file);
+    SessionOptions options;
+    options.args = {"--plan", plan};
+    PtySession s(options);
+    EXPECT_EQ(s.WaitExit(3000), 0);
+    EXPECT_TRUE(s.Output().starts_with("model,tx,rx,tx_links")) << s.Output();
+    std::remove(plan.c_str());
 }
 
 TEST(Size, SmallTerminalWaitsAndIgnoresKeysThenShowsTheScreen) {
@@ -587,7 +622,7 @@ TEST(Rendering, EightColoursGiveBrightAsBold) {
     EXPECT_EQ(s.Cell(5, 40).bg, 7);
 }
 
-class CursorOnEveryCell : public ::testing::TestWithParam<CursorControl> {};
+class CursorOnEveryCell : public ::testing::TestWithParam<TerminalRow> {};
 
 // The terminal's own cursor on the model field's last column and on the
 // first, a middle, the last and the after-the-last cell of a frequency
@@ -595,7 +630,7 @@ class CursorOnEveryCell : public ::testing::TestWithParam<CursorControl> {};
 // terminal can be given the user's back (underline to overwrite, block to
 // insert), and left as the user has it elsewhere; after Esc y the user's.
 TEST_P(CursorOnEveryCell, ShownInBothModesAndGivenBack) {
-    const CursorControl& control = GetParam();
+    const TerminalRow& control = GetParam();
     struct Step {
         const char* name;
         const char* keys;
@@ -609,8 +644,7 @@ TEST_P(CursorOnEveryCell, ShownInBothModesAndGivenBack) {
         {"last", "<Left>", 6, 47},
     };
     for (const bool insert : {false, true}) {
-        SessionOptions options;
-        options.env["TERM"] = control.term;
+        SessionOptions options = OptionsFor(control);
         options.users_settings = "\x1b[?12l";
         PtySession s(options);
         ASSERT_TRUE(StartedUp(s));
@@ -639,42 +673,25 @@ TEST_P(CursorOnEveryCell, ShownInBothModesAndGivenBack) {
     }
 }
 
-// One of each kind: kept and given back by the terminal, styles whose 0
-// is the configured cursor, the entry's own reset, the blink mode alone,
-// and nothing to give back.
-const CursorControl kCursorControls[] = {
-    kXtermCursor,
-    {"tmux-256color", "", "\x1b[0 q", Change::kStyle},
-    {"xterm-kitty", "", "\x1b[0 q", Change::kStyle, true},
-    {"alacritty", "", "\x1b[0 q", Change::kStyle},
-    {"st-256color", "", "\x1b[2 q", Change::kStyle},
-    {"rxvt-unicode-256color", "\x1b[?12s", "\x1b[?12r", Change::kBlinkMode},
-    {"screen-256color", "", "", Change::kNone},
-    {"screen.xterm-256color", "", "", Change::kNone},
-    {"mlterm", "", "", Change::kNone},
-};
-
-std::string TermTestName(const ::testing::TestParamInfo<CursorControl>& info) {
-    std::string name = info.param.term;
+std::string TermTestName(const ::testing::TestParamInfo<TerminalRow>& info) {
+    std::string name = std::string(info.param.name) + "_" + info.param.term;
     for (char& c : name)
-        if (c == '-' || c == '.') c = '_';
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, CursorOnEveryCell, ::testing::ValuesIn(kCursorControls), TermTestName);
+INSTANTIATE_TEST_SUITE_P(Terminals, CursorOnEveryCell, ::testing::ValuesIn(kTerminalRows), TermTestName);
 
-class CursorOnEveryWayOut : public ::testing::TestWithParam<CursorControl> {};
+class CursorOnEveryWayOut : public ::testing::TestWithParam<TerminalRow> {};
 
 // Ended in insert mode, its block showing, by a key or a signal: the
 // user's cursor is given back all the same.
 TEST_P(CursorOnEveryWayOut, GivesTheUsersCursorBack) {
-    const CursorControl& control = GetParam();
+    const TerminalRow& control = GetParam();
     const WayOut ways[] = {{"Ctrl-C", 0, "\x03", 130}, {"Ctrl-\\", 0, "\x1c", 131},
                            {"SIGTERM", SIGTERM, "", 143}, {"SIGHUP", SIGHUP, "", 129}};
     for (const WayOut& way : ways) {
-        SessionOptions options;
-        options.env["TERM"] = control.term;
-        PtySession s(options);
+        PtySession s(OptionsFor(control));
         ASSERT_TRUE(StartedUp(s));
         s.Type("<Right><Enter><Ins>12");
         ASSERT_TRUE(s.WaitForText(6, "12"));
@@ -686,7 +703,7 @@ TEST_P(CursorOnEveryWayOut, GivesTheUsersCursorBack) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Terminals, CursorOnEveryWayOut, ::testing::ValuesIn(kCursorControls), TermTestName);
+INSTANTIATE_TEST_SUITE_P(Terminals, CursorOnEveryWayOut, ::testing::ValuesIn(kTerminalRows), TermTestName);
 
 // What the program writes up to the insert block on the first field, with
 // these variables added to the session's environment.
@@ -710,13 +727,6 @@ TEST(Rendering, InheritedTerminalVariablesChangeNothing) {
                                         {"KITTY_WINDOW_ID", "1"}, {"TMUX", "/tmp/tmux-0/default,1,0"},
                                         {"STY", "1.pts-0.host"}, {"COLORTERM", "truecolor"}, {"TERM_PROGRAM", "tmux"}}),
               OutputUpToTheInsertBlock({{"TERM", "xterm"}}));
-}
-
-// VTE (its variable beside its TERM) draws its own cursor readable: it is
-// given no colour, which xterm-256color without the variable is.
-TEST(Rendering, VteCursorIsGivenNoColour) {
-    EXPECT_NE(OutputUpToTheInsertBlock({}).find("\x1b]12;"), std::string::npos);
-    EXPECT_EQ(OutputUpToTheInsertBlock({{"VTE_VERSION", "7006"}}).find("\x1b]12;"), std::string::npos);
 }
 
 class CursorOnTerminal : public ::testing::TestWithParam<const char*> {};

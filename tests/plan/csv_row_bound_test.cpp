@@ -28,8 +28,9 @@ struct Bound {
     std::size_t most_over = 0;  // the most bytes a row wrote past its bound
 };
 
-// Every row of the plan worked out and written as CSV, beside its bound.
-Bound WriteEveryRow(const std::string& plan, char separator, PlanMode mode) {
+// Every row of the plan worked out and written as CSV, beside its bound;
+// its numbers in the decimal mark given.
+Bound WriteEveryRow(const std::string& plan, char separator, PlanMode mode, char decimal_mark) {
     Bound bound;
     CsvReader reader(FromText(plan), separator);
     CsvRecord header;
@@ -38,7 +39,7 @@ Bound WriteEveryRow(const std::string& plan, char separator, PlanMode mode) {
     std::string error;
     const std::optional<PlanColumns> columns = FindColumns(header, "bound.csv", mode, error);
     if (!columns) return bound;
-    const PlanStyle style{separator, separator == ',' ? '.' : ','};
+    const PlanStyle style{separator, decimal_mark};
     const PlanContext context{"bound.csv", header, *columns, style, mode};
     RowMaker maker(context, {});
     CsvRecord record;
@@ -104,9 +105,12 @@ TEST(CsvRowBound, RowsThatTakeTheMostRoom) {
                     }
                 }
             }
-            const Bound bound = WriteEveryRow(header + "\n" + row + "\n", separator, k.mode);
-            EXPECT_EQ(bound.rows, 1u) << k.what;
-            EXPECT_EQ(bound.most_over, 0u) << k.what << ", separator " << separator;
+            // Decimal commas between commas are quoted, the synthesiser's too.
+            for (const char mark : {'.', ','}) {
+                const Bound bound = WriteEveryRow(header + "\n" + row + "\n", separator, k.mode, mark);
+                EXPECT_EQ(bound.rows, 1u) << k.what;
+                EXPECT_EQ(bound.most_over, 0u) << k.what << ", separator " << separator << ", mark " << mark;
+            }
         }
     }
 }
@@ -137,7 +141,7 @@ TEST(CsvRowBound, RandomPlansStayInTheirRoom) {
             for (int f = 0; f < fields; ++f) text += (f > 0 ? sep : "") + pick(texts);
             text += '\n';
         }
-        const Bound bound = WriteEveryRow(text, separator, mode);
+        const Bound bound = WriteEveryRow(text, separator, mode, plan % 3 == 0 ? ',' : '.');
         rows += bound.rows;
         ASSERT_EQ(bound.most_over, 0u) << text;
     }

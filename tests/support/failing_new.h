@@ -1,8 +1,10 @@
+// Allocations that fail on demand, and the bytes they hold counted, for tests of a run's memory.
 #pragma once
 
-// Allocations that fail on demand, for tests that run out of memory at
-// chosen points: the test program replaces operator new, the program
-// under test is not changed.
+#include <cstddef>
+
+// The test program replaces operator new; the program under test is not
+// changed.
 namespace varo::testing {
 
 // Counting starts again: the allocation numbered `first` (0 is the next;
@@ -13,5 +15,13 @@ void FailAllocations(long first, bool every_later);
 void StopFailing();
 // Allocations counted since FailAllocations.
 long Allocations();
+
+// Bytes allocated and not yet freed, of every thread.
+std::size_t LiveBytes();
+// The most bytes live at once since the last call (or since the start).
+std::size_t TakePeakBytes();
+// An allocation that would take the live bytes past `most` throws
+// std::bad_alloc, as memory running out does; 0 for no limit.
+void LimitLiveBytes(std::size_t most);
 
 }  // namespace varo::testing

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "console/console.h"
+#include "console/cp437.h"
 #include "console/script_backend.h"
 
 namespace varo {
@@ -111,6 +112,35 @@ TEST(ConsoleKeys, ToneRingsTheBackendBell) {
     console.Tone(1000, 1);
     console.Tone(1000, 1);
     EXPECT_EQ(backend.bells(), 2);
+}
+
+// Text from outside on the screen: what code page 437 has as its byte,
+// the rest as '?', one for each character or stray byte.
+TEST(Cp437Text, FromUtf8AsThePcShowsIt) {
+    struct Case {
+        std::string_view utf8;
+        std::string_view cp437;
+        bool well_formed;
+    };
+    const Case cases[] = {
+        {"lp -d office", "lp -d office", true},
+        {"C:\\Users\\Jos\xC3\xA9\\M\xC3\xBCller G\xC3\xB6tz", "C:\\Users\\Jos\x82\\M\x81ller G\x94tz", true},
+        {"\xC2\xA3 \xC3\xB1 \xCE\xB1 \xC3\x9F \xE2\x96\x91", "\x9C \xA4 \xE0 \xE1 \xB0", true},
+        // Cyrillic, CJK and emoji are not in the code page: one '?' each.
+        {"Z:\\\xD0\x9F\xD0\xBB\xD0\xB0\xD0\xBD \xE6\x97\xA5 \xF0\x9F\x93\xA0", "Z:\\???? ? ?", true},
+        {"a\tb\x01" "c\x7F", "a b?c?", true},
+        // Not UTF-8: a Latin-1 é, a stray continuation, an overlong '/', a
+        // surrogate, a sequence cut short at the end.
+        {"Jos\xE9", "Jos?", false},
+        {"\x80x", "?x", false},
+        {"\xC0\xAF", "??", false},
+        {"\xED\xA0\x80", "???", false},
+        {"ab\xE2\x96", "ab??", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Cp437FromUtf8(c.utf8), c.cp437) << c.utf8;
+        EXPECT_EQ(IsUtf8(c.utf8), c.well_formed) << c.utf8;
+    }
 }
 
 }  // namespace

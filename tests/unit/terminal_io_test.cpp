@@ -1,13 +1,19 @@
+// Unit tests of the terminal library: key decoding, the writer, the palette and the terminal profiles.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "console/cp437.h"
+#include "terminal/cursor_plan.h"
 #include "terminal/key_decoder.h"
+#include "terminal/palette.h"
 #include "terminal/screen_writer.h"
 #include "terminal/term_caps.h"
+#include "terminal/terminal_profile.h"
+#include "terminal_rows.h"
 
 namespace varo {
 namespace {
@@ -19,6 +25,25 @@ TermCaps Caps(const std::string& term) {
     auto caps = LoadTermCaps(term, &why);
     if (!caps) ADD_FAILURE() << term << ": " << why;
     return caps.value_or(TermCaps{});
+}
+
+// The environment of a terminal with one variable set ("NAME=value"), or none.
+std::function<const char*(const char*)> Environment(std::string variable) {
+    return [variable](const char* name) -> const char* {
+        const std::size_t equals = variable.find('=');
+        if (equals == std::string::npos || variable.compare(0, equals, name) != 0) return nullptr;
+        return variable.c_str() + equals + 1;
+    };
+}
+
+const TerminalProfile& Profile(const std::string& term, const std::string& variable = "") {
+    return ChooseProfile(term, Environment(variable));
+}
+
+// The writer as the backend makes it for this terminal.
+ScreenWriter WriterFor(const std::string& term, RenderOptions options, const std::string& variable = "") {
+    const TermCaps caps = Caps(term);
+    return ScreenWriter(caps, options, PlanCursor(Profile(term, variable), caps));
 }
 
 // The keys the program gets for the bytes, typed characters made PC keys.
@@ -97,26 +122,54 @@ TEST(KeyDecoder, EscIsHeldUntilTheTimeoutSays) {
     EXPECT_EQ(Decode(d, "\x1b\x1b[A"), (std::vector<KeyCode>{"\x1b", Key(PcKeyId::kUp)}));
 }
 
-// A terminal's answer about its palette is no key: kept, whether it ends
-// with BEL or ST or comes in two reads, and the keys around it read;
-// an answer that is not a plain colour is dropped, as it is written back.
-TEST(KeyDecoder, PaletteAnswersAreKeptAndAreNoKeys) {
-    using Answers = std::vector<std::pair<int, std::string>>;
+// A terminal's answer to a question is no key: framed whole, whether it
+// ends with BEL or ST or comes in two reads, and the keys around it read.
+TEST(KeyDecoder, AnswersAreFramedWholeAndAreNoKeys) {
+    using Answers = std::vector<std::string>;
     KeyDecoder d({}, true);
     EXPECT_EQ(Decode(d, "1\x1b]4;0;rgb:0000/0000/0000\a2"), (std::vector<KeyCode>{"1", "2"}));
-    EXPECT_EQ(d.TakeColourAnswers(), (Answers{{0, "rgb:0000/0000/0000"}}));
-    EXPECT_TRUE(d.TakeColourAnswers().empty());
+    EXPECT_EQ(d.TakeAnswers(), (Answers{"\x1b]4;0;rgb:0000/0000/0000\a"}));
+    EXPECT_TRUE(d.TakeAnswers().empty());
     EXPECT_TRUE(Decode(d, "\x1b]4;15;rgb:ff/ff").empty());
     EXPECT_TRUE(d.Pending());
     EXPECT_EQ(Decode(d, "/ff\x1b\\\x1b[A"), std::vector<KeyCode>{Key(PcKeyId::kUp)});
-    EXPECT_EQ(d.TakeColourAnswers(), (Answers{{15, "rgb:ff/ff/ff"}}));
-    for (const char* odd : {"\x1b]4;0;rgb:00/00/00\x1b[31m\a", "\x1b]4;0;red\a", "\x1b]4;x;rgb:0/0/0\a",
-                            "\x1b]11;rgb:0000/0000/0000\a", "\x1b]4;0;rgb:0/0/0;1;rgb:1/1/1\a"}) {
-        Decode(d, odd);
-        Flushed(d);
-        EXPECT_TRUE(d.TakeColourAnswers().empty()) << odd + 1;
-        EXPECT_FALSE(d.Pending()) << odd + 1;
-    }
+    EXPECT_EQ(d.TakeAnswers(), (Answers{"\x1b]4;15;rgb:ff/ff/ff\x1b\\"}));
+    // Device attributes, a version, a setting and a mode report, as xterm
+    // answers them; urxvt's colour ended by a bare Esc before the next answer.
+    const Answers kinds = {"\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c", "\x1b[>41;379;0c", "\x1bP>|XTerm(379)\x1b\\",
+                           "\x1bP1$r2 q\x1b\\", "\x1b[?13;1$y", "\x1b]12;rgb:ffff/ffff/ffff\a"};
+    std::string all;
+    for (const std::string& answer : kinds) all += answer + "x";
+    const std::string urxvt = "\x1b]4;0;rgb:0000/0000/0000\x1b", fence = "\x1b[?1;2c";
+    EXPECT_EQ(Decode(d, all + urxvt + fence), std::vector<KeyCode>(kinds.size(), "x"));
+    Answers want = kinds;
+    want.push_back(urxvt);
+    want.push_back(fence);
+    EXPECT_EQ(d.TakeAnswers(), want);
+    EXPECT_FALSE(d.Pending());
+}
+
+// Colours as terminals answer them, read once into 16-bit channels; what
+// is no plain colour is none.
+TEST(Palette, AnswersReadIntoColours) {
+    const std::pair<const char*, std::optional<ColourAnswer>> cases[] = {
+        {"\x1b]4;0;rgb:0000/0000/0000\a", ColourAnswer{0, {0, 0, 0}}},
+        {"\x1b]4;15;rgb:ff/ff/ff\x1b\\", ColourAnswer{15, {65535, 65535, 65535}}},
+        {"\x1b]4;255;rgb:0/8/F\x1b", ColourAnswer{255, {0, 34952, 65535}}},
+        {"\x1b]12;rgb:cdcd/0000/cdcd\a", ColourAnswer{kCursorSlot, {0xcdcd, 0, 0xcdcd}}},
+        {"\x1b]4;256;rgb:0/0/0\a", std::nullopt},
+        {"\x1b]4;x;rgb:0/0/0\a", std::nullopt},
+        {"\x1b]4;0;red\a", std::nullopt},
+        {"\x1b]4;0;rgb:00/00\a", std::nullopt},
+        {"\x1b]4;0;rgb:00/00/00/00\a", std::nullopt},
+        {"\x1b]4;0;rgb:00000/00/00\a", std::nullopt},
+        {"\x1b]4;0;rgb:0g/00/00\a", std::nullopt},
+        {"\x1b]4;0;rgb:0/0/0;1;rgb:1/1/1\a", std::nullopt},
+        {"\x1b]11;rgb:0000/0000/0000\a", std::nullopt},
+        {"\x1b]4;0;rgb:00/00/00", std::nullopt},  // broken off
+    };
+    for (const auto& [answer, want] : cases) EXPECT_EQ(ReadColourAnswer(answer), want) << answer + 1;
+    EXPECT_EQ(RgbText({0x1d1d, 0x1f1f, 0x2121}), "rgb:1d1d/1f1f/2121");
 }
 
 TEST(KeyDecoder, AltWithAKeyIsOneRefusedKey) {
@@ -124,10 +177,13 @@ TEST(KeyDecoder, AltWithAKeyIsOneRefusedKey) {
     EXPECT_EQ(Decode(d, "\x1bx5"), (std::vector<KeyCode>{kUnknownKey, "5"}));
     EXPECT_EQ(Decode(d, "\x1b\r\x1b" "1"), (std::vector<KeyCode>{kUnknownKey, kUnknownKey}));
     EXPECT_EQ(Decode(d, "\x1b\xC3\xA9y"), (std::vector<KeyCode>{kUnknownKey, "y"}));
-    // Alt-] begins as a terminal's answer does, and is a key all the same.
-    EXPECT_EQ(Decode(d, "\x1b]171"), (std::vector<KeyCode>{kUnknownKey, "1", "7", "1"}));
-    EXPECT_TRUE(Decode(d, "\x1b]").empty());
-    EXPECT_EQ(Flushed(d), kUnknownKey);
+    // Alt-] and Alt-P begin as a terminal's answers do, and are keys all the same.
+    for (const char* alt : {"\x1b]", "\x1bP"}) {
+        EXPECT_EQ(Decode(d, std::string(alt) + "171"), (std::vector<KeyCode>{kUnknownKey, "1", "7", "1"})) << alt + 1;
+        EXPECT_TRUE(Decode(d, alt).empty());
+        EXPECT_EQ(Flushed(d), kUnknownKey);
+    }
+    EXPECT_TRUE(d.TakeAnswers().empty());
     EXPECT_TRUE(Decode(d, "\x1b\xC3").empty());  // the rest of the character may follow
     EXPECT_EQ(Decode(d, "\xA9"), std::vector<KeyCode>{kUnknownKey});
     EXPECT_FALSE(d.Pending());
@@ -206,7 +262,7 @@ TEST(Cp437, GlyphsOfTheScreen) {
 class WriterTest : public ::testing::Test {
 protected:
     ScreenWriter Writer(ColourMode colours, bool utf8 = true) {
-        return ScreenWriter(Caps("xterm-256color"), RenderOptions{colours, utf8});
+        return WriterFor("xterm-256color", RenderOptions{colours, utf8});
     }
     Screen screen;
     CursorState cursor{6, 40, true, 6, 7};
@@ -294,7 +350,7 @@ TEST_F(WriterTest, LineDrawingSetWithoutUtf8) {
 }
 
 TEST_F(WriterTest, HardwareTerminalDelaysAreNotWritten) {
-    ScreenWriter w(Caps("vt100"), RenderOptions{ColourMode::kMono, false});
+    ScreenWriter w = WriterFor("vt100", RenderOptions{ColourMode::kMono, false});
     Screen s;
     s.WriteCells(5, 5, "\xC9\xCD", 0x0F);
     s.WriteCells(6, 5, "x", 0x70);
@@ -328,7 +384,7 @@ TEST_F(WriterTest, CursorShapesAndVisibility) {
 // a hidden cursor back: the normal-cursor code must come first.
 TEST_F(WriterTest, BlinkingCursorWithoutACursorStyleCode) {
     for (const char* term : {"screen", "screen-256color", "screen-16color"}) {
-        ScreenWriter w(Caps(term), RenderOptions{ColourMode::k16, true});
+        ScreenWriter w = WriterFor(term, RenderOptions{ColourMode::k16, true});
         const std::string cnorm = "\x1b[34h\x1b[?25h", cvvis = "\x1b[34l";
         CursorState block = cursor;
         block.start = 0;
@@ -356,7 +412,7 @@ TEST_F(WriterTest, LargerTerminalShowsTheScreenCentred) {
     EXPECT_EQ(out.rfind("\x1b[8;50H\x1b[?25h\x1b[3 q"), out.rfind("\x1b[8;50H"));
     EXPECT_GT(out.rfind("\x1b[8;50H"), out.rfind("Z"));
     // A terminal that does not erase in the current colour gets its margins painted black.
-    ScreenWriter plain(Caps("screen-256color"), RenderOptions{ColourMode::k256, true});
+    ScreenWriter plain = WriterFor("screen-256color", RenderOptions{ColourMode::k256, true});
     plain.SetTerminalSize(27, 82);
     const std::string painted = plain.Update(screen, cursor);
     EXPECT_NE(painted.find("\x1b[40m"), std::string::npos);
@@ -371,175 +427,120 @@ TEST_F(WriterTest, LargerTerminalShowsTheScreenCentred) {
 namespace varo {
 namespace {
 
-// The terminal's cursor is never given a colour, and its shape and blinking
-// change only where the user's own can be given back on the way out: by
-// what the terminal saved on entry, by the style that is its configured
-// one, or by the entry's own reset. What the writer emits, terminal by
-// terminal: a blinking underline or block by style, else a blinking
-// very-visible cursor, else the user's own cursor as it is.
-TEST(TermCaps, CursorChangedOnlyWhereItCanBeGivenBack) {
-    struct Case {
-        const char* term;
-        const char* keep;      // written on entry
-        const char* to_block;  // overwrite to insert
-        const char* hide;
-        const char* show;      // shown again, to overwrite
-        const char* back;      // on the way out, before the cursor is shown
-    };
-    const Case cases[] = {
-        {"xterm-256color", "\x1b[?12s", "\x1b[1 q", "\x1b[?25l", "\x1b[?25h\x1b[3 q", "\x1b[0 q\x1b[?12r"},
-        {"xterm", "\x1b[?12s", "\x1b[1 q", "\x1b[?25l", "\x1b[?25h\x1b[3 q", "\x1b[0 q\x1b[?12r"},
-        // The style from the table, the entry's blink mode out of cnorm.
-        {"xterm-kitty", "", "\x1b[1 q", "\x1b[?25l", "\x1b[?25h\x1b[3 q", "\x1b[0 q"},
-        {"tmux-256color", "", "\x1b[1 q", "\x1b[?25l", "\x1b[34h\x1b[?25h\x1b[3 q", "\x1b[0 q"},
-        {"alacritty", "", "\x1b[1 q", "\x1b[?25l", "\x1b[?25h\x1b[3 q", "\x1b[0 q"},  // its entry's Se
-        {"st-256color", "", "\x1b[1 q", "\x1b[?25l", "\x1b[?25h\x1b[3 q", "\x1b[2 q"},
-        // urxvt's styles are all fixed shapes: its shape stays, its blink mode comes back.
-        {"rxvt-unicode-256color", "\x1b[?12s", "", "\x1b[?25l", "\x1b[?25h\x1b[?12;25h", "\x1b[?12r"},
-        // No way back to a steady cursor: the user's as it is.
-        {"mlterm", "", "", "\x1b[?25l", "\x1b[?25h", ""},
-        // A very-visible cursor that the normal one undoes.
-        {"screen-256color", "", "", "\x1b[?25l", "\x1b[34h\x1b[?25h\x1b[34l", ""},
-        // screen would hand a style to the terminal outside, whose own it cannot give back.
-        {"screen.xterm-256color", "", "", "\x1b[?25l", "\x1b[34h\x1b[?25h\x1b[34l", ""},
-        // The Linux console's blinks by itself: its very-visible cursor is its block.
-        {"linux", "", "\x1b[?25h\x1b[?8c", "\x1b[?25l\x1b[?1c", "\x1b[?25h\x1b[?0c", ""},
-        {"vt100", "", "", "", "", ""},
-    };
-    for (const Case& k : cases) {
-        const TermCaps caps = Caps(k.term);
-        EXPECT_EQ(caps.cursor_keep, k.keep) << k.term;
-        EXPECT_EQ(caps.cursor_back, k.back) << k.term;
-        ScreenWriter w(caps, RenderOptions{ColourMode::k256, true});
+using terminals::CursorChange;
+using terminals::kTerminalRows;
+using terminals::TerminalRow;
+
+// Each terminal of the table gets its own profile, and the writer drives
+// its cursor as the table says: changed only where the user's own can be
+// given back on the way out, by what the terminal kept on entry, by the
+// style that is its configured one, or by the entry's own reset.
+TEST(TerminalProfiles, CursorChangedOnlyWhereItCanBeGivenBack) {
+    for (const TerminalRow& row : kTerminalRows) {
+        const TermCaps caps = Caps(row.term);
+        const TerminalProfile& profile = Profile(row.term, row.variable);
+        EXPECT_EQ(profile.name, row.name) << row.term;
+        const CursorPlan plan = PlanCursor(profile, caps);
+        EXPECT_EQ(plan.keep, row.keep) << row.term;
+        EXPECT_EQ(plan.back, row.back) << row.term;
+        ScreenWriter w(caps, RenderOptions{ColourMode::k256, true}, plan);
         Screen screen;
         const CursorState cursor{6, 40, true, 6, 7}, block{6, 40, true, 0, 7}, hidden{6, 40, false, 0, 7};
-        std::string out = w.Update(screen, cursor);
-        std::string step = w.Update(screen, block);
-        out += step;
-        EXPECT_EQ(step, k.to_block) << k.term;
-        out += step = w.Update(screen, hidden);
-        EXPECT_EQ(step, k.hide) << k.term;
-        out += step = w.Update(screen, cursor);
-        EXPECT_EQ(step, k.show) << k.term;
-        out += step = w.ResetSequence();
-        EXPECT_TRUE(step.ends_with(std::string(k.back) + caps.cursor_colour_back + caps.cnorm)) << k.term;
+        w.Update(screen, cursor);
+        EXPECT_EQ(w.Update(screen, block), row.block) << row.term;
+        EXPECT_EQ(w.Update(screen, hidden), row.hide) << row.term;
+        EXPECT_EQ(w.Update(screen, cursor), row.show) << row.term;
+        EXPECT_TRUE(w.ResetSequence().ends_with(std::string(row.back) + plan.colour_back + plan.show_back)) << row.term;
     }
 }
 
+// A variable counts only beside its terminal's own TERM: VTE_VERSION,
+// inherited into xterm (TERM=xterm), tmux, kitty or screen, is no VTE.
+TEST(TerminalProfiles, AVariableCountsOnlyBesideItsTerminalsTerm) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"xterm", "xterm"}, {"xterm-16color", "xterm"}, {"tmux-256color", "tmux"},
+        {"xterm-kitty", "kitty"},    {"screen.xterm-256color", "screen"},
+    };
+    for (const auto& [term, name] : cases) EXPECT_EQ(Profile(term, "VTE_VERSION=7006").name, name) << term;
+    EXPECT_EQ(Profile("xterm-256color", "VTE_VERSION=").name, "xterm");
+}
+
 // The PC's cursor has the colour of the text under it. Where the terminal
-// resets a cursor colour to the user's own, the cursor gets the colour the
-// terminal answered it shows that text in (asked once per colour), set
-// only when it changes, again after a way out, and reset on every way out;
-// elsewhere no colour is asked, set or reset.
-TEST(TermCaps, CursorColourOnlyWhereTheTerminalResetsIt) {
-    struct Case {
-        const char* term;
-        bool colour;
-    };
-    const Case cases[] = {
-        {"xterm-256color", true}, {"xterm", true}, {"xterm-kitty", true},
-        // st ignores the reset; tmux and screen pass a colour on to a
-        // terminal outside that may not reset it.
-        {"st-256color", false}, {"tmux-256color", false}, {"screen.xterm-256color", false},
-        {"screen-256color", false}, {"alacritty", false}, {"rxvt-unicode-256color", false},
-        {"mlterm", false}, {"linux", false}, {"vt100", false},
-    };
-    const std::string black = "rgb:0000/0000/0000", white = "rgb:ffff/ffff/ffff";
-    for (const Case& k : cases) {
-        ScreenWriter w(Caps(k.term), RenderOptions{ColourMode::k16, true});
+// draws the text under a coloured cursor readable, the cursor gets the
+// colour the terminal answered it shows that text in (asked once per
+// colour), set only when it changes, again after a way out, and given back
+// on every way out; elsewhere no colour is asked, set or given back.
+TEST(TerminalProfiles, CursorColourOnlyWhereTheTextUnderItStaysReadable) {
+    const Rgb black{0, 0, 0}, white{65535, 65535, 65535};
+    for (const TerminalRow& row : kTerminalRows) {
+        ScreenWriter w = WriterFor(row.term, RenderOptions{ColourMode::k16, true}, row.variable);
         Screen screen;
         screen.WriteCells(6, 40, "          ", 0x70);  // black on grey, as a field
         screen.WriteCells(8, 40, "x", 0x1F);            // bright white on blue
         CursorState cursor{6, 40, true, 6, 7};
-        std::string out = w.Update(screen, cursor);
-        const std::string ask_black = "\x1b]4;0;?\a", ask_white = "\x1b]4;15;?\a";
-        // One step off the answer (see CursorColoursAreOneStepOffTheAnswer).
-        const std::string set_black = "\x1b]12;rgb:01/01/01\a", set_white = "\x1b]12;rgb:fe/fe/fe\a";
-        const std::string reset = "\x1b]112\a";
-        // An update before and after the answer, a typed character, another
-        // colour, the field again, then a way out and back in.
-        std::vector<std::string> steps;
-        steps.push_back(out);
-        steps.push_back(w.Update(screen, cursor));
-        w.LearnColour(0, black);
-        steps.push_back(w.Update(screen, cursor));
-        screen.WriteCells(6, 40, "1", 0x70);
-        cursor.column = 41;
-        steps.push_back(w.Update(screen, cursor));
-        cursor = {8, 40, true, 6, 7};
-        steps.push_back(w.Update(screen, cursor));
-        w.LearnColour(15, white);
-        steps.push_back(w.Update(screen, cursor));
-        cursor = {6, 42, true, 6, 7};
-        steps.push_back(w.Update(screen, cursor));
-        steps.push_back(w.ResetSequence());
-        w.Invalidate();
-        steps.push_back(w.Update(screen, cursor));
-        if (!k.colour) {
-            for (const std::string& step : steps) EXPECT_EQ(step.find("\x1b]"), std::string::npos) << k.term;
-            continue;
+        const std::string ask_black = PaletteQuestion(0), ask_white = PaletteQuestion(15);
+        const std::string set_black = SetCursorColour(CursorColourFor(black));
+        const std::string set_white = SetCursorColour(CursorColourFor(white));
+        const std::string reset = w.cursor_plan().colour_back;
+        const auto update = [&] { return w.Update(screen, cursor); };
+        // Each step in turn, on the same writer, and what it writes: exactly
+        // `is`, or ending with `ends`, or holding `holds`; never `not_with`.
+        struct Step {
+            const char* what;
+            std::function<std::string()> act;
+            std::optional<std::string> is = std::nullopt;
+            std::string ends = "";
+            std::string holds = "";
+            std::string not_with = "";
+        };
+        const Step steps[] = {
+            {.what = "on the field, black is asked", .act = update, .ends = ask_black},
+            {.what = "before the answer, nothing", .act = update, .is = ""},
+            {.what = "the answer sets black", .act = [&] { w.LearnColour(0, black); return update(); }, .is = set_black},
+            {.what = "a typed character, no colour",
+             .act = [&] { screen.WriteCells(6, 40, "1", 0x70); cursor.column = 41; return update(); },
+             .ends = "1", .not_with = "\x1b]"},
+            {.what = "on white, white is asked and none set",
+             .act = [&] { cursor = {8, 40, true, 6, 7}; return update(); }, .ends = ask_white, .not_with = "\x1b]12;"},
+            {.what = "its answer sets white", .act = [&] { w.LearnColour(15, white); return update(); }, .is = set_white},
+            {.what = "the field again sets black", .act = [&] { cursor = {6, 42, true, 6, 7}; return update(); },
+             .ends = set_black},
+            {.what = "a way out resets it", .act = [&] { return w.ResetSequence(); }, .holds = reset},
+            {.what = "back in, black again without asking", .act = [&] { w.Invalidate(); return update(); },
+             .ends = set_black, .not_with = "\x1b]4;"},
+        };
+        for (const Step& step : steps) {
+            const std::string out = step.act();
+            const std::string where = std::string(row.term) + ": " + step.what;
+            if (!row.colour) {
+                EXPECT_EQ(out.find("\x1b]"), std::string::npos) << where;
+                continue;
+            }
+            if (step.is) {
+                EXPECT_EQ(out, *step.is) << where;
+            }
+            EXPECT_TRUE(out.ends_with(step.ends)) << where;
+            EXPECT_NE(out.find(step.holds), std::string::npos) << where;
+            if (!step.not_with.empty()) {
+                EXPECT_EQ(out.find(step.not_with), std::string::npos) << where;
+            }
         }
-        EXPECT_TRUE(steps[0].ends_with(ask_black)) << k.term;
-        EXPECT_EQ(steps[1], "") << k.term;
-        EXPECT_EQ(steps[2], set_black) << k.term;
-        EXPECT_TRUE(steps[3].ends_with("1")) << k.term;
-        EXPECT_EQ(steps[3].find("\x1b]"), std::string::npos) << k.term;
-        EXPECT_TRUE(steps[4].ends_with(ask_white)) << k.term;
-        EXPECT_EQ(steps[4].find("\x1b]12;"), std::string::npos) << k.term;
-        EXPECT_EQ(steps[5], set_white) << k.term;
-        EXPECT_TRUE(steps[6].ends_with(set_black)) << k.term;
-        EXPECT_NE(steps[7].find(reset), std::string::npos) << k.term;
-        EXPECT_TRUE(steps[8].ends_with(set_black)) << k.term;
-        EXPECT_EQ(steps[8].find("\x1b]4;"), std::string::npos) << k.term << ": asked again";
     }
-}
-
-// VTE is believed only where its variable stands beside its own TERM; a
-// VTE_VERSION inherited into xterm (TERM=xterm), tmux or kitty is no VTE.
-TEST(TermCaps, VteIsToldByItsVariableBesideItsTerm) {
-    struct Case {
-        const char* term;
-        const char* vte_version;
-        bool vte;
-    };
-    const Case cases[] = {
-        {"xterm-256color", "7006", true}, {"xterm-256color", nullptr, false}, {"xterm-256color", "", false},
-        {"xterm", "7006", false},         {"tmux-256color", "7006", false},   {"xterm-kitty", "7006", false},
-        {"screen.xterm-256color", "7006", false},
-    };
-    for (const Case& k : cases) EXPECT_EQ(IsVte(k.term, k.vte_version), k.vte) << k.term;
-
-    TermCaps vte = Caps("xterm-256color");
-    ASSERT_FALSE(vte.cursor_colour.empty());
-    LeaveCursorColourToVte(vte);
-    ScreenWriter w(vte, RenderOptions{ColourMode::k16, true});
-    Screen screen;
-    screen.WriteCells(6, 40, "          ", 0x70);
-    const std::string out = w.Update(screen, CursorState{6, 40, true, 6, 7}) + w.ResetSequence();
-    EXPECT_EQ(out.find("\x1b]"), std::string::npos) << "VTE's cursor is given no colour";
 }
 
 // xterm under reverse video shows a cursor colour that is exactly its
 // default background or foreground as the other one: the field's black
 // came out white. A colour one step of 255 towards the middle is shown as
-// it is; an answer that is no colour sets none.
-TEST(TermCaps, CursorColoursAreOneStepOffTheAnswer) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"rgb:0000/0000/0000", "\x1b]12;rgb:01/01/01\a"}, {"rgb:e5e5/e5e5/e5e5", "\x1b]12;rgb:e4/e4/e4\a"},
-        {"rgb:ff/ff/ff", "\x1b]12;rgb:fe/fe/fe\a"},       {"rgb:0/8/F", "\x1b]12;rgb:01/87/fe\a"},
-        {"rgb:cd00/0000/cd00", "\x1b]12;rgb:cb/01/cb\a"}, {"rgb:00/00", ""},
-        {"rgb:00/00/00/00", ""},                            {"rgb:00000/00/00", ""},
-        {"rgb:0g/00/00", ""},                               {"rgb://00", ""},
+// it is.
+TEST(Palette, CursorColoursAreOneStepOffTheAnswer) {
+    const std::pair<Rgb, Rgb> cases[] = {
+        {{0, 0, 0}, {0x0101, 0x0101, 0x0101}},
+        {{0xe5e5, 0xe5e5, 0xe5e5}, {0xe4e4, 0xe4e4, 0xe4e4}},
+        {{0xffff, 0xffff, 0xffff}, {0xfefe, 0xfefe, 0xfefe}},
+        {{0, 0x8888, 0xffff}, {0x0101, 0x8787, 0xfefe}},
+        {{0xcd00, 0, 0xcd00}, {0xcbcb, 0x0101, 0xcbcb}},
     };
-    for (const auto& [answer, set] : cases) {
-        ScreenWriter w(Caps("xterm-256color"), RenderOptions{ColourMode::k256, true});
-        Screen screen;
-        screen.WriteCells(6, 40, " ", 0x70);
-        const CursorState cursor{6, 40, true, 6, 7};
-        w.Update(screen, cursor);
-        w.LearnColour(0, answer);
-        EXPECT_EQ(w.Update(screen, cursor), set) << answer;
-    }
+    for (const auto& [text, cursor] : cases) EXPECT_EQ(RgbText(CursorColourFor(text)), RgbText(cursor));
 }
 
 }  // namespace

@@ -16,9 +16,14 @@ const VaroKeys = (page => {
     "PageUp", "PageDown", "Insert", "Delete", "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "PrintScreen",
   ]);
   // With Ctrl: clear the field, clear to its end, bring its text back,
-  // print; Home and End (which the PC gave codes of their own).
+  // print; and the grey and function keys, which the PC gave codes of their
+  // own (Ctrl-Home, Ctrl-End) or refused. Ctrl with another letter, a
+  // digit, Tab, PgUp or PgDn is the browser's (copy, find, zoom, its tabs).
   const kProgramCtrlLetters = "YDUP";
-  const kProgramCtrlKeys = new Set(["Home", "End"]);
+  const kProgramCtrlKeys = new Set([
+    "Home", "End", "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "Insert", "Delete", "Backspace", "Enter",
+    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "PrintScreen",
+  ]);
   const kModifiers = new Set(["Shift", "Control", "Alt", "Meta", "AltGraph", "CapsLock", "NumLock", "OS"]);
   // Set-1 scan codes of the letters and digits, for Alt with a key.
   const kScanRows = [["1234567890", 0x02], ["QWERTYUIOP", 0x10], ["ASDFGHJKL", 0x1e], ["ZXCVBNM", 0x2c]];
