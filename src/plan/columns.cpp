@@ -1,6 +1,8 @@
 // Plan step 4, columns: the header's columns found, a row's reading problems and their words.
 #include "plan/columns.h"
 
+#include <charconv>
+#include <iterator>
 #include <utility>
 
 #include "radio/letters.h"
@@ -86,11 +88,31 @@ std::string_view ReadingProblem(const CsvRecord& row, const CsvRecord& header, c
 }
 
 std::string FieldLabel(const CsvRecord& header, std::size_t i) {
-    return i < header.count ? std::string(header.Field(i)) : "field " + std::to_string(i + 1);
+    std::string label;
+    AppendFieldLabel(label, header, i);
+    return label;
 }
 
 std::string ColumnName(const CsvRecord& header, std::size_t i) {
-    return i < header.count ? "column '" + FieldLabel(header, i) + "'" : FieldLabel(header, i);
+    std::string name;
+    AppendColumnName(name, header, i);
+    return name;
+}
+
+void AppendFieldLabel(std::string& out, const CsvRecord& header, std::size_t i) {
+    if (i < header.count) {
+        out += header.Field(i);
+        return;
+    }
+    char number[24];
+    out.append("field ").append(number, static_cast<std::size_t>(std::to_chars(number, std::end(number), i + 1).ptr - number));
+}
+
+void AppendColumnName(std::string& out, const CsvRecord& header, std::size_t i) {
+    if (i >= header.count) return AppendFieldLabel(out, header, i);
+    out += "column '";
+    AppendFieldLabel(out, header, i);
+    out += '\'';
 }
 
 std::string Diagnostic(std::string_view name, const CsvRecord& row, const CsvRecord& header,

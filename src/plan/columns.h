@@ -69,6 +69,9 @@ std::string_view ReadingProblem(const CsvRecord& row, const CsvRecord& header, c
 // What a field is called: its column's name, or its number past the header.
 std::string FieldLabel(const CsvRecord& header, std::size_t i);
 std::string ColumnName(const CsvRecord& header, std::size_t i);
+// The same appended to out.
+void AppendFieldLabel(std::string& out, const CsvRecord& header, std::size_t i);
+void AppendColumnName(std::string& out, const CsvRecord& header, std::size_t i);
 
 // "varo: plan.csv:12"
 std::string Where(std::string_view name, long line);
