@@ -27,11 +27,12 @@ ScreenWriter::ScreenWriter(TermCaps caps, RenderOptions options, CursorPlan curs
     }
 }
 
+// What the new plan writes otherwise is written again; nothing else.
 void ScreenWriter::SetCursorPlan(CursorPlan plan) {
+    if (plan.show != cursor_plan_.show || plan.hide != cursor_plan_.hide) cursor_shown_.reset();
+    if (plan.normal != cursor_plan_.normal || plan.block != cursor_plan_.block) shape_.reset();
+    if (plan.colour != cursor_plan_.colour || plan.cursor_text != cursor_plan_.cursor_text) cursor_colour_.reset();
     cursor_plan_ = std::move(plan);
-    cursor_shown_.reset();
-    shape_.reset();
-    cursor_colour_.reset();
 }
 
 void ScreenWriter::Invalidate() {

@@ -107,9 +107,12 @@ bool StartedUp(PtySession& s) {
     if (!s.WaitForText(2, kTitle) || !s.WaitForText(22, "to select the model")) return false;
     const TerminalRow& row = s.Terminal();
     if (s.Term() != row.term) return true;  // another TERM than the terminal's: its own cursor
-    const auto written = [&s](const char* code) { return s.Output().find(code) != std::string::npos; };
+    const auto written = [&s](std::string_view code) { return s.Output().find(code) != std::string::npos; };
+    // What shows its cursor as settled: the last code of it.
+    const std::string_view show = row.show;
+    const std::string_view settled = show.substr(std::min(show.size(), show.rfind("\x1b[")));
     const bool coloured = *row.colour_back != '\0' && !s.Env().contains("NO_COLOR");
-    return s.WaitFor([&] { return written(row.show); }) &&
+    return s.WaitFor([&] { return written(settled); }) &&
            (!coloured || s.WaitFor([&] { return written(kSetCursorColour); }));
 }
 

@@ -418,6 +418,19 @@ TEST_F(WriterTest, CursorShapesAndVisibility) {
     EXPECT_TRUE(w.LeaveSequence().ends_with("\x1b[40;1H\x1b[K"));
 }
 
+// Until the terminal has answered, the cursor only shows and hides; once
+// it has, only what the settled plan writes otherwise is written.
+TEST_F(WriterTest, ASettledCursorWritesOnlyWhatItChanges) {
+    const TermCaps caps = Caps("xterm-256color");
+    ScreenWriter w(caps, RenderOptions{ColourMode::k256, true}, NeutralCursor(caps));
+    const std::string first = w.Update(screen, cursor);
+    EXPECT_TRUE(first.ends_with("\x1b[6;40H\x1b[?25h")) << first;
+    EXPECT_EQ(w.TakeQuestions(), "");
+    w.SetCursorPlan(PlanFor(kTerminalRows[0], caps));
+    EXPECT_EQ(w.Update(screen, cursor), "\x1b[3 q");
+    EXPECT_EQ(w.TakeQuestions(), PaletteQuestion(7));
+}
+
 // screen has no cursor-style code: its very-visible cursor, which it
 // shows blinking, stands in for both shapes. That code alone does not bring
 // a hidden cursor back: the normal-cursor code must come first.
