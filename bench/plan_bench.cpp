@@ -4,9 +4,9 @@
 // checks that varo and awk give the same links, and times `--check` over
 // varo's own output. Then the output's ways out side by side with `cat`
 // moving the same bytes the same way (into a pipe, into a file), a plan
-// with one quoted field, one core (its time and, under callgrind, its
-// instructions a row), and the peak memory at 1 and 5 million and on a
-// plan with a very wide header.
+// with a quoted field on every row (beside cat and beside the plain plan),
+// one core (its time and, under callgrind, its instructions a row), and
+// the peak memory at 1 and 5 million and on a plan with a very wide header.
 #include <fcntl.h>
 #include <sched.h>
 #include <spawn.h>
@@ -259,24 +259,31 @@ int main(int argc, char** argv) {
 
     // The ways out, each beside cat moving varo's output bytes the same way,
     // pair by pair; the median of the pairs' ratios counts.
-    const std::string quoted = dir + "/quoted.csv", file_out = dir + "/file.csv";
+    // A spreadsheet quotes text: the same plan with a quoted note on every
+    // row, beside cat moving its own output, and beside the plain plan.
+    const std::string quoted = dir + "/quoted.csv", quoted_out = dir + "/quoted-out.csv",
+                      file_out = dir + "/file.csv";
     {
         std::ifstream in(plan);
         std::ofstream out(quoted);
         std::string line;
         std::getline(in, line);
         out << line << ",note\n";
-        for (long i = 0; std::getline(in, line); ++i) out << line << (i == 0 ? ",\"a, quoted note\"\n" : ",\n");
+        while (std::getline(in, line)) out << line << ",\"a, quoted note\"\n";
     }
+    RunTo({varo, "--plan", "-"}, quoted, quoted_out);
     struct Way { const char* name; std::vector<double> varo, cat, ratio; Timed best; };
     Way ways[] = {{"into a pipe", {}, {}, {}, {}}, {"into a file", {}, {}, {}, {}}, {"quoted, into a file", {}, {}, {}, {}}};
+    std::vector<double> quoted_to_plain;
     for (int i = 0; i < pairs; ++i) {
         const Timed vp = RunPiped({varo, "--plan", "-"}, plan);
         const Timed cp = RunPiped({"cat"}, varo_out);
         const Timed vf = RunTo({varo, "--plan", "-"}, plan, file_out);
         const Timed cf = RunTo({"cat"}, varo_out, file_out);
         const Timed vq = RunTo({varo, "--plan", "-"}, quoted, file_out);
-        const Timed pairs_of[][2] = {{vp, cp}, {vf, cf}, {vq, cf}};
+        const Timed cq = RunTo({"cat"}, quoted_out, file_out);
+        const Timed pairs_of[][2] = {{vp, cp}, {vf, cf}, {vq, cq}};
+        quoted_to_plain.push_back(vq.seconds / vf.seconds);
         for (std::size_t w = 0; w < std::size(ways); ++w) {
             ways[w].varo.push_back(pairs_of[w][0].seconds);
             ways[w].cat.push_back(pairs_of[w][1].seconds);
@@ -292,6 +299,9 @@ int main(int argc, char** argv) {
                 Median(cut_times), Median(ratios), v.cpu_seconds, v.max_rss_kb);
     std::printf("%-22s %9.3f %9s %12s %9.3f %10ld\n", "one core, /dev/null", one.seconds, "", "", one.cpu_seconds,
                 one.max_rss_kb);
+    std::printf("quoted / plain into a file, paired: median %.2f (the quoted plan is %.0f%% larger)\n",
+                Median(quoted_to_plain), 100.0 * (static_cast<double>(std::filesystem::file_size(quoted)) /
+                                                       static_cast<double>(std::filesystem::file_size(plan)) - 1));
     if (const double per_row = InstructionsPerRow(varo, plan, rows, dir); per_row > 0)
         std::printf("one core: %.0f instructions a row (callgrind, %ld rows)\n", per_row, rows);
     else
@@ -330,6 +340,7 @@ int main(int argc, char** argv) {
     const bool same = LinkColumns(varo_out, true) == LinkColumns(awk_out, false);
     std::printf("varo and awk give %s links\n", same ? "identical" : "DIFFERENT");
     std::remove(quoted.c_str());
+    std::remove(quoted_out.c_str());
     std::remove(file_out.c_str());
     std::remove(plan.c_str());
     std::remove(varo_out.c_str());

@@ -1,9 +1,11 @@
-// The program's flow: start-up, then form and settings in turn until the user ends.
+// The whole program's course: start-up, form and settings in turn, the end.
 #include "app/program.h"
 
 namespace varo {
 
+// Esc ends a print still running with the program.
 int EndProgram(Program& p) {
+    p.edit.WorkUnderway.reset();
     p.console.ClearScreen();
     return 0;
 }

@@ -1,4 +1,4 @@
-// The whole program: its state, its printer and the entry point the command line calls.
+// The running program: what it owns, and its screens' entry points.
 #pragma once
 
 #include <functional>
@@ -15,20 +15,13 @@ namespace varo {
 
 inline constexpr std::string_view kTitle = "Varo/Helnix V4.0";
 
-// A print running beside the screen, so keys keep their effect meanwhile.
-// Destroying it stops a print that has not ended, with all it started.
-class PrintJob {
-public:
-    virtual ~PrintJob() = default;
-    // The line that says where the print went, or why it did not, once it
-    // has ended; nothing while it runs.
-    virtual std::optional<std::string> Answer() = 0;
-    // What the answer row says while it runs.
-    virtual std::string Waiting() const = 0;
-};
+// A print running beside the screen: keys keep their effect meanwhile.
+// Its outcome says where the print went, or why it did not.
+using PrintJob = WorkBeside;
 
 // Starts sending the screen (as it is now) to the printer. `ended` is
-// called once, from any thread, when the print's answer is ready.
+// called once, from any thread, when the print's outcome comes; not for an
+// outcome there at once (nothing could be started).
 using ScreenPrinter = std::function<std::unique_ptr<PrintJob>(const Screen&, std::function<void()> ended)>;
 
 // Everything the running program owns besides the console.
@@ -40,7 +33,7 @@ struct Program {
     // The settings screen's print key, as the PC's print-screen key was;
     // without one that key is refused as any other.
     ScreenPrinter print_screen;
-    EditingState edit;
+    EditingState edit;  // holds the print while it runs
     FormState form;
 };
 

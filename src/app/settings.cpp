@@ -1,4 +1,4 @@
-// The settings screen: both link codes, its legend, printing and the keys that leave it.
+// The settings screen: the links to cut for the accepted pair, and its print key.
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -100,42 +100,40 @@ void DrawSettings(Program& p) {
     c.PutLine(" Change the specifications.");
 }
 
-// The print key's states: nothing shown, a print running, its answer shown.
-// While a print runs only Esc acts (and stops it): a Space typed then would
-// hide the answer before it could be seen, and one print runs at a time.
+// The print key's answer row: a print running says so there, its outcome
+// stands there for a moment or until the next key. A print never holds the
+// keys: each acts as it would without one, Space goes back to the form at
+// once and the print goes on beside it (its outcome shown where the user
+// is then), Esc ends the program and the print; one print runs at a time.
 SettingsResult ShowSettings(Program& p) {
     DrawSettings(p);
     FormIo io = p.io();
-    std::unique_ptr<PrintJob> printing;
+    Console& c = p.console;
+    std::unique_ptr<PrintJob>& printing = p.edit.WorkUnderway;
+    if (printing) ShowPrintAnswer(p, printing->Underway());
     bool answer_shown = false;
     for (;;) {
         if (printing) {
-            if (const std::optional<std::string> answer = printing->Answer()) {
+            if (const std::optional<std::string> answer = printing->Outcome()) {
                 printing.reset();
                 ShowPrintAnswer(p, *answer);
                 answer_shown = true;
-                continue;
             }
-            const KeyCode key = p.console.NextKeyOrWake();
-            if (key == KeyEsc) return SettingsResult::kEsc;
-            if (!key.empty()) Beep(io);
-            continue;
         }
-        const KeyCode key = answer_shown ? p.console.NextKeyWithin(kPrintAnswerShownFor) : WaitKey(io);
+        const KeyCode key = answer_shown ? c.NextKeyWithin(kPrintAnswerShownFor) : c.NextKeyOrWake();
         if (answer_shown) {
             ClearPrintAnswer(p);
             answer_shown = false;
-            if (key.empty()) continue;
         }
+        if (key.empty()) continue;
         if (key == KeyEsc) return SettingsResult::kEsc;
         if (key == KeySpace) {
             TidyForForm(p);
             return SettingsResult::kSpace;
         }
-        if ((key == KeyPrint || key == KeyCtrlP) && p.print_screen) {
-            Console& c = p.console;
+        if ((key == KeyPrint || key == KeyCtrlP) && p.print_screen && !printing) {
             printing = p.print_screen(c.screen(), [&c] { c.Wake(); });
-            ShowPrintAnswer(p, printing->Waiting());
+            ShowPrintAnswer(p, printing->Underway());
             continue;
         }
         Beep(io);

@@ -19,6 +19,8 @@ void KeptOutput::TakeWhatIsThere(const std::function<std::size_t(char*, std::siz
     }
 }
 
+std::string KeptOutput::Text() const { return CommandText(kept_); }
+
 std::chrono::milliseconds Deadline::Left() const {
     // A wait's own limit on every platform is a little under 25 days.
     constexpr std::chrono::milliseconds kLongest{1 << 30};

@@ -17,7 +17,7 @@ namespace varo::platform {
 // How a command run with text on its standard input went: whether it
 // started, its exit code, whether it was stopped for running past its time,
 // and the start of what it wrote on its standard output and error (kept off
-// the screen).
+// the screen), as UTF-8.
 struct CommandRun {
     bool started = false;
     int exit_code = -1;
@@ -67,11 +67,17 @@ public:
     // something it left running may hold back for ever. read_now(buffer,
     // size) reads what is there without waiting: 0 when nothing is.
     void TakeWhatIsThere(const std::function<std::size_t(char*, std::size_t)>& read_now);
-        const std::string& Text() const { return kept_; }
+        // What was kept, as UTF-8 (see CommandText).
+    std::string Text() const;
 
 private:
     std::string kept_;
 };
+
+// A command's words as UTF-8: bytes that are UTF-8 as they are, any
+// others read in the system's own character set (the locale's; on Windows
+// the OEM code page, in which a command's console writes).
+std::string CommandText(std::string_view bytes);
 
 // The moment a command's time is up.
 class Deadline {

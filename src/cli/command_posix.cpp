@@ -11,10 +11,12 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
+#include <cwchar>
 #include <mutex>
 #include <thread>
 
 #include "cli/command.h"
+#include "console/cp437.h"
 
 extern char** environ;
 
@@ -237,6 +239,28 @@ std::string FoundOnPath(const std::string& program) {
         if (colon == std::string_view::npos) return {};
         dirs.remove_prefix(colon + 1);
     }
+}
+
+// In a UTF-8 locale, or where the bytes are UTF-8 anyway, as they are;
+// otherwise each character read in the locale's own set.
+std::string CommandText(std::string_view bytes) {
+    if (IsUtf8(bytes)) return std::string(bytes);
+    std::string text;
+    std::mbstate_t state{};
+    while (!bytes.empty()) {
+        wchar_t character = 0;
+        const std::size_t n = std::mbrtowc(&character, bytes.data(), bytes.size(), &state);
+        if (n == 0 || n > bytes.size()) {
+            // Not a character of the locale: one byte stands for nothing known.
+            AppendUtf8(text, n == 0 ? U' ' : U'\uFFFD');
+            bytes.remove_prefix(1);
+            state = {};
+            continue;
+        }
+        AppendUtf8(text, static_cast<char32_t>(character));
+        bytes.remove_prefix(n);
+    }
+    return text;
 }
 
 }  // namespace varo::platform

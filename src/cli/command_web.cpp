@@ -12,4 +12,6 @@ std::vector<std::string> ShellCommand(const std::string& command_line) { return 
 
 std::string FoundOnPath(const std::string&) { return {}; }
 
+std::string CommandText(std::string_view bytes) { return std::string(bytes); }
+
 }  // namespace varo::platform

@@ -7,6 +7,7 @@
 
 #include "cli/command.h"
 #include "cli/windows_text.h"
+#include "console/cp437.h"
 
 namespace varo::platform {
 namespace {
@@ -272,6 +273,16 @@ std::string FoundOnPath(const std::string& program) {
     wchar_t found[MAX_PATH];
     const DWORD length = SearchPathW(path.c_str(), Wide(program).c_str(), L".exe", MAX_PATH, found, nullptr);
     return length > 0 && length < MAX_PATH ? Utf8(std::wstring_view(found, length)) : std::string();
+}
+
+// A command writes in its console's code page, the OEM one for a console
+// of its own; one that writes UTF-8 is taken as it is.
+std::string CommandText(std::string_view bytes) {
+    if (IsUtf8(bytes) || bytes.empty()) return std::string(bytes);
+    const int size = static_cast<int>(bytes.size());
+    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(GetOEMCP(), 0, bytes.data(), size, nullptr, 0)), L'\0');
+    MultiByteToWideChar(GetOEMCP(), 0, bytes.data(), size, wide.data(), static_cast<int>(wide.size()));
+    return Utf8(wide);
 }
 
 }  // namespace varo::platform

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 #include "cli/platform.h"
 
@@ -25,6 +26,8 @@ bool SameFile(int a, int b) {
 }
 
 int OpenForReading(const std::string& path) { return open(path.c_str(), O_RDONLY | O_CLOEXEC); }
+
+std::string OpenFailure(const std::string&, int error) { return std::strerror(error); }
 
 void CloseFile(int fd) { close(fd); }
 
@@ -64,6 +67,10 @@ int WriteAll(int fd, std::string_view bytes) {
 }
 
 bool WritesWholeCharacters(int) { return false; }
+
+bool ShownAsWritten(int fd) { return isatty(fd) == 1; }
+
+const std::string_view kErrorLineEnd = "\n";
 
 // The locale's bytes, UTF-8 where varo draws in Unicode.
 std::vector<std::string> Arguments(int argc, char** argv) { return {argv, argv + argc}; }

@@ -127,7 +127,7 @@ int RunPlanFile(const varo::Options& o) {
     const bool from_stdin = o.plan == "-";
     const int fd = from_stdin ? varo::platform::kStandardInput : varo::platform::OpenForReading(o.plan);
     if (fd < 0) {
-        varo::SayOnStandardError("varo: " + o.plan + ": " + std::strerror(errno));
+        varo::SayOnStandardError("varo: " + o.plan + ": " + varo::platform::OpenFailure(o.plan, errno));
         return 2;
     }
     const std::string name = from_stdin ? "standard input" : o.plan;
@@ -142,8 +142,10 @@ int RunPlanFile(const varo::Options& o) {
                                   [](std::string_view line) { varo::SayOnStandardError(line); }};
     // A long plan cut short says so, rather than leave a short output unexplained.
     varo::platform::EndOnInterrupt();
-    const varo::PlanOutcome outcome =
-        varo::RunPlan(source, name, *o.format, output, {o.check ? varo::PlanMode::kCheck : varo::PlanMode::kCompute});
+    varo::PlanRunOptions options;
+    options.mode = o.check ? varo::PlanMode::kCheck : varo::PlanMode::kCompute;
+    options.shown = varo::platform::ShownAsWritten(varo::platform::kStandardOutput);
+    const varo::PlanOutcome outcome = varo::RunPlan(source, name, *o.format, output, options);
     if (!from_stdin) varo::platform::CloseFile(fd);
     if (!outcome.error.empty()) varo::SayOnStandardError(outcome.error);
     return Finish(out, outcome.ExitCode());
@@ -176,5 +178,6 @@ int varo::RunCommandLine(const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    varo::platform::GiveBackLargeBlocks();
     return varo::RunCommandLine(varo::platform::Arguments(argc, argv));
 }

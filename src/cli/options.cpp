@@ -49,9 +49,9 @@ std::string UsageText() {
            models +
            "\n"
            "A plan is CSV with a header naming at least the columns model, tx and rx,\n"
-           "separated by commas, or by semicolons or tabs with a decimal comma; the\n"
-           "output, in the plan's style, adds tx_links, rx_synth_mhz, rx_links, status\n"
-           "and warning, and with --check the column check.\n"
+           "separated by commas, semicolons or tabs, with decimal points or commas; the\n"
+           "output, in the plan's separator and decimal mark, adds tx_links, rx_synth_mhz,\n"
+           "rx_links, status and warning, and with --check the column check.\n"
            "\n"
            "Exit codes: 0 done (every channel accepted and every board as recorded);\n" +
            std::string(platform::kWords.exit_codes) + "\n" + std::string(platform::kWords.environment);
@@ -130,6 +130,8 @@ Options ParseOptions(const std::vector<std::string>& args) {
                       " takes no value";
             return o;
         }
+        // -? asks for the help, as it does of many tools.
+        if (c == '?' && optopt == '?') c = 'h';
         switch (c) {
             case 'h': help = true; break;
             case 'V': version = true; break;
@@ -157,7 +159,10 @@ Options ParseOptions(const std::vector<std::string>& args) {
         }
     }
     if (!o.error.empty()) return o;
-    if (optind < argc) {
+    // Windows' own way to ask for the help: /? anywhere.
+    for (int i = optind; i < argc; ++i)
+        if (args[static_cast<std::size_t>(i)] == "/?") help = true;
+    if (optind < argc && !help) {
         o.error = "unexpected argument " + Quoted(args[static_cast<std::size_t>(optind)]);
         return o;
     }

@@ -51,7 +51,7 @@ std::string CheckedOutput::Message() const {
 
 void SayOnStandardError(std::string_view line) {
     std::string text(line);
-    text += '\n';
+    text += platform::kErrorLineEnd;
     platform::WriteAll(platform::kStandardError, text);
 }
 

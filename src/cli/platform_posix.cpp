@@ -1,5 +1,8 @@
-// The locale, interrupts and words of the command line on POSIX.
+// The locale, memory, interrupts and words of the command line on POSIX.
 #include <langinfo.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <signal.h>
 #include <unistd.h>
 
@@ -18,11 +21,20 @@ namespace {
 
 // Only async-signal-safe calls: the program may be anywhere.
 extern "C" void SayAndEnd(int) {
-    [[maybe_unused]] const ssize_t n = write(kStandardError, kInterruptedLine.data(), kInterruptedLine.size());
+    [[maybe_unused]] ssize_t n = write(kStandardError, kInterruptedLine.data(), kInterruptedLine.size());
+    n = write(kStandardError, kErrorLineEnd.data(), kErrorLineEnd.size());
     _exit(130);
 }
 
 }  // namespace
+
+void GiveBackLargeBlocks() {
+#ifdef __GLIBC__
+    // glibc raises the size it maps blocks at to each mapped block freed,
+    // after which blocks of that size stay in its heap once freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
 
 void EndOnInterrupt() {
     struct sigaction current {};

@@ -42,12 +42,55 @@ int WriteToConsole(HANDLE console, std::string_view utf8) {
     return 0;
 }
 
-// Output byte for byte, as on every platform: LF line ends, no CRLF.
-const bool kBinaryStandardStreams = [] {
+// Input byte for byte, as on every platform: a CRLF stays a CRLF.
+const bool kBinaryStandardInput = [] {
     _setmode(kStandardInput, _O_BINARY);
-    _setmode(kStandardOutput, _O_BINARY);
     return true;
 }();
+
+// A failed call's error as the errno its message is said by. A full disk
+// is said as such, where the C runtime's writes said "Bad file descriptor"
+// once the disk had taken part of a write.
+int ErrnoOf(DWORD error) {
+    switch (error) {
+        case ERROR_DISK_FULL:
+        case ERROR_HANDLE_DISK_FULL: return ENOSPC;
+        case ERROR_BROKEN_PIPE:
+        case ERROR_NO_DATA:
+        case ERROR_PIPE_NOT_CONNECTED: return EPIPE;
+        case ERROR_ACCESS_DENIED:
+        case ERROR_WRITE_PROTECT: return EACCES;
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND: return ENOENT;
+        case ERROR_INVALID_HANDLE: return EBADF;
+        case ERROR_NOT_ENOUGH_MEMORY:
+        case ERROR_OUTOFMEMORY: return ENOMEM;
+        case ERROR_SHARING_VIOLATION:
+        case ERROR_LOCK_VIOLATION: return EBUSY;
+        case ERROR_INVALID_NAME: return EINVAL;
+        default: return EIO;
+    }
+}
+
+// A file or a pipe: every byte through WriteFile, whose error is the system's own.
+int WriteToFile(HANDLE handle, std::string_view bytes) {
+    constexpr std::size_t kMostAtOnce = 1u << 30;
+    while (!bytes.empty()) {
+        DWORD written = 0;
+        const DWORD size = static_cast<DWORD>(std::min(bytes.size(), kMostAtOnce));
+        if (!WriteFile(handle, bytes.data(), size, &written, nullptr)) return ErrnoOf(GetLastError());
+        if (written == 0) return EIO;
+        bytes.remove_prefix(written);
+    }
+    return 0;
+}
+
+// The name without a "\\?\" or "\\.\" in front, which hold a '?' of their own.
+std::string_view WithoutDevicePrefix(std::string_view path) {
+    for (std::string_view prefix : {"\\\\?\\", "\\\\.\\", "//?/", "//./"})
+        if (path.starts_with(prefix)) return path.substr(prefix.size());
+    return path;
+}
 
 }  // namespace
 
@@ -75,7 +118,25 @@ int OpenForReading(const std::string& path) {
         errno = EISDIR;
         return -1;
     }
-    return _wopen(wide.c_str(), _O_RDONLY | _O_BINARY | _O_NOINHERIT);
+    // Others may go on reading, writing or renaming it while it is read.
+    const HANDLE file = CreateFileW(wide.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        errno = ErrnoOf(GetLastError());
+        return -1;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_RDONLY | _O_BINARY);
+    if (fd < 0) CloseHandle(file);
+    return fd;
+}
+
+// A spreadsheet holds the plan it has open so that nothing else may read
+// it; cmd passes a wildcard on as it is, for the program to expand.
+std::string OpenFailure(const std::string& path, int error) {
+    if (error == EBUSY) return "in use by another program; close it there";
+    if (WithoutDevicePrefix(path).find_first_of("*?") != std::string_view::npos)
+        return "a wildcard is not expanded here; name one plan";
+    return std::strerror(error);
 }
 
 void CloseFile(int fd) { _close(fd); }
@@ -86,15 +147,9 @@ long ReadSome(int fd, char* buffer, std::size_t size) {
 }
 
 int WriteAll(int fd, std::string_view bytes) {
-    if (const HANDLE handle = HandleOf(fd); IsConsole(handle)) return WriteToConsole(handle, bytes);
-    while (!bytes.empty()) {
-        const unsigned chunk = static_cast<unsigned>(std::min<std::size_t>(bytes.size(), 1u << 30));
-        const int n = _write(fd, bytes.data(), chunk);
-        if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
-        else if (n == 0) return EIO;
-        else if (errno != EINTR) return errno;
-    }
-    return 0;
+    const HANDLE handle = HandleOf(fd);
+    if (handle == INVALID_HANDLE_VALUE) return EBADF;
+    return IsConsole(handle) ? WriteToConsole(handle, bytes) : WriteToFile(handle, bytes);
 }
 
 int CloseOutput(int fd) {
@@ -106,6 +161,10 @@ int CloseOutput(int fd) {
 bool OutputTakesUtf8() { return GetConsoleOutputCP() == CP_UTF8; }
 
 bool WritesWholeCharacters(int fd) { return IsConsole(HandleOf(fd)); }
+
+bool ShownAsWritten(int fd) { return IsConsole(HandleOf(fd)); }
+
+const std::string_view kErrorLineEnd = "\r\n";
 
 // From the command line itself: argv has them in the ANSI code page, where
 // a name in another script has become question marks.
@@ -131,14 +190,16 @@ namespace {
 // process ends here, at once, as _exit does on POSIX.
 BOOL WINAPI SayAndEnd(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-    DWORD written = 0;
-    WriteFile(GetStdHandle(STD_ERROR_HANDLE), kInterruptedLine.data(), static_cast<DWORD>(kInterruptedLine.size()),
-              &written, nullptr);
+    WriteAll(kStandardError, std::string(kInterruptedLine) + std::string(kErrorLineEnd));
     TerminateProcess(GetCurrentProcess(), event == CTRL_C_EVENT ? 130 : 131);
     return TRUE;
 }
 
 }  // namespace
+
+// The process heap maps blocks of about half a megabyte and more on their
+// own, and gives them back to the system when they are freed.
+void GiveBackLargeBlocks() {}
 
 // A process started with Ctrl-C ignored is not called for it: it stays so.
 void EndOnInterrupt() { SetConsoleCtrlHandler(SayAndEnd, TRUE); }
@@ -151,8 +212,9 @@ const PlatformWords kWords{
                   "be read or no console to run in; 129 when the window is closed; 130 after\n"
                   "Ctrl-C, 131 after Ctrl-Break.\n",
     .environment = "Environment: NO_COLOR, and VARO_PRINT: the command line, run by cmd, that\n"
-                   "the settings screen's Ctrl-P prints through (README.txt says how). The\n"
-                   "manual is varo-manual.txt, beside varo.exe.\n",
+                   "the settings screen's Ctrl-P prints through; without it, the default\n"
+                   "printer (README.txt says how). The manual is varo-manual.txt, beside\n"
+                   "varo.exe.\n",
     .not_interactive = "varo: the full screen needs the console: run varo.exe in a console window "
                        "(Windows Terminal, PowerShell, the Command Prompt) with neither input nor output redirected",
 };

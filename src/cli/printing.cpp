@@ -8,6 +8,7 @@
 #include "cli/command.h"
 #include "cli/print_jobs.h"
 #include "cli/sheet.h"
+#include "console/cp437.h"
 
 namespace varo {
 namespace {
@@ -32,11 +33,14 @@ std::string WithLineEnds(std::string text) {
     return ended;
 }
 
+// An answer is UTF-8 (a path, a command's words) until it goes on the
+// screen, in the screen's characters.
+
 class KnownAnswer : public PrintJob {
 public:
-    explicit KnownAnswer(std::string answer) : answer_(std::move(answer)) {}
-    std::optional<std::string> Answer() override { return answer_; }
-    std::string Waiting() const override { return answer_; }
+    explicit KnownAnswer(std::string answer) : answer_(Cp437FromUtf8(answer)) {}
+    std::optional<std::string> Outcome() override { return answer_; }
+    std::string Underway() const override { return answer_; }
 
 private:
     std::string answer_;
@@ -48,21 +52,24 @@ public:
                  std::unique_ptr<platform::RunningCommand> command)
         : name_(std::move(name)), sent_to_(std::move(sent_to)), time_limit_(time_limit), command_(std::move(command)) {}
 
-    std::optional<std::string> Answer() override {
+    std::optional<std::string> Outcome() override {
         const std::optional<platform::CommandRun> run = command_->Result();
         if (!run) return std::nullopt;
-        const std::string& name = name_;
-        if (!run->started) return "Printing failed: " + name + " could not be started";
-        if (run->stopped) return "Printing stopped: " + name + " had not ended after " + Seconds(time_limit_);
-        const std::string said = FirstLine(run->output);
-        if (run->exit_code != 0)
-            return "Printing failed: " + (said.empty() ? name + " ended with " + std::to_string(run->exit_code) : said);
-        if (!sent_to_.empty()) return "Printed: sent to " + sent_to_;
-        return "Printed: " + (said.empty() ? "sent to " + name : said);
+        return Cp437FromUtf8(Answer(*run));
     }
-    std::string Waiting() const override { return "Printing: waiting for " + name_; }
+    std::string Underway() const override { return Cp437FromUtf8("Printing: waiting for " + name_); }
 
 private:
+    std::string Answer(const platform::CommandRun& run) const {
+        if (!run.started) return "Printing failed: " + name_ + " could not be started";
+        if (run.stopped) return "Printing stopped: " + name_ + " had not ended after " + Seconds(time_limit_);
+        const std::string said = FirstLine(run.output);
+        if (run.exit_code != 0)
+            return "Printing failed: " + (said.empty() ? name_ + " ended with " + std::to_string(run.exit_code) : said);
+        if (!sent_to_.empty()) return "Printed: sent to " + sent_to_;
+        return "Printed: " + (said.empty() ? "sent to " + name_ : said);
+    }
+
     std::string name_;
     std::string sent_to_;
     std::chrono::milliseconds time_limit_;
@@ -85,7 +92,8 @@ std::unique_ptr<PrintJob> StartPrint(const Screen& screen, const PrintSettings& 
                                      std::function<void()> ended) {
     std::string text = WithLineEnds(ScreenText(screen, settings.ascii));
     if (settings.command_line.empty()) return StartSystemPrint(std::move(text), settings.time_limit, std::move(ended));
-    return StartCommandPrint("VARO_PRINT", settings.command_line, platform::ShellCommand(settings.command_line),
+    return StartCommandPrint("VARO_PRINT", platform::CommandText(settings.command_line),
+                             platform::ShellCommand(settings.command_line),
                              std::move(text), settings.time_limit, std::move(ended));
 }
 

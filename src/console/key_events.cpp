@@ -1,12 +1,15 @@
 // Windows virtual-key codes and modifiers to the PC key codes the BIOS gave.
 #include "console/key_events.h"
 
-
 namespace varo {
 namespace {
 
 constexpr int kShiftKey = 0x10, kControlKey = 0x11, kAltKey = 0x12, kCapsLock = 0x14, kNumLock = 0x90,
               kScrollLock = 0x91, kLeftWindows = 0x5B, kRightWindows = 0x5C;
+constexpr int kNumpad0 = 0x60, kNumpad9 = 0x69;
+// Alt with a digit of the top row (scan codes 2 to 13: 1 to 0, - and =)
+// gave codes of their own, 120 to 131; with any other key its scan code.
+constexpr int kFirstDigitScan = 0x02, kLastDigitScan = 0x0D, kAltDigitOffset = 0x76;
 
 bool IsModifierAlone(int virtual_key) {
     for (int k : {kShiftKey, kControlKey, kAltKey, kCapsLock, kNumLock, kScrollLock, kLeftWindows, kRightWindows})
@@ -14,28 +17,46 @@ bool IsModifierAlone(int virtual_key) {
     return false;
 }
 
-// The key table's row for the key and its Ctrl and Shift: a row for the
-// combination first (Ctrl-Home, Shift-Tab), then the plain key, which Shift
-// does not change (as on the PC).
-const PcKey* FindRow(const ConsoleKeyEvent& e) {
+// The key table's row of a key that has a name (not a combination's row).
+const PcKey* RowOf(int virtual_key) {
     for (const PcKey& key : kPcKeys)
-        if (key.windows.virtual_key == e.virtual_key && key.windows.ctrl == e.ctrl && key.windows.shift == e.shift &&
-            (key.windows.ctrl || key.windows.shift))
-            return &key;
-    if (e.ctrl) return nullptr;
-    for (const PcKey& key : kPcKeys)
-        if (key.windows.virtual_key == e.virtual_key && !key.windows.ctrl && !key.windows.shift) return &key;
+        if (key.virtual_key != 0 && key.virtual_key == virtual_key) return &key;
     return nullptr;
+}
+
+// A named key's code with its modifiers, looked at as the BIOS did: Alt,
+// then Ctrl, then Shift.
+KeyCode CodeWith(const PcKey& row, const ConsoleKeyEvent& e) {
+    const std::string_view code = e.alt || e.alt_gr ? row.modified.alt
+                                  : e.ctrl          ? row.modified.ctrl
+                                  : e.shift         ? row.modified.shift
+                                                    : row.code;
+    return code.empty() ? kUnknownKey : KeyCode(code);
+}
+
+KeyCode AltCode(int scan_code) {
+    const int scan = scan_code & 0xFF;
+    if (scan == 0) return kUnknownKey;
+    const int code = scan >= kFirstDigitScan && scan <= kLastDigitScan ? scan + kAltDigitOffset : scan;
+    return KeyCode{'\0', static_cast<char>(code)};
 }
 
 }  // namespace
 
 std::optional<DisplayKey> KeyOfEvent(const ConsoleKeyEvent& e) {
     if (IsModifierAlone(e.virtual_key)) return std::nullopt;
-    const bool alt = e.alt && !e.alt_gr;
-    if (alt) return KeyCode{'\0', static_cast<char>(e.scan_code & 0xFF)};  // Alt with a key: 0 and its scan code
-    if (const PcKey* row = FindRow(e); row != nullptr && (row->code.size() == 2 || e.character == 0 || e.shift))
-        return KeyCode(row->code);
+    // Alt and the keypad's digits type a character by its code: it comes
+    // when Alt is let go, not with each digit. (With NumLock off the keypad
+    // is told from the grey keys only by a flag that not every console
+    // sets: there Alt with it is Alt with the arrow.)
+    const bool keypad_digit = e.virtual_key >= kNumpad0 && e.virtual_key <= kNumpad9;
+    if (e.alt && !e.alt_gr && keypad_digit) return std::nullopt;
+    if (const PcKey* row = RowOf(e.virtual_key)) return CodeWith(*row, e);
+    if (e.alt_gr && e.character != 0) return e.character;  // a character of the layout
+    if (e.alt) return AltCode(e.scan_code);
+    // Ctrl gave a code with a letter (the control character the event
+    // brings) and with nothing printable.
+    if (e.ctrl && e.character >= 0x20) return KeyCode(kUnknownKey);
     if (e.character != 0) return e.character;
     return KeyCode(kUnknownKey);
 }

@@ -20,9 +20,11 @@ struct ConsoleKeyEvent {
 };
 
 // The key of the event, as the PC's BIOS gave it: the character typed, 0
-// and the scan code for the extended keys, 0 and the letter's scan code for
-// Alt with a letter. Nothing for an event that is no key of its own (Shift,
-// Ctrl or Alt alone).
+// and the scan code for the extended keys, a code of its own for a key held
+// with Shift, Ctrl or Alt (the key table's), 0 and the letter's scan code
+// for Alt with a letter, the key nothing accepts where the BIOS gave no
+// code. Nothing for an event that is no key of its own (Shift, Ctrl or Alt
+// alone, Alt with a keypad digit: a digit of a character's code).
 std::optional<DisplayKey> KeyOfEvent(const ConsoleKeyEvent& event);
 
 // The console gives a character beyond 16 bits as two events, a UTF-16

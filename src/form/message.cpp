@@ -1,4 +1,4 @@
-// The message line, its yes/no question and errors, the beep and the cursor's modes.
+// The form's message line, its question, the tone, the cursor's modes and the key wait.
 #include "form/message.h"
 
 #include <algorithm>
@@ -73,7 +73,9 @@ bool AskYesNo(FormIo& io, std::string_view question) {
     }
     KeyCode key;
     for (;;) {
-        key = WaitKey(io);
+        // The question keeps the message line: an outcome that comes
+        // meanwhile is shown once it is answered.
+        key = c.NextKey();
         if (key.size() == 1) {
             key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
             if (key == "Y" || key == "N" || key == KeyEsc) break;
@@ -95,7 +97,26 @@ void ReadCursorShape(FormIo& io, int& start, int& stop) {
     SetCursorMode(io, io.state.CursorMode);
 }
 
-KeyCode WaitKey(FormIo& io) { return io.console.NextKey(); }
+namespace {
+
+void ShowOutcomeOfWorkBeside(FormIo& io) {
+    std::unique_ptr<WorkBeside>& work = io.state.WorkUnderway;
+    if (!work) return;
+    const std::optional<std::string> outcome = work->Outcome();
+    if (!outcome) return;
+    work.reset();
+    ShowMessage(io, *outcome);
+}
+
+}  // namespace
+
+KeyCode WaitKey(FormIo& io) {
+    for (;;) {
+        ShowOutcomeOfWorkBeside(io);
+        KeyCode key = io.console.NextKeyOrWake();
+        if (!key.empty()) return key;
+    }
+}
 
 void ClearRegion(FormIo& io, int top, int left, int bottom, int right) {
     io.console.BlankRegion(top, left, bottom, right, kClearedAttribute);

@@ -17,6 +17,8 @@ void ShowMessage(FormIo& io, std::string_view text);
 void ShowError(FormIo& io, std::string_view text);
 bool AskYesNo(FormIo& io, std::string_view question);
 void ReadCursorShape(FormIo& io, int& start, int& stop);
+// The next key; the outcome of work beside the form that comes meanwhile
+// is shown on the message line, cleared by the next key as messages are.
 KeyCode WaitKey(FormIo& io);
 // Blanks rows top..bottom, columns left..right in colour 7 on 0.
 void ClearRegion(FormIo& io, int top, int left, int bottom, int right);

@@ -52,9 +52,8 @@ constexpr char kGuardByte = '\xA5';
 
 // A row that wrote past its room has overwritten what follows it, so it
 // ends the program at once, in the builds that look (debug and fuzzing).
-void CheckWithinBound(const std::string& out, std::size_t at, std::size_t written, std::size_t bound) {
+void CheckWithinBound(std::string_view guard, std::size_t written, std::size_t bound) {
     if (!kRowBoundsChecked) return;
-    const std::string_view guard = std::string_view(out).substr(at + bound);
     if (written <= bound && guard.find_first_not_of(kGuardByte) == std::string_view::npos) return;
     std::fprintf(stderr, "varo: a CSV row of %zu bytes wrote past its bound of %zu\n", written, bound);
     std::abort();
@@ -62,12 +61,14 @@ void CheckWithinBound(const std::string& out, std::size_t at, std::size_t writte
 
 }  // namespace
 
-// Every field quoted with its quotes doubled, and every result at its longest.
+// Every field quoted with its quotes doubled, and every result at its
+// longest; four bytes a result column hold the quotes of those quoted,
+// the synthesiser's frequency between decimal commas among them.
 std::size_t CsvRowBound(const PlanRow& p) {
     std::size_t n = 2 * (p.status.size() + p.tx_warning.size() + p.rx_warning.size() + p.other_warning.size() +
-                         p.check.size() + 2 * std::size(kResultColumns)) +
-                    p.filled_tx.size() + p.filled_rx.size();
-    for (std::size_t i = 0; i < p.record.count; ++i) n += CsvFieldBound(p.record.fields[i].text);
+                         p.check.size() + p.tx_text.size() + p.rx_text.size() + 2 * std::size(kResultColumns));
+    // Each field's bound, summed: its text is at most what was read of it.
+    n += 2 * (p.record.bytes + p.record.count);
     return n + p.header.count + p.record.count + p.columns.cells.size() + 2 * kMaxLabelWords + kMaxFreqText;
 }
 
@@ -84,10 +85,24 @@ char* WriteWarnings(char* out, const PlanRow& p) {
     return WriteCsvField(out, joined, p.style.separator);
 }
 
-char* WriteSynthesiser(char* out, const PlanRow& p) {
+char* WriteQuotedSynthesiser(char* out, const PlanRow& p);
+
+// In the plan's decimal mark.
+[[gnu::always_inline]] inline char* WriteSynthesiser(char* out, const PlanRow& p) {
+    if (p.style.decimal_mark == p.style.separator) [[unlikely]]
+        return WriteQuotedSynthesiser(out, p);
     char* end = WriteFreq(out, p.result.rx_synth);
     if (p.style.decimal_mark != '.') std::replace(out, end, '.', p.style.decimal_mark);
     return end;
+}
+
+// Quoted where the mark is the separator too: decimal commas between commas.
+[[gnu::noinline]] char* WriteQuotedSynthesiser(char* out, const PlanRow& p) {
+    *out = '"';
+    char* end = WriteFreq(out + 1, p.result.rx_synth);
+    std::replace(out + 1, end, '.', p.style.decimal_mark);
+    *end = '"';
+    return end + 1;
 }
 
 char* WriteResult(char* out, const PlanRow& p, std::size_t k) {
@@ -151,10 +166,10 @@ char* WriteInputField(char* out, const CsvRecord& row, std::size_t i, char separ
     return row.fields[i].quoted ? WriteCsvField(out, text, separator) : CopyText(out, text);
 }
 
-// A frequency a check filled in from the links, or the field as it came.
-char* WriteFrequency(char* out, const PlanRow& p, std::size_t i, std::string_view filled) {
-    return filled.empty() ? WriteInputField(out, p.record, i, p.style.separator)
-                          : std::copy(filled.begin(), filled.end(), out);
+// The tx or rx column: the field as it came, or as the row rewrote it.
+char* WriteFrequency(char* out, const PlanRow& p, std::size_t i, std::string_view text) {
+    return text.empty() ? WriteInputField(out, p.record, i, p.style.separator)
+                        : WriteCsvField(out, text, p.style.separator);
 }
 
 }  // namespace
@@ -185,6 +200,11 @@ void AppendCsvField(std::string& out, std::string_view field, char separator) {
 void BeginCsv(std::string& out, const CsvRecord& header, const PlanColumns& columns, const PlanStyle& style) {
     // A spreadsheet reads a file as UTF-8 only where it begins with the mark.
     if (style.byte_order_mark) out += "\xEF\xBB\xBF";
+    if (style.separator_line) {
+        out += "sep=";
+        out += style.separator;
+        out += '\n';
+    }
     for (std::size_t i = 0; i < header.count; ++i) {
         if (i > 0) out += style.separator;
         AppendCsvField(out, header.Field(i), style.separator);
@@ -197,22 +217,19 @@ void BeginCsv(std::string& out, const CsvRecord& header, const PlanColumns& colu
     out += '\n';
 }
 
-// The row is put together in place, in room made for its longest form.
-void AppendCsvRow(std::string& out, const PlanRow& p) {
+namespace {
+
+// The row written at o, which has room for its longest form; returns its end.
+char* WriteCsvRow(char* o, const PlanRow& p) {
     const CsvRecord& row = p.record;
     const char separator = p.style.separator;
-    const std::size_t at = out.size();
-    const std::size_t bound = CsvRowBound(p);
-    if (kRowBoundsChecked) out.resize(at + bound + kGuardBytes, kGuardByte);
-    else out.resize(at + bound);
-    char* o = out.data() + at;
     // Each cell ends with a separator; the last one's gives way to the fields
     // past the header's, or the line end.
     for (const OutputCell& cell : p.columns.cells) {
         switch (cell.kind) {
             case OutputCell::kField: o = WriteInputField(o, row, cell.index, separator); break;
-            case OutputCell::kTx: o = WriteFrequency(o, p, cell.index, p.filled_tx); break;
-            case OutputCell::kRx: o = WriteFrequency(o, p, cell.index, p.filled_rx); break;
+            case OutputCell::kTx: o = WriteFrequency(o, p, cell.index, p.tx_text); break;
+            case OutputCell::kRx: o = WriteFrequency(o, p, cell.index, p.rx_text); break;
             case OutputCell::kResult: o = WriteResult(o, p, cell.index); break;
             case OutputCell::kComputedResults: o = WriteComputedResults(o, p); break;
         }
@@ -224,9 +241,22 @@ void AppendCsvRow(std::string& out, const PlanRow& p) {
         *o++ = separator;
     }
     o[-1] = '\n';
-    const auto written = static_cast<std::size_t>(o - (out.data() + at));
-    CheckWithinBound(out, at, written, bound);
-    out.resize(at + written);
+    return o;
+}
+
+}  // namespace
+
+bool AppendCsvRow(RowText& out, const PlanRow& p) {
+    const std::size_t bound = CsvRowBound(p);
+    if (bound > out.room()) return false;
+    char* const at = out.end();
+    // The guard takes only room there is; a write past it the sanitizers catch.
+    const std::size_t guard = std::min(kGuardBytes, out.room() - bound);
+    if (kRowBoundsChecked) std::memset(at + bound, kGuardByte, guard);
+    const auto written = static_cast<std::size_t>(WriteCsvRow(at, p) - at);
+    CheckWithinBound(std::string_view(at + bound, guard), written, bound);
+    out.Took(written);
+    return true;
 }
 
 }  // namespace varo

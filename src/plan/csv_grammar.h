@@ -2,12 +2,13 @@
 #pragma once
 //
 // What each byte is to the record it is read in. The reader's
-// byte-by-byte path, the part cutter, the line counter and the header
-// finder step through it. The reader's quick path is a second, narrower
-// grammar: whole lines of unquoted fields and of quoted ones with no quote
-// or line break inside, anything else left to this one. Paired tests read
-// the same inputs through both and through this one alone, which keeps
-// the two alike.
+// byte-by-byte path and the header finder step through it. Two quick paths
+// are second, narrower grammars: the reader's, whole lines of unquoted
+// fields and of quoted ones with no quote or line break inside, anything
+// else left to this one; and the part cutter's, which reads only quotes
+// and line ends (which quote opens a field, which closes one) to find
+// where records end. Paired tests read the same inputs through each and
+// through this one alone, which keeps them alike.
 
 #include <cstddef>
 #include <cstdint>
@@ -122,10 +123,20 @@ private:
 // Physical lines in the bytes: LF, CR and CRLF each end one.
 long CountLines(std::string_view bytes);
 
-// Where the last whole record of the bytes ends, just after its line end
-// (bytes begin at a record's start); 0 when no record in them is whole. A
-// CR ends one only where the next byte shows it is no CRLF.
-std::size_t LastRecordEnd(std::string_view bytes, char separator);
+// Where the last whole record of the bytes ends, just after its line end,
+// and the physical lines before it (bytes begin at a record's start); 0
+// and 0 when no record in them is whole. A CR ends one only where the next
+// byte shows it is no CRLF.
+struct RecordsEnd {
+    std::size_t end = 0;
+    long lines = 0;
+    friend bool operator==(const RecordsEnd&, const RecordsEnd&) = default;
+};
+// Found from the quotes and line ends alone, as the grammar reads them.
+RecordsEnd LastRecordEnd(std::string_view bytes, char separator);
+// The same, every byte stepped through the grammar: what the quick cut is
+// tested against.
+RecordsEnd LastRecordEndByGrammar(std::string_view bytes, char separator);
 
 // The first record of an input that is not blank, as the grammar reads it
 // with one separator, found in bytes handed over as they arrive: each byte

@@ -1,6 +1,7 @@
 // Plan step 3, records: a quick path for whole plain lines, the grammar for the rest.
 #include "plan/csv_reader.h"
 
+#include "plan/byte_words.h"
 #include "plan/encoding.h"
 
 #include <algorithm>
@@ -22,23 +23,6 @@ constexpr std::array<unsigned char, 256> ClassTable(char separator) {
     for (int b = 0; b < 256; ++b) table[static_cast<std::size_t>(b)] = (b < 0x20 || b >= 0x7F) ? kUnusual : kPlain;
     for (char b : {separator, '\n', '\r', '"'}) table[static_cast<unsigned char>(b)] = kStop;
     return table;
-}
-
-constexpr std::uint64_t kEveryByte = 0x0101010101010101;
-constexpr std::uint64_t kLow7 = 0x7F * kEveryByte;
-constexpr std::uint64_t kHigh = 0x80 * kEveryByte;
-
-std::uint64_t LoadWord(const char* at) {
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    if constexpr (std::endian::native == std::endian::big) word = __builtin_bswap64(word);
-    return word;  // the first byte lowest
-}
-
-// The high bit of each byte equal to the broadcast byte, exactly.
-std::uint64_t EqualBytes(std::uint64_t word, std::uint64_t broadcast) {
-    const std::uint64_t x = word ^ broadcast;
-    return ~(((x & kLow7) + kLow7) | x | kLow7);
 }
 
 // The high bit of each byte that is not plain printable ASCII, or is a
@@ -75,9 +59,15 @@ std::string_view TrimBlanks(std::string_view text) {
 // past them is the first that has to ask the vector.
 constexpr std::size_t kPreparedFields = 16;
 
-[[gnu::always_inline]] inline void AddField(CsvRecord& r, std::string_view text, bool quoted) {
+[[gnu::always_inline]] inline void AddField(CsvRecord& r, std::string_view text, bool quoted, std::size_t most) {
     if (!quoted && !text.empty() && (IsBlank(text.front()) || IsBlank(text.back()))) text = TrimBlanks(text);
-    if (r.count >= kPreparedFields && r.count == r.fields.size()) r.fields.emplace_back();
+    if (r.count == r.fields.size()) [[unlikely]] {
+        if (r.count == most) {
+            r.fields_cut = true;
+            return;
+        }
+        r.fields.emplace_back();
+    }
     r.fields[r.count++] = CsvField{text, quoted, true};
 }
 
@@ -99,6 +89,16 @@ CsvReader::CsvReader(ByteSource source, long first_line, char separator)
     : source_(std::move(source)), classes_(ClassTable(separator)), separator_(separator), grammar_(separator),
       line_(first_line) {}
 
+void CsvReader::Restart(long first_line) {
+    grammar_ = CsvGrammar(separator_);
+    pos_ = end_ = 0;
+    eof_ = failed_ = false;
+    failure_ = 0;
+    line_ = first_line;
+    bytes_ = 0;
+    unusual_ = false;
+}
+
 bool CsvReader::Fill() {
     if (eof_) return false;
     pos_ = end_ = 0;
@@ -113,14 +113,20 @@ bool CsvReader::Fill() {
     return true;
 }
 
-// A line end at `at`: LF, or CR LF; a lone CR is a line end of its own,
-// which the slow path counts.
+// A line end at `at`: LF, CR LF, or a CR whose next byte shows it is no
+// CRLF's; a CR at the buffer's end is left to the slow path.
 const char* LineEndAt(const char* at, const char* end) {
     if (*at == '\n') return at;
-    return *at == '\r' && at + 1 < end && at[1] == '\n' ? at : nullptr;
+    return *at == '\r' && at + 1 < end ? at : nullptr;
 }
 
+// The bytes a line end takes: two for CR LF.
+std::size_t LineEndBytes(const char* line_end) { return line_end[0] == '\r' && line_end[1] == '\n' ? 2 : 1; }
+
 CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
+    // A line taken here is whole in the buffer, its line end too, so it is
+    // within the limit: a longer one is the slow path's, which counts it.
+    static_assert(kBufferBytes <= kMaxRecordBytes + 1);
     if (grammar_.after_cr() && buffer_[pos_] == '\n') {  // the LF of a CRLF that ended the last record
         grammar_.Step(buffer_[pos_++]);
         if (pos_ == end_) return Fast::kNo;
@@ -131,6 +137,7 @@ CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
     const bool comma = separator_ == ',';
     bool unusual = false;
     r.count = 0;
+    r.fields_cut = false;
     const char* field = start;  // nullptr once the line's last field is taken
     const char* line_end = nullptr;
     // Eight bytes at a time; the buffer has room past its end for the last load.
@@ -146,13 +153,13 @@ CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
             if (PassedOver(c)) {
                 continue;
             } else if (c == separator_) {
-                AddField(r, std::string_view(field, static_cast<std::size_t>(at - field)), false);
+                AddField(r, std::string_view(field, static_cast<std::size_t>(at - field)), false, most_fields_);
                 field = at + 1;
             } else if (c == '"' && at == field) {
                 // A quoted field: its text stands between the quotes as it is.
                 const char* close = QuotedFieldEnd(at + 1, end, unusual);
                 if (close == nullptr) return Fast::kNo;
-                AddField(r, std::string_view(at + 1, static_cast<std::size_t>(close - at - 1)), true);
+                AddField(r, std::string_view(at + 1, static_cast<std::size_t>(close - at - 1)), true, most_fields_);
                 const char* after = close + 1;
                 if (after < end && *after == separator_) {
                     field = next = after + 1;
@@ -175,11 +182,11 @@ CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
         }
         word = next;
     }
-    if (static_cast<std::size_t>(line_end - start) > kMaxRecordBytes) return Fast::kNo;
-    if (field != nullptr) AddField(r, std::string_view(field, static_cast<std::size_t>(line_end - field)), false);
-    pos_ = static_cast<std::size_t>(line_end - buffer_.data()) + (*line_end == '\r' ? 2 : 1);
+    if (field != nullptr) AddField(r, std::string_view(field, static_cast<std::size_t>(line_end - field)), false, most_fields_);
+    pos_ = static_cast<std::size_t>(line_end - buffer_.data()) + LineEndBytes(line_end);
     grammar_.PassedRecord();
     r.line = r.end_line = line_++;
+    r.bytes = static_cast<std::size_t>(line_end - start);
     if (r.count == 1 && r.fields[0].text.empty() && !r.fields[0].quoted) return Fast::kBlank;
     r.too_long = r.unterminated_quote = r.input_failed = false;
     r.invalid_text = unusual && MarkUncleanFields(r);
@@ -208,7 +215,7 @@ bool CsvReader::Count(CsvRecord& r, std::size_t bytes) {
 
 void CsvReader::Append(CsvRecord& r, char ch) {
     unusual_ |= classes_[static_cast<unsigned char>(ch)] == kUnusual;
-    if (!r.too_long) r.storage[r.count] += ch;
+    if (!r.too_long) r.storage.push_back(ch);
 }
 
 void CsvReader::AppendRun(CsvRecord& r, char ch) {
@@ -222,27 +229,31 @@ void CsvReader::AppendRun(CsvRecord& r, char ch) {
     unusual_ |= unusual;
     const std::size_t length = end - pos_ + 1;
     // The byte ch was counted as it was read.
-    if (Count(r, length - 1)) r.storage[r.count].append(buffer_.data() + pos_ - 1, length);
+    if (Count(r, length - 1)) {
+        const char* const run = buffer_.data() + pos_ - 1;
+        r.storage.insert(r.storage.end(), run, run + length);
+    }
     pos_ = end;
 }
 
-// While a record is read slowly, r.count counts its stored fields and
-// r.storage[r.count] is the one being read. Past the limit no field is
-// stored, so the fields before it stay as they were read.
+// While a record is read slowly, r.count counts its stored fields and the
+// one being read is the end of r.storage. Past the limit no field is
+// stored, so the fields before it stay as they were read; past the most
+// fields kept, none more is.
 void CsvReader::EndField(CsvRecord& r) {
-    if (r.too_long) return;
-    if (r.count >= field_quoted_.size()) field_quoted_.resize(r.count + 1);
-    field_quoted_[r.count] = grammar_.ended_quoted();
-    ++r.count;
-    if (r.count == r.storage.size()) r.storage.emplace_back();
-    r.storage[r.count].clear();
+    if (r.too_long || r.fields_cut) return;
+    if (r.count == most_fields_) {
+        r.fields_cut = true;
+        return;
+    }
+    if (r.count == stored_.size()) stored_.emplace_back();
+    stored_[r.count++] = {r.storage.size(), grammar_.ended_quoted()};
 }
 
 void CsvReader::StartRecord(CsvRecord& r) {
     r.count = 0;
-    if (r.storage.empty()) r.storage.emplace_back();
-    r.storage[0].clear();
-    r.too_long = r.invalid_text = r.unterminated_quote = r.input_failed = false;
+    r.storage.clear();
+    r.too_long = r.invalid_text = r.unterminated_quote = r.input_failed = r.fields_cut = false;
     r.line = line_;
     bytes_ = 0;
 }
@@ -254,9 +265,12 @@ bool CsvReader::EndRecord(CsvRecord& r, bool ended_by_line) {
     if (!ended_by_line) grammar_.EndInput();
     EndField(r);
     const std::size_t stored = r.count;
-    const bool blank = !r.too_long && stored == 1 && r.storage[0].empty() && field_quoted_[0] == 0;
+    r.bytes = bytes_;
+    const bool blank = !r.too_long && stored == 1 && r.storage.empty() && !stored_[0].quoted;
     r.count = 0;
-    for (std::size_t i = 0; i < stored; ++i) AddField(r, r.storage[i], field_quoted_[i] != 0);
+    const std::string_view text(r.storage.data(), r.storage.size());
+    for (std::size_t i = 0, start = 0; i < stored; start = stored_[i++].end)
+        AddField(r, text.substr(start, stored_[i].end - start), stored_[i].quoted, most_fields_);
     if (!blank && unusual_) r.invalid_text = MarkUncleanFields(r);
     unusual_ = false;
     return !blank;
@@ -322,11 +336,24 @@ bool CsvReader::Next(CsvRecord& r) {
 }
 
 void CsvRecord::KeepOwnCopy() {
-    std::vector<std::string> copies;
-    copies.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) copies.emplace_back(fields[i].text);
-    storage = std::move(copies);
-    for (std::size_t i = 0; i < count; ++i) fields[i].text = storage[i];
+    std::vector<char> copy;
+    for (std::size_t i = 0; i < count; ++i) copy.insert(copy.end(), fields[i].text.begin(), fields[i].text.end());
+    storage = std::move(copy);
+    for (std::size_t i = 0, at = 0; i < count; at += fields[i++].text.size())
+        fields[i].text = std::string_view(storage.data() + at, fields[i].text.size());
+}
+
+ByteSource ViewSource(std::string_view bytes, int failure) {
+    return [bytes, failure](char* buffer, std::size_t size) mutable -> long {
+        if (bytes.empty() && failure != 0) {
+            errno = failure;
+            return -1;
+        }
+        const std::size_t n = std::min(size, bytes.size());
+        std::memcpy(buffer, bytes.data(), n);
+        bytes.remove_prefix(n);
+        return static_cast<long>(n);
+    };
 }
 
 bool IsCleanText(std::string_view text) {

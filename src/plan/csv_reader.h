@@ -24,11 +24,15 @@ struct CsvRecord {
     std::size_t count = 0;
     long line = 0;                      // physical line the record starts on
     long end_line = 0;                  // and the one it ends on
+    std::size_t bytes = 0;              // as read, quotes and separators too, its line end not
     bool too_long = false;              // over kMaxRecordBytes: only the fields before the limit kept
     bool invalid_text = false;          // a field not UTF-8, or with control bytes
     bool unterminated_quote = false;    // the input ended inside a quoted field
     bool input_failed = false;          // reading failed before the record's end: it is cut off
-    std::vector<std::string> storage;   // fields that had to be unquoted or joined
+    bool fields_cut = false;            // more fields than its reader keeps: only the first kept
+    // The text of fields that had to be unquoted or joined, one after
+    // another; a vector, whose bytes stay where they are when the record moves.
+    std::vector<char> storage;
 
     std::string_view Field(std::size_t i) const { return i < count ? fields[i].text : std::string_view(); }
     bool Clean(std::size_t i) const { return i >= count || fields[i].clean; }
@@ -61,6 +65,12 @@ public:
     // path is tested against.
     void GrammarOnly() { quick_ = false; }
     long line() const { return line_; }
+    // A record of more fields keeps the first `most` and is marked
+    // fields_cut, so that a reader's memory stays within what it was given.
+    void KeepFields(std::size_t most) { most_fields_ = most; }
+    // Reads its source again from a new start, keeping its memory: the
+    // next record is the source's first, on the given line.
+    void Restart(long first_line);
 
 private:
     enum class Fast { kRecord, kBlank, kNo };
@@ -97,10 +107,20 @@ private:
     bool eof_ = false, failed_ = false, stop_at_limit_ = false, quick_ = true;
     int failure_ = 0;
     long line_ = 1;
-    std::vector<unsigned char> field_quoted_;  // per stored field of the slow path
+    // The fields the slow path stored: where each ends in the record's storage.
+    struct StoredField {
+        std::size_t end;
+        bool quoted;
+    };
+    std::vector<StoredField> stored_;
+    std::size_t most_fields_ = static_cast<std::size_t>(-1);
     std::size_t bytes_ = 0;            // bytes of the current record so far, line end not counted
     bool unusual_ = false;             // the record has a byte outside printable ASCII
 };
+
+// Bytes held elsewhere, for as long as the source is read, as a source;
+// after them a read fails with errno `failure` where it is not 0.
+ByteSource ViewSource(std::string_view bytes, int failure = 0);
 
 // Well-formed UTF-8 with no control bytes but tab and line ends.
 bool IsCleanText(std::string_view text);

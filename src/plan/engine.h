@@ -10,15 +10,19 @@
 
 namespace varo {
 
-// How the plan writes its fields and numbers, as its header did: the
-// separator, and the decimal mark that goes with it (a comma where the
-// fields are not separated by commas, as spreadsheets save them).
+// How the plan writes its fields and numbers: the separator, as its
+// header has it, and the decimal mark, as its own numbers have it
+// (decimal_mark.h says how it is found).
 struct PlanStyle {
     char separator = ',';
     char decimal_mark = '.';
     // The input began with a byte-order mark, as a spreadsheet's "CSV
     // UTF-8" and "Unicode text" do: the csv output begins with UTF-8's.
     bool byte_order_mark = false;
+    // The input began with Excel's separator hint, a line "sep=;": the csv
+    // output begins with it too (after the mark), so that a spreadsheet in
+    // any locale splits it into the plan's columns.
+    bool separator_line = false;
 };
 
 // What a run over the plan's rows needs to know, the same for every part.

@@ -3,6 +3,14 @@
 
 namespace varo {
 
+PartQueue::PartQueue(std::size_t slots, std::size_t part_bytes, std::size_t out_bytes)
+    : slots_(slots), done_(slots, false) {
+    for (Part& part : slots_) {
+        part.bytes.reserve(part_bytes);
+        part.out.Reserve(out_bytes);
+    }
+}
+
 Part* PartQueue::Room() {
     std::unique_lock lock(mutex_);
     room_.wait(lock, [this] { return queued_ < slots_.size() || closed_; });
@@ -74,7 +82,7 @@ void PartQueue::Close() {
 void PartQueue::FreeAllButQueued() {
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         Part& part = slots_[Index(i)];
-        std::string().swap(part.out);
+        part.out.Free();
         std::vector<std::string>().swap(part.diagnostics);
         if (i >= queued_) std::string().swap(part.bytes);
     }

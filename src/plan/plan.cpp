@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "plan/cores.h"
+#include "plan/decimal_mark.h"
 #include "plan/runs.h"
 #include "radio/letters.h"
 
@@ -24,10 +25,6 @@ std::string HeaderProblem(const CsvRecord& header, int input_failure) {
     if (header.unterminated_quote) return ": the header has an unterminated quote";
     if (header.input_failed) return ": reading failed: " + std::string(std::strerror(input_failure));
     return {};
-}
-
-PlanStyle StyleOf(char separator, bool byte_order_mark) {
-    return {separator, separator == ',' ? '.' : ',', byte_order_mark};
 }
 
 struct Header {
@@ -88,7 +85,8 @@ void ReadFirstRecord(PlanIntake& intake, std::span<FirstRecordScan> scans) {
 // has most of.
 std::optional<Header> ReadHeader(PlanIntake& intake, std::string_view name, std::string& error) {
     std::vector<FirstRecordScan> scans;
-    if (const std::optional<char> hinted = TakeSeparatorHint(intake)) scans.emplace_back(*hinted);
+    const std::optional<char> hinted = TakeSeparatorHint(intake);
+    if (hinted) scans.emplace_back(*hinted);
     else for (char separator : kSeparators) scans.emplace_back(separator);
     ReadFirstRecord(intake, scans);
     const char separator = MostUsedSeparator(scans);
@@ -97,19 +95,11 @@ std::optional<Header> ReadHeader(PlanIntake& intake, std::string_view name, std:
     const std::string_view bytes = intake.pending().substr(0, chosen->end());
     // Reaching a failed read, the header fails as the read did.
     const int failure = bytes.size() == intake.pending().size() ? intake.failure() : 0;
-    Header header{{}, StyleOf(separator, intake.byte_order_mark())};
-    CsvReader reader(
-        [bytes, failure, at = std::size_t{0}](char* buffer, std::size_t size) mutable -> long {
-            if (at == bytes.size() && failure != 0) {
-                errno = failure;
-                return -1;
-            }
-            const std::size_t n = std::min(size, bytes.size() - at);
-            std::memcpy(buffer, bytes.data() + at, n);
-            at += n;
-            return static_cast<long>(n);
-        },
-        intake.line(), separator);
+    Header header;
+    header.style.separator = separator;
+    header.style.byte_order_mark = intake.byte_order_mark();
+    header.style.separator_line = hinted.has_value();
+    CsvReader reader(ViewSource(bytes, failure), intake.line(), separator);
     reader.StopAtLimit();
     if (!reader.Next(header.record)) {
         error = "varo: " + std::string(name) +
@@ -138,20 +128,26 @@ PlanOutcome Outcome(const RowsRun& run, std::string_view name, long header_line)
 PlanOutcome Run(PlanIntake& intake, std::string_view name, const PlanWriter& writer, const PlanOutput& output,
                 const PlanRunOptions& options) {
     std::string error;
-    const std::optional<Header> header = ReadHeader(intake, name, error);
+    std::optional<Header> header = ReadHeader(intake, name, error);
     if (!header) return Failed(error);
+    if (options.shown) header->style.byte_order_mark = false;
     const std::optional<PlanColumns> columns = FindColumns(header->record, name, options.mode, error);
     if (!columns) return Failed(error);
-    const PlanContext context{name, header->record, *columns, header->style, options.mode};
-
+    // The head has no number: it is written before the rows come, which a
+    // pipe may bring slowly.
     std::string head;
     writer.begin(head, header->record, *columns, header->style);
     if (!output.write(head)) return {PlanOutcome::Kind::kOutputFailed, {}};
+    // The mark is found in the first part of the rows, so that every part
+    // writes its numbers alike.
+    intake.ReadUntil(kPartBytes);
+    header->style.decimal_mark =
+        PlanDecimalMark(intake.pending().substr(0, kPartBytes), header->style.separator, *columns);
+    const PlanContext context{name, header->record, *columns, header->style, options.mode};
 
     const unsigned workers = options.workers != 0 ? options.workers : std::min(UsableCores(), 8u);
     const auto* row = std::get_if<RowWriter>(&writer.row);
     // A plan that fits in one part is worked out here, without a thread.
-    intake.ReadUntil(0);
     const bool small = intake.ended() && intake.pending().size() <= kPartBytes;
     const RowsRun run = row != nullptr && workers > 1 && !small
                             ? RunInParts(context, *row, writer, output, intake, workers)

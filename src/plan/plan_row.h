@@ -31,9 +31,11 @@ struct PlanRow {
     std::string_view rx_warning = {};
     std::string_view other_warning = {};  // about the row's text
     std::string_view check = {};       // a check's verdict
-    // A check fills an empty frequency in from its links.
-    std::string_view filled_tx = {};
-    std::string_view filled_rx = {};
+    // The tx and rx columns where they are not written as they came: a
+    // frequency a check filled in from the links, or the plan's own in the
+    // plan's decimal mark where it had the other one.
+    std::string_view tx_text = {};
+    std::string_view rx_text = {};
 };
 
 }  // namespace varo

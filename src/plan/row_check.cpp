@@ -1,6 +1,7 @@
 // Plan step 5, rows: the recorded links read back, compared and filled in.
 #include "plan/row_check.h"
 
+#include "plan/decimal_mark.h"
 #include "radio/catalogue.h"
 #include "radio/readback.h"
 
@@ -16,15 +17,7 @@ bool Unreadable(const CsvRecord& row, std::size_t column) {
     return column < row.count && !row.fields[column].clean && !row.Field(column).empty();
 }
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-
 }  // namespace
-
-void InPlanStyle(std::string& text, const PlanStyle& style) {
-    if (style.decimal_mark == '.') return;
-    for (std::size_t i = 1; i + 1 < text.size(); ++i)
-        if (text[i] == '.' && IsDigit(text[i - 1]) && IsDigit(text[i + 1])) text[i] = style.decimal_mark;
-}
 
 void RowCheck::Fill(const CsvRecord& row, int slot, std::string_view& tx, std::string_view& rx) {
     filled_tx_.clear();

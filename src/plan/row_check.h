@@ -45,8 +45,4 @@ private:
     bool matches_ = true;
 };
 
-// A number written with the plan's decimal mark: each point between two
-// digits becomes the mark.
-void InPlanStyle(std::string& text, const PlanStyle& style);
-
 }  // namespace varo

@@ -1,9 +1,11 @@
 // Plan step 5, rows: a record's frequencies read, its channel worked out, its warnings made.
 #include "plan/rows.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
+#include "plan/decimal_mark.h"
 #include "radio/frequency.h"
 #include "radio/readback.h"
 
@@ -31,34 +33,56 @@ std::uint64_t NameKey(std::string_view name) {
     return key;
 }
 
-}  // namespace
-
-int ModelCache::Find(std::string_view name) {
-    if (name.size() > kLongestKept) return FindModel(name);
-    const std::uint64_t key = NameKey(name);
-    for (std::size_t i = 0; i < used_; ++i)
-        if (keys_[i] == key && sizes_[i] == name.size()) return slots_[i];
-    return Learn(name);
+// The record's field in the column, or an empty one where the record is shorter.
+const CsvField& FieldOf(const CsvRecord& record, std::size_t column) {
+    static const CsvField kNoField;
+    return column < record.count ? record.fields[column] : kNoField;
 }
 
-int ModelCache::Learn(std::string_view name) {
+}  // namespace
+
+// Where a name's search starts: the table is small, and a plan names few
+// models, so nearly every name is found at its first place.
+std::size_t ModelCache::Home(std::uint64_t key, std::size_t size) {
+    return static_cast<std::size_t>(((key ^ size) * 0x9E3779B97F4A7C15) >> 60) % kPlaces;
+}
+
+int ModelCache::Find(std::string_view name) {
+    if (name.empty() || name.size() > kLongestKept) return FindModel(name);
+    const std::uint64_t key = NameKey(name);
+    for (std::size_t i = Home(key, name.size());; i = (i + 1) % kPlaces) {
+        if (sizes_[i] == 0) return Learn(name, i);
+        if (keys_[i] == key && sizes_[i] == name.size()) return slots_[i];
+    }
+}
+
+int ModelCache::Learn(std::string_view name, std::size_t place) {
     const int slot = FindModel(name);
-    if (used_ < keys_.size()) {
-        keys_[used_] = NameKey(name);
-        sizes_[used_] = name.size();
-        slots_[used_++] = slot;
+    // One place stays empty, where every search for a name not kept ends.
+    if (used_ + 1 < kPlaces) {
+        keys_[place] = NameKey(name);
+        sizes_[place] = name.size();
+        slots_[place] = slot;
+        ++used_;
     }
     return slot;
 }
 
-// A decimal comma, where the plan's style has one, read as the form's point.
-std::string_view RowMaker::FrequencyText(const CsvRecord& record, std::size_t column, std::string& buffer) const {
-    const std::string_view text = record.Field(column);
-    if (text.find(c_.style.decimal_mark) == std::string_view::npos) return text;
-    buffer.assign(text);
-    for (char& c : buffer)
-        if (c == c_.style.decimal_mark) c = '.';
-    return buffer;
+// A frequency as the form reads it, a decimal comma read as its point;
+// and where it has the decimal mark the plan does not use, as the output
+// writes it, in the plan's.
+void RowMaker::ReadMarks(std::string_view& text, std::string& read, std::string_view& written,
+                         std::string& written_buffer) const {
+    if (text.find(c_.style.decimal_mark == '.' ? ',' : '.') != std::string_view::npos && HasOtherMark(text, c_.style)) {
+        written_buffer.assign(text);
+        InPlanStyle(written_buffer, c_.style);
+        written = written_buffer;
+    }
+    if (text.find(',') != std::string_view::npos) {
+        read.assign(text);
+        std::replace(read.begin(), read.end(), ',', '.');
+        text = read;
+    }
 }
 
 // Text the program does not read is carried as it came, but said so.
@@ -88,9 +112,13 @@ PlanRow RowMaker::Row(const CsvRecord& record, int input_failure) {
     if (status == kInputFailed) cut_off_.line = record.line;
     PlanRow row{c_.header, c_.columns, c_.style, status == kInputFailed ? cut_off_ : record, result_, status};
     if (status.empty()) {
-        const bool point = c_.style.decimal_mark == '.';
-        std::string_view tx = point ? record.Field(c_.columns.tx) : FrequencyText(record, c_.columns.tx, tx_text_);
-        std::string_view rx = point ? record.Field(c_.columns.rx) : FrequencyText(record, c_.columns.rx, rx_text_);
+        // In most plans only a quoted frequency can hold a comma or the
+        // other mark; the rest are taken as they stand.
+        const CsvField& tx_field = FieldOf(record, c_.columns.tx);
+        const CsvField& rx_field = FieldOf(record, c_.columns.rx);
+        std::string_view tx = tx_field.text, rx = rx_field.text;
+        if (!marks_only_quoted_ || tx_field.quoted) ReadMarks(tx, tx_read_, row.tx_text, tx_written_);
+        if (!marks_only_quoted_ || rx_field.quoted) ReadMarks(rx, rx_read_, row.rx_text, rx_written_);
         const int slot = models_.Find(record.Field(c_.columns.model));
         if (check) check_.Fill(record, slot, tx, rx);
         result_ = EvaluateChannel(slot, tx, rx);
@@ -103,14 +131,14 @@ PlanRow RowMaker::Row(const CsvRecord& record, int input_failure) {
             InPlanStyle(warnings_.tx, c_.style);
             InPlanStyle(warnings_.rx, c_.style);
         }
-        if (result_.tx_zero) WarnOfNoFrequency("tx", tx);
-        if (result_.rx_zero) WarnOfNoFrequency("rx", rx);
+        if (result_.tx_zero) WarnOfNoFrequency("tx", record.Field(c_.columns.tx));
+        if (result_.rx_zero) WarnOfNoFrequency("rx", record.Field(c_.columns.rx));
         if (record.invalid_text) WarnOfText(record);
         if (check) {
             check_.Judge(record, result_, result_.status.accepted());
             row.check = check_.verdict();
-            row.filled_tx = check_.filled_tx();
-            row.filled_rx = check_.filled_rx();
+            if (!check_.filled_tx().empty()) row.tx_text = check_.filled_tx();
+            if (!check_.filled_rx().empty()) row.rx_text = check_.filled_rx();
         }
     } else {
         result_ = ChannelResult{};

@@ -20,15 +20,19 @@ public:
     int Find(std::string_view name);
 
 private:
-    // A name not seen yet, looked up and kept; out of line, as it is rare.
-    [[gnu::noinline]] int Learn(std::string_view name);
+    static std::size_t Home(std::uint64_t key, std::size_t size);
+    // A name not seen yet, looked up and kept at the empty place its search
+    // ended at; out of line, as it is rare.
+    [[gnu::noinline]] int Learn(std::string_view name, std::size_t place);
 
     // Names of up to eight bytes, all that models have, are kept as one
     // number each with their length: a name is found by comparing numbers.
+    // A size of 0 marks an empty place.
     static constexpr std::size_t kLongestKept = 8;
-    std::array<std::uint64_t, 16> keys_{};
-    std::array<std::size_t, 16> sizes_{};
-    std::array<int, 16> slots_{};
+    static constexpr std::size_t kPlaces = 16;
+    std::array<std::uint64_t, kPlaces> keys_{};
+    std::array<std::size_t, kPlaces> sizes_{};
+    std::array<int, kPlaces> slots_{};
     std::size_t used_ = 0;
 };
 
@@ -36,7 +40,9 @@ private:
 class RowMaker {
 public:
     using Warn = std::function<void(std::string)>;
-    RowMaker(const PlanContext& context, Warn warn) : c_(context), warn_(std::move(warn)), check_(context.columns, context.style) {}
+    RowMaker(const PlanContext& context, Warn warn)
+        : c_(context), warn_(std::move(warn)), check_(context.columns, context.style),
+          marks_only_quoted_(context.style.separator == ',' && context.style.decimal_mark == '.') {}
 
     // The record worked out, as a row for a writer; valid until the next
     // call. input_failure is the errno of a failed read, for a record it cut off.
@@ -44,9 +50,15 @@ public:
 
     bool refused() const { return refused_; }
     long last_line() const { return last_line_; }
+    // Rows of another run (a part) come next: none refused or made yet.
+    void Restart() {
+        refused_ = false;
+        last_line_ = 0;
+    }
 
 private:
-    std::string_view FrequencyText(const CsvRecord& record, std::size_t column, std::string& buffer) const;
+    void ReadMarks(std::string_view& text, std::string& read, std::string_view& written,
+                   std::string& written_buffer) const;
     void WarnOfText(const CsvRecord& record);
     void WarnOfNoFrequency(std::string_view side, std::string_view text);
 
@@ -56,10 +68,13 @@ private:
     ModelCache models_;
     ChannelResult result_;
     ChannelWarnings warnings_;
-    std::string status_, other_warning_, tx_text_, rx_text_;
+    std::string status_, other_warning_, tx_read_, rx_read_, tx_written_, rx_written_;
     CsvRecord cut_off_;  // no fields: what a record the input cut off is written as
     long last_line_ = 0;
     bool refused_ = false;
+    // Commas between fields and decimal points: only a quoted frequency can
+    // hold a comma, and none the other mark unquoted.
+    const bool marks_only_quoted_;
 };
 
 }  // namespace varo

@@ -6,7 +6,7 @@
 #include "radio/board_map.h"
 #include "radio/catalogue.h"
 #include "radio/frequency.h"
-#include "plan/row_check.h"
+#include "plan/decimal_mark.h"
 
 namespace varo {
 namespace {

@@ -28,7 +28,8 @@ public:
     // What the new thread runs: the body with its argument.
     void Run() const { body_(argument_); }
 
-    static constexpr std::size_t kStackBytes = 256 * 1024;
+    // As the build sets it: 256 KiB, more under ThreadSanitizer.
+    static constexpr std::size_t kStackBytes = std::size_t{VARO_RUNNER_STACK_KIB} * 1024;
 
 private:
     // Kept here for the new thread to read: the thread must not move.

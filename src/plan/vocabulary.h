@@ -37,6 +37,9 @@ struct PlanRunOptions {
     // this process may use, 1 to read it in order. Writers that number
     // their channels always read in order.
     unsigned workers = 0;
+    // The output is shown as it is written (a terminal, a console), where a
+    // byte-order mark would be a blank cell or "∩╗┐": it goes without one.
+    bool shown = false;
 };
 
 // How a plan run ended.

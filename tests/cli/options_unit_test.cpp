@@ -20,6 +20,11 @@ TEST(Options, TableOfCommandLines) {
         {{"varo"}, M::kScreen, ""},
         {{"varo", "--help"}, M::kHelp, ""},
         {{"varo", "-h"}, M::kHelp, ""},
+        {{"varo", "-?"}, M::kHelp, ""},
+        {{"varo", "/?"}, M::kHelp, ""},
+        {{"varo", "--plan", "x.csv", "/?"}, M::kHelp, ""},
+        {{"varo", "--plan", "/?"}, M::kPlan, ""},  // a file of that name, where the system allows one
+        {{"varo", "-?x"}, M::kScreen, "unknown option '-x'"},
         {{"varo", "--version"}, M::kVersion, ""},
         {{"varo", "--model", "L330", "--tx", "171.4875", "--rx", "166.6875"}, M::kSheet, ""},
         {{"varo", "--model", "5", "--rx", "80"}, M::kSheet, ""},

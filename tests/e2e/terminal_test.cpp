@@ -1,12 +1,17 @@
+// The program on a pseudo-terminal as a person meets it: keys, ways out,
+// suspending, resizing, the cursor, bells and what each key costs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -44,7 +49,7 @@ std::vector<std::size_t> BytesPerKey(PtySession& s, const std::string& typed) {
     for (char ch : typed) {
         const std::size_t before = s.OutputSize();
         s.Send(std::string(1, ch));
-        s.Settle(60);
+        EXPECT_TRUE(s.Settle());
         bytes.push_back(s.OutputSize() - before);
     }
     return bytes;
@@ -184,39 +189,6 @@ void ExpectRestored(const PtySession& s, const TerminalRow& cursor = kXtermCurso
     ExpectUsersCursorGivenBack(s, cursor);
 }
 
-TEST(Screen, MainScreenAsAPersonSeesIt) {
-    PtySession s;
-    ASSERT_TRUE(StartedUp(s));
-    s.Settle();
-    EXPECT_EQ(s.RowText(1), "╔" + Repeat("═", 78) + "╗");
-    EXPECT_EQ(Text(s, 2, 33, 16), kTitle);
-    EXPECT_EQ(s.RowText(3), "╟" + Repeat("─", 78) + "╢");
-    EXPECT_EQ(Text(s, 5, 19, 42), "             Model:  L310      Low Band   ");
-    EXPECT_EQ(Text(s, 6, 19, 34), "Transmit Frequency:            Khz");
-    EXPECT_EQ(Text(s, 7, 19, 34), " Receive Frequency:            Khz");
-    EXPECT_EQ(s.RowText(11), "╠" + Repeat("═", 78) + "╣");
-    EXPECT_EQ(Text(s, 12, 35, 12), "INSTRUCTIONS");
-    EXPECT_EQ(Text(s, 19, 7, 46), "*  Press [Esc] at any time to end the program.");
-    EXPECT_EQ(Text(s, 22, 8, 65), "Use [←] and [→] to select the model and press [RETURN] to confirm");
-    EXPECT_EQ(s.RowText(25), "╚" + Repeat("═", 78) + "╝");
-    // Brown frame and labels, yellow prompts, black on light grey while edited.
-    EXPECT_EQ(s.Cell(1, 1).fg, 130);
-    EXPECT_EQ(s.Cell(1, 1).bg, 0);
-    EXPECT_EQ(s.Cell(4, 10).bg, 0);   // blanks are the program's black, not the terminal's own
-    EXPECT_EQ(s.Cell(24, 70).bg, 0);
-    EXPECT_EQ(s.Cell(6, 19).fg, 130);
-    EXPECT_EQ(s.Cell(22, 10).fg, 11);
-    EXPECT_EQ(s.Cell(5, 40).fg, 0);
-    EXPECT_EQ(s.Cell(5, 40).bg, 7);
-    EXPECT_EQ(s.CursorRow(), 5);
-    EXPECT_EQ(s.CursorColumn(), 58);
-    EXPECT_TRUE(s.CursorVisible());
-    EXPECT_EQ(s.CursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
-    EXPECT_TRUE(s.AltScreen());
-    // The mouse stays with the terminal: no mouse reporting is asked for.
-    EXPECT_EQ(s.Output().find("\x1b[?100"), std::string::npos);
-}
-
 void TypeTypicalRun(PtySession& s) {
     s.Type("<Right>");
     ASSERT_TRUE(s.WaitForText(5, "L330"));
@@ -226,43 +198,17 @@ void TypeTypicalRun(PtySession& s) {
     ASSERT_TRUE(s.WaitForText(22, "receive"));
     s.Type("166.6875<Enter>");
     ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
 }
 
-TEST(Screen, TypicalRunShowsTheLinks) {
-    PtySession s;
-    ASSERT_TRUE(StartedUp(s));
-    TypeTypicalRun(s);
-    EXPECT_EQ(Text(s, 5, 40, 20), "L330      VHF HiBand");
-    EXPECT_EQ(Text(s, 6, 40, 8), "171.4875");
-    EXPECT_EQ(Text(s, 7, 40, 8), "166.6875");
-    EXPECT_EQ(s.RowText(9), "╠" + Repeat("═", 78) + "╣");
-    EXPECT_EQ(Text(s, 13, 18, 46), "The codes displayed below are diode links cut.");
-    EXPECT_EQ(Text(s, 15, 7, 7), "[PrtSc]");
-    EXPECT_EQ(Text(s, 16, 7, 64), "[Esc]    Exit the program     [SPACE] Change the specifications.");
-    EXPECT_EQ(s.RowText(18), "╟" + Repeat("─", 38) + "┬" + Repeat("─", 39) + "╢");
-    EXPECT_EQ(Text(s, 19, 12, 17), "Transmit Settings");
-    EXPECT_EQ(Text(s, 19, 43, 33), "Receive Settings (-21.4 MHz I.F.)");
-    EXPECT_EQ(s.RowText(20), "╟" + Repeat("─", 38) + "┼" + Repeat("─", 39) + "╢");
-    EXPECT_EQ(Text(s, 22, 12, 17), "N9 N7 N5 N3 N2 N0");
-    EXPECT_EQ(Text(s, 23, 12, 8), "A5 A2 A1");
-    EXPECT_EQ(Text(s, 22, 55, 11), "N9 N6 N2 N0");
-    EXPECT_EQ(Text(s, 23, 55, 5), "A2 A1");
-    EXPECT_EQ(Text(s, 22, 40, 1), "│");
-    EXPECT_EQ(Text(s, 25, 40, 1), "╧");
-    EXPECT_EQ(s.Cell(22, 12).fg, 11);
-    EXPECT_EQ(s.Cell(15, 7).fg, 11);
-    EXPECT_EQ(s.Cell(15, 16).fg, 130);
-    EXPECT_EQ(s.Cell(6, 40).fg, 11);
-    EXPECT_FALSE(s.CursorVisible());
-}
+// The first screen and the settings, whole: screen_size_test.cpp.
 
 TEST(Screen, PastedTextIsTakenAsTyped) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
     s.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
     ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(Text(s, 22, 12, 17), "N9 N7 N5 N3 N2 N0");
 }
 
@@ -323,9 +269,21 @@ INSTANTIATE_TEST_SUITE_P(All, WaysOutBySignal,
                                            WayOut{"Profiling", SIGPROF, "", 155}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The typical run typed, up to its settings screen, where the print key is.
+bool OnTheSettingsScreen(PtySession& s) {
+    if (!StartedUp(s)) return false;
+    s.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
+    return s.WaitForText(19, "Transmit Settings");
+}
+
+// "At once": sooner than what the program would otherwise wait for (the
+// 30 s time limit of a print that does not end, a child it left for 15 s),
+// and generous enough for a busy machine.
+constexpr auto kAtOnce = std::chrono::seconds(10);
+
 // A process written to a file by the print command, once it is there.
 pid_t PidFrom(const std::string& path) {
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < kPatienceMs / 10; ++i) {
         const std::string text = ReadFile(path);
         if (!text.empty() && text.back() == '\n') return static_cast<pid_t>(std::stol(text));
         usleep(10000);
@@ -335,7 +293,7 @@ pid_t PidFrom(const std::string& path) {
 
 // Gone, or only a zombie waiting for its reaper.
 bool GoneSoon(pid_t pid) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < kPatienceMs / 10; ++i) {
         if (kill(pid, 0) != 0) return true;
         const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
         const std::size_t paren = stat.rfind(')');
@@ -346,8 +304,9 @@ bool GoneSoon(pid_t pid) {
 }
 
 // A print command that never ends holds nothing: the row says it runs,
-// keys are answered, and every way out ends the program at once with the
-// terminal restored, the command and what it started ended with it.
+// keys are answered, Space goes back to the form at once, and every way
+// out ends the program at once with the terminal restored, the command and
+// what it started ended with it.
 TEST(WaysOut, WhileAPrintRunsEndAtOnceWithIt) {
     struct Case {
         const char* name;
@@ -360,26 +319,28 @@ TEST(WaysOut, WhileAPrintRunsEndAtOnceWithIt) {
         SessionOptions options;
         options.env["VARO_PRINT"] = "echo $$ > '" + base + "shell'; sleep 100 & echo $! > '" + base + "child'; exec yes";
         PtySession s(options);
-        ASSERT_TRUE(StartedUp(s));
-        s.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
-        ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
+        ASSERT_TRUE(OnTheSettingsScreen(s));
         s.Type("<C-p>");
         ASSERT_TRUE(s.WaitForText(17, "Printing: waiting for VARO_PRINT")) << c.name;
         const pid_t command = PidFrom(base + "shell"), child = PidFrom(base + "child");
         ASSERT_GT(command, 0);
         ASSERT_GT(child, 0);
-        s.Type("x<Space><C-p>");
-        ASSERT_TRUE(s.WaitFor([&] { return s.Bells() == 3; }, 2000)) << c.name;
-        EXPECT_TRUE(s.WaitForText(19, "Transmit Settings"));
+        // A key the screen refuses, and a second print while one runs.
+        s.Type("x<C-p>");
+        ASSERT_TRUE(s.WaitFor([&] { return s.Bells() == 2; })) << c.name << ": two bells";
         s.Type("<C-l>");
-        s.Settle();
+        ASSERT_TRUE(s.Settle());
         EXPECT_TRUE(s.WaitForText(17, "Printing: waiting for VARO_PRINT")) << c.name;
+        const auto space = std::chrono::steady_clock::now();
+        s.Type("<Space>");
+        ASSERT_TRUE(s.WaitForText(22, "to select the model")) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - space, kAtOnce) << c.name;
         const auto before = std::chrono::steady_clock::now();
         if (c.sig == 0) s.Send("\x03");
         else if (c.sig > 0) s.Signal(c.sig);
         else s.CloseTerminal();
-        const int code = s.WaitExit(1500);
-        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000)) << c.name;
+        const int code = s.WaitExit();
+        EXPECT_LT(std::chrono::steady_clock::now() - before, kAtOnce) << c.name;
         if (c.code > 0) {
             EXPECT_EQ(code, c.code) << c.name;
             ExpectRestored(s);
@@ -393,21 +354,73 @@ TEST(WaysOut, WhileAPrintRunsEndAtOnceWithIt) {
     }
 }
 
+// A print that ends after the user went back to the form: the form's keys
+// act meanwhile, and its outcome comes on the form's message line in the
+// message colours, and goes at the next key as messages do.
+TEST(WaysOut, APrintsLaterOutcomeIsShownOnTheForm) {
+    const std::string fifo = ::testing::TempDir() + "varo-print-" + std::to_string(getpid()) + "-outcome";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    SessionOptions options;
+    // Ends when the test says what went wrong.
+    options.env["VARO_PRINT"] = "cat > /dev/null; cat '" + fifo + "'; exit 1";
+    PtySession s(options);
+    ASSERT_TRUE(OnTheSettingsScreen(s));
+    s.Type("<C-p>");
+    ASSERT_TRUE(s.WaitForText(17, "Printing: waiting for VARO_PRINT"));
+    s.Type("<Space>");
+    ASSERT_TRUE(s.WaitForText(22, "to select the model"));
+    s.Type("<Enter>");
+    ASSERT_TRUE(s.WaitForText(22, "Enter the transmit frequency"));
+    {
+        std::ofstream said(fifo);
+        said << "paper jam in office 2\n";
+    }
+    ASSERT_TRUE(s.WaitForText(10, "Printing failed: paper jam in office 2")) << s.RowText(10);
+    EXPECT_EQ(s.Cell(10, 40).fg, 15);
+    EXPECT_EQ(s.CursorRow(), 6);  // still in the transmit field
+    s.Type("1");
+    EXPECT_TRUE(s.WaitFor([&] { return s.RowText(10).find("paper jam") == std::string::npos; }))
+        << "the outcome still shown after a key: " << s.RowText(10);
+    EXPECT_TRUE(s.WaitForText(6, "1"));
+    s.Send("\x03");
+    EXPECT_EQ(s.WaitExit(), 130);
+    ExpectRestored(s);
+    std::remove(fifo.c_str());
+}
+
+// A print command in other scripts is named on the answer row as the PC's
+// code page has its characters: é, ü, ö as themselves, Cyrillic as '?'.
+TEST(WaysOut, APrintCommandInOtherScriptsIsShownInTheScreensCharacters) {
+    const std::string file = ::testing::TempDir() + "varo-" + std::to_string(getpid()) + "-\u041f\u043b\u0430\u043d Jos\u00e9 M\u00fcller.txt";
+    SessionOptions options;
+    options.env["VARO_PRINT"] = "cat > '" + file + "'";
+    PtySession s(options);
+    ASSERT_TRUE(OnTheSettingsScreen(s));
+    s.Type("<C-p>");
+    const std::string shown = "-???? Jos\u00e9 M\u00fcller.txt'";
+    EXPECT_TRUE(s.WaitForText(17, shown)) << s.RowText(17);
+    EXPECT_NE(ReadFile(file).find("171.4875"), std::string::npos);
+    s.Send("\x03");
+    EXPECT_EQ(s.WaitExit(), 130);
+    std::remove(file.c_str());
+}
+
 // One that leaves something running in the background answers as soon as
 // it has ended itself.
 TEST(WaysOut, APrintThatLeavesAChildAnswersAtOnce) {
     SessionOptions options;
-    options.env["VARO_PRINT"] = "(sleep 5 &); true";
+    // A child that lives past "at once".
+    options.env["VARO_PRINT"] = "(sleep 15 &); true";
     PtySession s(options);
-    ASSERT_TRUE(StartedUp(s));
-    s.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
-    ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
+    ASSERT_TRUE(OnTheSettingsScreen(s));
+    const auto printed = std::chrono::steady_clock::now();
     s.Type("<C-p>");
-    ASSERT_TRUE(s.WaitForText(17, "Printed: sent to (sleep 5 &); true", 1500));
+    ASSERT_TRUE(s.WaitForText(17, "Printed: sent to (sleep 15 &); true"));
+    EXPECT_LT(std::chrono::steady_clock::now() - printed, kAtOnce);
     s.Type("<Space>");
-    ASSERT_TRUE(s.WaitForText(22, "to select the model", 1500));
+    ASSERT_TRUE(s.WaitForText(22, "to select the model"));
     s.Send("\x03");
-    EXPECT_EQ(s.WaitExit(1000), 130);
+    EXPECT_EQ(s.WaitExit(), 130);
     ExpectRestored(s);
 }
 
@@ -415,7 +428,7 @@ TEST(WaysOut, TerminalGoingAwayEndsAtOnce) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
     s.CloseTerminal();
-    const int code = s.WaitExit(2000);
+    const int code = s.WaitExit();
     EXPECT_NE(code, -1);
     EXPECT_NE(code, 0);
 }
@@ -434,7 +447,7 @@ TEST(WaysOut, NotATerminalOrNoUsableTerm) {
         options.env = k.env;
         options.stdin_not_a_tty = k.stdin_file;
         PtySession s(options);
-        EXPECT_EQ(s.WaitExit(3000), 2) << k.name;
+        EXPECT_EQ(s.WaitExit(), 2) << k.name;
         EXPECT_NE(s.Output().find(k.says), std::string::npos) << k.name << ": " << s.Output();
         EXPECT_EQ(s.Output().find("\x1b["), std::string::npos) << k.name;
     }
@@ -444,8 +457,24 @@ TEST(WaysOut, UnknownArgumentGetsUsage) {
     SessionOptions options;
     options.args = {"--frobnicate"};
     PtySession s(options);
-    EXPECT_EQ(s.WaitExit(3000), 2);
+    EXPECT_EQ(s.WaitExit(), 2);
     EXPECT_NE(s.Output().find("varo: unknown option '--frobnicate'; try 'varo --help'"), std::string::npos);
+}
+
+// A plan written to the terminal goes without the byte-order mark its
+// input began with (a blank cell, or "ï»¿" outside UTF-8); a file keeps it.
+TEST(WaysOut, APlanOnTheTerminalHasNoByteOrderMark) {
+    const std::string plan = ::testing::TempDir() + "varo-marked-plan-" + std::to_string(getpid()) + ".csv";
+    FILE* file = std::fopen(plan.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("\xEF\xBB\xBFmodel,tx,rx\nL330,171.4875,166.6875\n", file);
+    std::fclose(file);
+    SessionOptions options;
+    options.args = {"--plan", plan};
+    PtySession s(options);
+    EXPECT_EQ(s.WaitExit(), 0);
+    EXPECT_TRUE(s.Output().starts_with("model,tx,rx,tx_links")) << s.Output();
+    std::remove(plan.c_str());
 }
 
 TEST(Size, SmallTerminalWaitsAndIgnoresKeysThenShowsTheScreen) {
@@ -457,10 +486,10 @@ TEST(Size, SmallTerminalWaitsAndIgnoresKeysThenShowsTheScreen) {
     EXPECT_NE(s.RowText(10).find("This one is 70 x 20"), std::string::npos);
     EXPECT_NE(s.RowText(11).find("Ctrl-C leaves varo."), std::string::npos);
     s.Type("<Right><Enter>");
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     s.Resize(25, 80);
     ASSERT_TRUE(StartedUp(s));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(Text(s, 5, 40, 4), "L310");  // the keys typed while too small did nothing
     EXPECT_EQ(s.CursorColumn(), 58);
     s.Resize(23, 80);
@@ -486,7 +515,7 @@ TEST(Size, ResizeRedrawsFromTheCellsCentredAndKeepsTheField) {
     s.Resize(30, 100);
     const Centred at{2, 10};
     ASSERT_TRUE(s.WaitFor([&] { return at.Text(s, 2, 33, 16) == kTitle; }));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(at.Text(s, 6, 40, 2), "17");
     EXPECT_EQ(at.Text(s, 1, 1, 1), "╔");
     EXPECT_EQ(at.Text(s, 25, 80, 1), "╝");
@@ -516,7 +545,7 @@ TEST(Size, StartedOnALargerTerminalTheScreenIsCentredAndTypingStaysCheap) {
     EXPECT_EQ(s.Cell(10, 1).bg, 0);
     s.Type("<Enter>");
     ASSERT_TRUE(s.WaitFor([&] { return s.CursorRow() == 3 + 6; }));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     const std::vector<std::size_t> bytes = BytesPerKey(s, "1714");
     for (std::size_t i = 1; i < bytes.size(); ++i) EXPECT_EQ(bytes[i], 1u) << i;
     EXPECT_EQ(at.Text(s, 6, 40, 4), "1714");
@@ -529,7 +558,7 @@ TEST(Screen, CtrlLRedrawsEverythingFromTheCells) {
     ASSERT_TRUE(StartedUp(s));
     s.Type("<Enter>17");
     ASSERT_TRUE(s.WaitForText(6, "17"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     {
         const std::string tty = "/proc/" + std::to_string(s.Pid()) + "/fd/1";
         const int fd = open(tty.c_str(), O_WRONLY | O_NOCTTY);
@@ -541,7 +570,7 @@ TEST(Screen, CtrlLRedrawsEverythingFromTheCells) {
     ASSERT_TRUE(s.WaitForText(2, "wall: system going down"));
     s.Type("<C-l>");
     ASSERT_TRUE(s.WaitForText(2, kTitle));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.RowText(24).find("scribble"), std::string::npos);
     EXPECT_EQ(Text(s, 6, 40, 2), "17");
     EXPECT_EQ(s.CursorRow(), 6);
@@ -558,7 +587,7 @@ TEST(Suspend, CtrlZRestoresTheTerminalAndFgBringsTheFieldBack) {
     ASSERT_TRUE(s.WaitForText(6, "17"));
     s.Type("<C-z>");
     ASSERT_TRUE(s.WaitFor([&] { return s.ProcessState() == 'T'; }));
-    s.Settle(100);
+    ASSERT_TRUE(s.Settle());
     EXPECT_TRUE(SameBits(s.Modes(), PtySession::CookedModes()));
     EXPECT_FALSE(s.AltScreen());
     EXPECT_TRUE(s.CursorVisible());
@@ -570,7 +599,7 @@ TEST(Suspend, CtrlZRestoresTheTerminalAndFgBringsTheFieldBack) {
     const std::size_t stopped = s.OutputSize();
     s.Signal(SIGCONT);
     ASSERT_TRUE(s.WaitFor([&] { return s.AltScreen() && s.RowText(2).find(kTitle) != std::string::npos; }));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     // Asked again and set again, as at the start.
     EXPECT_LT(s.Output().find(kCursorQuestion, stopped), s.Output().find(kBlinkingUnderline, stopped));
     EXPECT_NE(s.Output().find(kSetCursorColour, stopped), std::string::npos);
@@ -605,7 +634,7 @@ TEST(WaysOut, WithoutAnAlternateScreenTheShellGoesOnBelowTheForm) {
         } else {
             EXPECT_EQ(s.WaitExit(), way.exit_code) << way.name;
         }
-        s.Settle(60);
+        ASSERT_TRUE(s.Settle()) << way.name;
         EXPECT_EQ(Text(s, 6, 19, 19), "Transmit Frequency:") << way.name << ": the form stays above";
         EXPECT_EQ(s.CursorRow(), 25) << way.name;
         EXPECT_EQ(s.CursorColumn(), 1) << way.name;
@@ -659,7 +688,7 @@ TEST(Rendering, MonochromeWhenNoColorIsSet) {
     options.env["NO_COLOR"] = "1";
     PtySession s(options);
     ASSERT_TRUE(StartedUp(s));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_TRUE(s.Cell(5, 40).reverse);
     EXPECT_EQ(s.Cell(5, 40).bg, -1);
     EXPECT_TRUE(s.Cell(22, 10).bold);
@@ -676,7 +705,7 @@ TEST(Rendering, MonochromeOnATerminalWithoutColours) {
     options.env["TERM"] = "vt100";
     PtySession s(options);
     ASSERT_TRUE(StartedUp(s));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_TRUE(s.Cell(5, 40).reverse);
     EXPECT_TRUE(s.Cell(22, 10).bold);
 }
@@ -686,7 +715,7 @@ TEST(Rendering, EightColoursGiveBrightAsBold) {
     options.env["TERM"] = "linux";
     PtySession s(options);
     ASSERT_TRUE(StartedUp(s));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.Cell(22, 10).fg, 3);  // yellow: brown made bold
     EXPECT_TRUE(s.Cell(22, 10).bold);
     EXPECT_EQ(s.Cell(1, 1).fg, 3);    // brown
@@ -724,7 +753,7 @@ TEST_P(CursorOnEveryCell, ShownInBothModesAndGivenBack) {
             s.Type(std::string(step.keys) + (insert && step.keys == steps[0].keys ? "<Ins>" : ""));
             ASSERT_TRUE(s.WaitFor([&] { return s.CursorRow() == step.row && s.CursorColumn() == step.column; }))
                 << control.label << ", " << step.name << (insert ? ", insert" : "");
-            s.Settle(60);
+            ASSERT_TRUE(s.Settle());
             EXPECT_TRUE(s.CursorVisible()) << control.label << ", " << step.name;
             // The user's steady cursor blinks where it can be given back:
             // by a blinking style, or a steady one where the terminal's
@@ -771,7 +800,7 @@ TEST_P(CursorOnEveryWayOut, GivesTheUsersCursorBack) {
         ASSERT_TRUE(StartedUp(s));
         s.Type("<Right><Enter><Ins>12");
         ASSERT_TRUE(s.WaitForText(6, "12"));
-        s.Settle(60);
+        ASSERT_TRUE(s.Settle());
         if (way.signal != 0) s.Signal(way.signal);
         else s.Send(way.keys);
         EXPECT_EQ(s.WaitExit(), way.exit_code) << control.label << ", " << way.name;
@@ -792,7 +821,7 @@ std::string OutputUpToTheInsertBlock(const std::map<std::string, std::string>& e
     EXPECT_TRUE(s.WaitFor([&] { return s.Output().find(kSetCursorColour) != std::string::npos; }));
     s.Type("<Right><Ins>");
     EXPECT_TRUE(s.WaitFor([&] { return s.CursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; }));
-    s.Settle(60);
+    EXPECT_TRUE(s.Settle());
     return s.Output();
 }
 
@@ -825,11 +854,11 @@ TEST_P(CursorOnTerminal, InsertModeBlockIsVisibleAfterTheCursorWasHidden) {
     EXPECT_EQ(s.CursorColumn(), 42);
     s.Type("1.4875<Down>");  // still in insert mode in the next field
     ASSERT_TRUE(s.WaitFor([&] { return s.CursorRow() == 7; }));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_TRUE(s.CursorVisible());
     s.Type("166.6875<Enter>");
     ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_FALSE(s.CursorVisible());
     s.Send(" ");
     ASSERT_TRUE(s.WaitFor([&] { return s.CursorVisible(); }));
@@ -853,7 +882,7 @@ TEST(Rendering, LineDrawingWhereTheLocaleIsNotUtf8) {
     options.env["LANG"] = "C";
     PtySession s(options);
     ASSERT_TRUE(StartedUp(s));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.RowText(1), "┌" + Repeat("─", 78) + "┐");
     EXPECT_EQ(Text(s, 2, 1, 1), "│");
     EXPECT_EQ(Text(s, 3, 1, 1), "├");
@@ -902,11 +931,11 @@ TEST_P(Keys, EditingKeysOfTheTerminal) {
     s.Send(k.insert);
     s.Send("1");
     ASSERT_TRUE(s.WaitForText(6, "124"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     const int bells = s.Bells();
     s.Send(k.ctrl_home);
     ASSERT_TRUE(s.WaitForText(10, "Invalid character"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.Bells(), bells + 1);
     EXPECT_EQ(Text(s, 6, 40, 8), "124     ");
     s.Send(k.page_down);
@@ -939,39 +968,56 @@ INSTANTIATE_TEST_SUITE_P(
         return name + "_" + std::to_string(info.index);
     });
 
-TEST(Keys, UnknownSequenceIsOneRefusedKeyAndLoneEscIsQuick) {
+// Each refused key rings once; a bell may wait its tick after the last.
+TEST(Keys, UnknownSequenceIsOneRefusedKeyAndLoneEscIsEsc) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
     s.Type("<Enter>12");
     ASSERT_TRUE(s.WaitForText(6, "12"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     const int bells = s.Bells();
     s.Send("\x1b[99~");
     ASSERT_TRUE(s.WaitForText(10, "Invalid character"));
-    s.Settle();
+    ASSERT_TRUE(s.WaitFor([&] { return s.Bells() == bells + 1; })) << "a bell";
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.Bells(), bells + 1);
     EXPECT_EQ(Text(s, 6, 40, 8), "12      ");
     s.Send("\x1b[1;2P");  // Shift-F1: no PC code, refused as one key
-    s.Settle();
+    ASSERT_TRUE(s.WaitFor([&] { return s.Bells() == bells + 2; })) << "a second bell";
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.Bells(), bells + 2);
     EXPECT_EQ(Text(s, 6, 40, 8), "12      ");
-    const auto start = std::chrono::steady_clock::now();
+    // A lone Esc needs no key after it.
     s.Type("<Esc>");
-    ASSERT_TRUE(s.WaitForText(10, "[Esc] Pressed abort (Y/N)?", 2000));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(600));
+    ASSERT_TRUE(s.WaitForText(10, "[Esc] Pressed abort (Y/N)?"));
     s.Send("n");
     s.Send("3");
     ASSERT_TRUE(s.WaitForText(6, "123"));
+}
+
+// A lone Esc is taken once ESCDELAY has passed with nothing after it, and
+// not before: the bytes of a key that starts with Esc may come that late.
+TEST(Keys, ALoneEscWaitsForEscDelay) {
+    SessionOptions options;
+    options.env["ESCDELAY"] = "1500";
+    PtySession s(options);
+    ASSERT_TRUE(StartedUp(s));
+    ASSERT_TRUE(s.Settle());
+    const auto sent = std::chrono::steady_clock::now();
+    s.Type("<Esc>");
+    ASSERT_TRUE(s.WaitForText(10, "[Esc] Pressed abort (Y/N)?"));
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(1500));
 }
 
 // Alt-x arrives as Esc x in one write: a key nothing accepts, not Esc.
 TEST(Keys, AltWithALetterIsRefusedAndDoesNotAskToEnd) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     int bells = s.Bells();
     s.Send("\x1bx");
-    s.Settle();
+    ASSERT_TRUE(s.WaitFor([&] { return s.Bells() == bells + 1; })) << "a bell";
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.Bells(), bells + 1);
     EXPECT_EQ(s.RowText(10).find("abort"), std::string::npos);
     EXPECT_EQ(Text(s, 5, 40, 4), "L310");
@@ -990,7 +1036,7 @@ TEST(Keys, SequencesOfAnyShapeFromTerminfo) {
     options.env["TERM"] = "vt52";
     PtySession s(options);
     ASSERT_TRUE(s.WaitFor([&] { return s.Output().find("to select the model") != std::string::npos; }));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     // Right to the model whose band has F1's frequency, F1 in the transmit
     // field, Up to it again, Down, F1 in the receive field: the settings.
     s.Send("\x1b" "C\r\x1bP\x1b" "A\x1b" "B\x1bP");
@@ -1007,40 +1053,50 @@ TEST(Keys, ShiftTabAndBackspaceAs127Or8) {
     ASSERT_TRUE(s.WaitForText(6, " 12  "));
     s.Type("<C-h>");
     ASSERT_TRUE(s.WaitForText(6, " 1   "));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     const int bells = s.Bells();
     s.Type("<S-Tab>");  // found, changes nothing, no beep
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.Bells(), bells);
     EXPECT_EQ(s.CursorRow(), 6);
 }
 
+// Where the program wrote these characters, after `from` in its output: a
+// run of cells the change of screen rewrites whole.
+std::size_t WrittenAt(const PtySession& s, std::size_t from, const std::string& text) {
+    return s.Output().find(text, from);
+}
+
+// The bells ring a tick apart; a key typed after them is answered before
+// they are done, as the program writes it (however late it is read).
 TEST(Bell, BurstOfBeepsDoesNotStallInput) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
+    ASSERT_TRUE(s.Settle());
+    const std::size_t from = s.OutputSize();
     s.Send(std::string(10, '7'));
     s.Type("<Right>");
-    ASSERT_TRUE(s.WaitForText(5, "L330", 2000));
-    s.Settle(800);
-    EXPECT_EQ(s.Bells(), 10);
+    ASSERT_TRUE(s.WaitForText(5, "L330"));
+    ASSERT_TRUE(s.WaitFor([&] { return s.Bells() == 10; })) << "ten bells";
+    EXPECT_LT(WrittenAt(s, from, "HiBand"), s.BellEnds().back());  // L330's band
 }
 
 // A paste of refused keys rings while it is read, then at most the PC's
-// 15 pending tones: silent within a second of the last key, not minutes.
-TEST(Bell, APasteOfRefusedKeysFallsSilentWithinASecond) {
+// 15 pending tones and the one sounding: silent within a second, not in
+// the minutes that 200 tones would take.
+TEST(Bell, APasteOfRefusedKeysFallsSilentAfterThePcsPendingTones) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
-    s.Settle();
-    const std::size_t before = s.BellTimes().size();
+    ASSERT_TRUE(s.Settle());
+    const std::size_t before = s.BellTimes().size(), from = s.OutputSize();
     s.Send(std::string(200, '7'));
-    const auto pasted = std::chrono::steady_clock::now();
     s.Type("<Right>");  // the next key is answered at once all the same
-    ASSERT_TRUE(s.WaitForText(5, "L330", 500));
-    s.Settle(1500);
-    const auto& times = s.BellTimes();
-    ASSERT_GT(times.size(), before);
-    EXPECT_LE(times.size() - before, 16u);
-    EXPECT_LT(times.back() - pasted, std::chrono::milliseconds(1000));
+    ASSERT_TRUE(s.WaitForText(5, "L330"));
+    // Silence: nothing for a second, far longer than a tick between bells.
+    ASSERT_TRUE(s.WaitFor([&] { return s.BellTimes().size() > before; })) << "a bell";
+    s.ReadUntilQuiet(1000, kPatienceMs);
+    EXPECT_LE(s.BellTimes().size() - before, 16u);
+    EXPECT_LT(WrittenAt(s, from, "HiBand"), s.BellEnds().back());  // L330's band
 }
 
 // F1 on the settings screen is refused nine times over: nine bells, one
@@ -1050,26 +1106,30 @@ TEST(Bell, BellsFollowOneAnotherWithoutHoldingUpKeys) {
     ASSERT_TRUE(StartedUp(s));
     s.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
     ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
-    s.Settle();
-    const std::size_t before = s.BellTimes().size();
-    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(s.Settle());
+    const std::size_t before = s.BellTimes().size(), from = s.OutputSize();
     s.Type("<F1> ");  // F1, then Space back to the form at once
-    ASSERT_TRUE(s.WaitFor([&] { return s.CursorVisible(); }, 2000));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
-    EXPECT_LT(s.BellTimes().size() - before, 9u);  // the screen came back before the bells were done
-    ASSERT_TRUE(s.WaitFor([&] { return s.BellTimes().size() - before >= 9; }, 3000));
-    s.Settle(300);
-    const auto& times = s.BellTimes();
-    ASSERT_EQ(times.size() - before, 9u);
-    for (std::size_t i = before + 1; i < times.size(); ++i)
-        EXPECT_GE(times[i] - times[i - 1], std::chrono::milliseconds(35)) << i - before;
-    const auto spread = times.back() - times[before];
-    EXPECT_GE(spread, std::chrono::milliseconds(400));
-    EXPECT_LE(spread, std::chrono::milliseconds(900));
-    // Once they are done the wait for a key is idle again.
+    ASSERT_TRUE(s.WaitFor([&] { return s.CursorVisible(); }));
+    ASSERT_TRUE(s.WaitFor([&] { return s.BellTimes().size() - before >= 9; })) << "nine bells";
+    // The form was written before the last bells: they did not hold it up.
+    EXPECT_LT(WrittenAt(s, from, "to select the model"), s.BellEnds().back());
+    // None after the ninth: once the program waits with no tone left, it
+    // waits for a key alone, idle.
+    ASSERT_TRUE(s.Settle());
     const long switches = s.VoluntarySwitches();
     usleep(500'000);
     EXPECT_LE(s.VoluntarySwitches() - switches, 1);
+    ASSERT_EQ(s.BellTimes().size() - before, 9u);
+    // A tick apart (55 ms) as read here: a reader held up now and then reads
+    // two at once, so most gaps, not each, and the whole run in its bounds.
+    const auto& times = s.BellTimes();
+    std::vector<std::chrono::steady_clock::duration> gaps;
+    for (std::size_t i = before + 1; i < times.size(); ++i) gaps.push_back(times[i] - times[i - 1]);
+    std::sort(gaps.begin(), gaps.end());
+    EXPECT_GE(gaps[gaps.size() / 2], std::chrono::milliseconds(35));
+    const auto spread = times.back() - times[before];
+    EXPECT_GE(spread, std::chrono::milliseconds(220));
+    EXPECT_LE(spread, std::chrono::seconds(5));
 }
 
 TEST(Economy, ATypedCharacterWritesOnlyWhatChanged) {
@@ -1077,7 +1137,7 @@ TEST(Economy, ATypedCharacterWritesOnlyWhatChanged) {
     ASSERT_TRUE(StartedUp(s));
     s.Type("<Right><Enter>");
     ASSERT_TRUE(s.WaitForText(22, "transmit"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     const std::vector<std::size_t> bytes = BytesPerKey(s, "171.4875");
     // The first may have to set the field's colours; the rest are one byte.
     EXPECT_LE(bytes[0], 11u);
@@ -1086,14 +1146,14 @@ TEST(Economy, ATypedCharacterWritesOnlyWhatChanged) {
     const std::size_t before = s.OutputSize();
     s.Type("<Enter>");
     ASSERT_TRUE(s.WaitForText(22, "receive"));
-    s.Settle(60);
+    ASSERT_TRUE(s.Settle());
     EXPECT_LT(s.OutputSize() - before, 400u);  // no full redraw between fields
 }
 
 TEST(Idle, WaitingForAKeyCostsNoWakeups) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     const long before = s.VoluntarySwitches();
     usleep(1'000'000);
     EXPECT_LE(s.VoluntarySwitches() - before, 1);

@@ -8,6 +8,8 @@
 // header and one row per channel, each with the input's columns and the
 // result columns, in the plan's separator; a plan with a decimal comma
 // reads as the same plan with points; UTF-16 as its UTF-8 with its mark.
+// The part cutter's quick reading of quotes cuts the plan where the
+// grammar does.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +21,7 @@
 #include <string_view>
 #include <vector>
 
+#include "plan/csv_grammar.h"
 #include "plan/csv_reader.h"
 #include "cli/options.h"
 #include "plan/plan.h"
@@ -125,6 +128,7 @@ std::vector<PlainRecord> PlainRead(std::string_view text, char separator) {
 struct PlainPlan {
     char separator = ',';
     std::string_view text;
+    bool hinted = false;  // the first line named the separator
 };
 
 PlainPlan PlainSeparator(std::string_view text) {
@@ -132,7 +136,7 @@ PlainPlan PlainSeparator(std::string_view text) {
     if (text.size() >= 5 && varo::SameLetters(text.substr(0, 4), "sep=") &&
         (text.size() == 5 || text[5] == '\n' || text[5] == '\r') && std::string_view("\"\r\n ").find(text[4]) == std::string_view::npos) {
         const std::size_t end = text.substr(5, 2) == "\r\n" ? 7 : std::min<std::size_t>(6, text.size());
-        return {text[4], text.substr(end)};
+        return {text[4], text.substr(end), true};
     }
     PlainPlan best{',', text};
     bool best_stray = true;
@@ -242,8 +246,14 @@ void CheckPlan(std::string_view plan, std::size_t step, std::string_view format)
     constexpr std::string_view kMark = "\xEF\xBB\xBF";
     const bool marked = plan.starts_with(kMark) || plan.starts_with("\xFF\xFE") || plan.starts_with("\xFE\xFF");
     Expect(!marked || std::string_view(out).starts_with(kMark), "the byte-order mark not kept");
-    const std::vector<PlainRecord> output =
-        PlainRead(std::string_view(out).substr(marked ? kMark.size() : 0), plain.separator);
+    std::string_view written = std::string_view(out).substr(marked ? kMark.size() : 0);
+    // A hint is the output's first line too, as Excel wrote it.
+    if (plain.hinted) {
+        const std::string hint = std::string("sep=") + plain.separator + "\n";
+        Expect(written.starts_with(hint), "the separator's hint not kept");
+        written.remove_prefix(hint.size());
+    }
+    const std::vector<PlainRecord> output = PlainRead(written, plain.separator);
     Expect(output.size() == input.size(), "a channel lost or added");
     const PlainRecord& out_header = output.front();
     // Without a check the check column is an input column like any other.
@@ -279,7 +289,13 @@ void CheckPlan(std::string_view plan, std::size_t step, std::string_view format)
             // Fields past the header's come after the result columns.
             const std::size_t at = f < in_header.fields.size() ? f : f - in_header.fields.size() + out_header.fields.size();
             if (f >= in_header.fields.size() && in.fields[f].empty()) continue;
-            Expect(at < row.fields.size() && row.fields[at] == in.fields[f], "an input field changed or lost");
+            Expect(at < row.fields.size(), "an input field lost");
+            // A frequency may come back in the plan's other decimal mark.
+            const bool frequency = f < in_header.fields.size() && (varo::SameLetters(in_header.fields[f], "tx") ||
+                                                                    varo::SameLetters(in_header.fields[f], "rx"));
+            Expect(row.fields[at] == in.fields[f] ||
+                       (frequency && CommasAsPoints(row.fields[at]) == CommasAsPoints(in.fields[f])),
+                   "an input field changed");
         }
     }
     Expect((refused > 0) == (code == 1), "exit code does not match the refusals");
@@ -335,6 +351,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t split = input.find('\x01');
     CheckOptions(input.substr(0, std::min(split, input.size())));
     const std::string plan = Expanded(split == std::string_view::npos ? input : input.substr(split + 1));
+    // The part cutter, which looks only at quotes and line ends, cuts where the grammar does.
+    for (const char separator : {',', ';', '\t'})
+        Expect(varo::LastRecordEnd(plan, separator) == varo::LastRecordEndByGrammar(plan, separator),
+               "the quick cut differs from the grammar's");
     const std::size_t step = size > 0 ? 1 + data[0] % 64 : 1;
     CheckPlan(plan, step, "csv");
     CheckPlan(plan, 1 << 16, "sheet");

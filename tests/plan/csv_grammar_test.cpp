@@ -16,6 +16,9 @@
 #include "plan/encoding.h"
 
 namespace varo {
+
+void PrintTo(const RecordsEnd& r, std::ostream* os) { *os << "end " << r.end << " after " << r.lines << " lines"; }
+
 namespace {
 
 // Inputs where the quick path and the grammar could part: quotes at and
@@ -29,6 +32,9 @@ const std::vector<std::string> kTricky = {
     "\"say \"\"hi\"\"\",x\n",
     "  \"a\",b\n  \"c\" ,d\n",
     "\"a\"b,c\n\"a\" b \n",
+    "\"a\" ,b\n",
+    "x,\"y\"\n\"z\",w\n",
+    "\"M\xfcller\",ok\n",
     "\"a\"\r",
     "\"a\"\rb\n\rc\r\r\nd",
     "\"two\nlines\",x\n\"cr\ronly\",\"crlf\r\n\"\n",
@@ -43,6 +49,8 @@ const std::vector<std::string> kTricky = {
     "   \n\t\n \r\n\"\"",
     "\xEF\xBB\xBFmodel,tx\n",
     "a|\"b|c\"|d\n",
+    "a,b\r1,2\r\"c\"\r\"d\re\"\rx\r",
+    "ab\"\",c\n\"a\" \"b\"\n\"a\"\"b\"\nx,  \"y\nz\"\n\"a\"x\"b\nc\"\n",
     std::string(70000, 'x') + "\nafter\n\"" + std::string(70000, ',') + "\"\nlast\r\n",
 };
 
@@ -86,10 +94,12 @@ TEST(CsvGrammar, TheQuickPathReadsTheFuzzCorpusAsTheGrammarDoes) {
 // The records of the bytes before a cut and of those after it, each read
 // on its own from the line the cut falls on, are the records of the whole.
 void ExpectCutsBetweenRecords(const std::string& text, char separator, std::size_t upto) {
-    const std::size_t cut = LastRecordEnd(std::string_view(text).substr(0, upto), separator);
+    const RecordsEnd records_end = LastRecordEnd(std::string_view(text).substr(0, upto), separator);
+    const std::size_t cut = records_end.end;
     ASSERT_LE(cut, upto);
+    EXPECT_EQ(records_end.lines, CountLines(std::string_view(text).substr(0, cut)));
     std::vector<std::string> parts;
-    const long first_lines[] = {1, 1 + CountLines(std::string_view(text).substr(0, cut))};
+    const long first_lines[] = {1, 1 + records_end.lines};
     for (int k = 0; k < 2; ++k) {
         CsvReader reader(FromText(k == 0 ? text.substr(0, cut) : text.substr(cut)), first_lines[k], separator);
         CsvRecord r;
@@ -112,18 +122,57 @@ void ExpectCutsBetweenRecords(const std::string& text, char separator, std::size
 
 TEST(CsvGrammar, APartIsCutOnlyBetweenRecords) {
     for (const std::string& text : kTricky) {
+        for (char separator : kSeparatorsTried)
+            EXPECT_EQ(LastRecordEnd(text, separator), LastRecordEndByGrammar(text, separator)) << text.substr(0, 200);
         if (text.size() > 1000) continue;
         for (char separator : kSeparatorsTried)
             for (std::size_t upto = 0; upto <= text.size(); ++upto) ExpectCutsBetweenRecords(text, separator, upto);
     }
     for (const std::string& plan : CorpusPlans())
+        for (char separator : kSeparatorsTried)
+            ASSERT_EQ(LastRecordEnd(plan, separator), LastRecordEndByGrammar(plan, separator)) << plan.substr(0, 200);
+    for (const std::string& plan : CorpusPlans())
         for (std::size_t upto : {plan.size() / 3, plan.size() / 2, plan.size() - plan.size() / 5, plan.size()})
             ExpectCutsBetweenRecords(plan, ',', upto);
     // A lone CR ends a record once the next byte shows it is no CRLF.
-    EXPECT_EQ(LastRecordEnd("\"a\"\rb", ','), 4u);
-    EXPECT_EQ(LastRecordEnd("\"a\"\r", ','), 0u);
-    EXPECT_EQ(LastRecordEnd("\"a\"\r\n", ','), 5u);
-    EXPECT_EQ(LastRecordEnd("\"a\nb\"\n\"c\n", ','), 6u);
+    EXPECT_EQ(LastRecordEnd("\"a\"\rb", ',').end, 4u);
+    EXPECT_EQ(LastRecordEnd("\"a\"\r", ',').end, 0u);
+    EXPECT_EQ(LastRecordEnd("\"a\"\r\n", ',').end, 5u);
+    EXPECT_EQ(LastRecordEnd("\"a\nb\"\n\"c\n", ',').end, 6u);
+}
+
+// Every input of up to six bytes of the grammar's few kinds, alone and
+// three times over (so that the cutter's words start at every offset),
+// is cut where the grammar stepping through every byte cuts it, and its
+// lines are counted as the grammar breaks them.
+TEST(CsvGrammar, TheQuickCutAndLineCountAreTheGrammarsOnEveryShortInput) {
+    constexpr std::string_view kKinds = "a \",\n\r";
+    std::size_t inputs = 0;
+    for (std::size_t length = 0; length <= 6; ++length) {
+        std::vector<std::size_t> digits(length, 0);
+        for (bool more = true; more; ++inputs) {
+            std::string text;
+            for (const std::size_t d : digits) text += kKinds[d];
+            for (const std::string& bytes : {text, text + text + text}) {
+                for (const char separator : {',', ';'})
+                    ASSERT_EQ(LastRecordEnd(bytes, separator), LastRecordEndByGrammar(bytes, separator))
+                        << "separator " << separator << " in [" << bytes << "]";
+                CsvGrammar grammar(',');
+                long lines = 0;
+                for (const char c : bytes) {
+                    lines += grammar.BreaksLine(c);
+                    grammar.Step(c);
+                }
+                ASSERT_EQ(CountLines(bytes), lines) << "[" << bytes << "]";
+            }
+            more = false;
+            for (std::size_t k = 0; k < length && !more; ++k) {
+                more = ++digits[k] < kKinds.size();
+                if (!more) digits[k] = 0;
+            }
+        }
+    }
+    EXPECT_EQ(inputs, std::size_t{1 + 6 + 36 + 216 + 1296 + 7776 + 46656});
 }
 
 TEST(CsvGrammar, LinesAreCountedAsTheReaderNumbersThem) {

@@ -28,8 +28,9 @@ struct Bound {
     std::size_t most_over = 0;  // the most bytes a row wrote past its bound
 };
 
-// Every row of the plan worked out and written as CSV, beside its bound.
-Bound WriteEveryRow(const std::string& plan, char separator, PlanMode mode) {
+// Every row of the plan worked out and written as CSV, beside its bound;
+// its numbers in the decimal mark given.
+Bound WriteEveryRow(const std::string& plan, char separator, PlanMode mode, char decimal_mark) {
     Bound bound;
     CsvReader reader(FromText(plan), separator);
     CsvRecord header;
@@ -38,18 +39,18 @@ Bound WriteEveryRow(const std::string& plan, char separator, PlanMode mode) {
     std::string error;
     const std::optional<PlanColumns> columns = FindColumns(header, "bound.csv", mode, error);
     if (!columns) return bound;
-    const PlanStyle style{separator, separator == ',' ? '.' : ','};
+    const PlanStyle style{separator, decimal_mark};
     const PlanContext context{"bound.csv", header, *columns, style, mode};
     RowMaker maker(context, {});
     CsvRecord record;
     // Room to spare beyond any row, so that a row past its bound writes
-    // into this string's own bytes and is reported, not a heap overwritten.
-    std::string out;
-    out.reserve(1 << 20);
+    // into this buffer's own bytes and is reported, not a heap overwritten.
+    RowText out;
+    out.Reserve(1 << 20);
     while (reader.Next(record)) {
         const PlanRow row = maker.Row(record, reader.failure());
-        out.clear();
-        AppendCsvRow(out, row);
+        out.Clear();
+        EXPECT_TRUE(AppendCsvRow(out, row));
         ++bound.rows;
         bound.most_over = std::max(bound.most_over, out.size() - std::min(out.size(), CsvRowBound(row)));
     }
@@ -104,9 +105,12 @@ TEST(CsvRowBound, RowsThatTakeTheMostRoom) {
                     }
                 }
             }
-            const Bound bound = WriteEveryRow(header + "\n" + row + "\n", separator, k.mode);
-            EXPECT_EQ(bound.rows, 1u) << k.what;
-            EXPECT_EQ(bound.most_over, 0u) << k.what << ", separator " << separator;
+            // Decimal commas between commas are quoted, the synthesiser's too.
+            for (const char mark : {'.', ','}) {
+                const Bound bound = WriteEveryRow(header + "\n" + row + "\n", separator, k.mode, mark);
+                EXPECT_EQ(bound.rows, 1u) << k.what;
+                EXPECT_EQ(bound.most_over, 0u) << k.what << ", separator " << separator << ", mark " << mark;
+            }
         }
     }
 }
@@ -137,7 +141,7 @@ TEST(CsvRowBound, RandomPlansStayInTheirRoom) {
             for (int f = 0; f < fields; ++f) text += (f > 0 ? sep : "") + pick(texts);
             text += '\n';
         }
-        const Bound bound = WriteEveryRow(text, separator, mode);
+        const Bound bound = WriteEveryRow(text, separator, mode, plan % 3 == 0 ? ',' : '.');
         rows += bound.rows;
         ASSERT_EQ(bound.most_over, 0u) << text;
     }

@@ -131,14 +131,14 @@ TEST(PlanFaults, AFailureBetweenRecordsLosesNoneOfThem) {
 std::atomic<int> g_failures_left{0};
 constexpr long kFailingLine = 15000;
 
-void RunsOutOfMemory(std::string& out, const PlanRow& row) {
+bool RunsOutOfMemory(RowText& out, const PlanRow& row) {
     if (row.record.line == kFailingLine) {
         int left = g_failures_left.load();
         while (left > 0 && !g_failures_left.compare_exchange_weak(left, left - 1)) {
         }
         if (left > 0) throw std::bad_alloc();
     }
-    AppendCsvRow(out, row);
+    return AppendCsvRow(out, row);
 }
 
 TEST(PlanFaults, APartOutOfMemoryIsReadAgainInOrder) {
@@ -263,12 +263,12 @@ TEST(PlanFaults, AHeaderThatNeverEndsStopsAtTheLimit) {
 std::thread::id g_caller;
 std::atomic<int> g_rows_by_caller{0};
 
-void CountsItsThread(std::string& out, const PlanRow& row) {
+bool CountsItsThread(RowText& out, const PlanRow& row) {
     if (std::this_thread::get_id() == g_caller) ++g_rows_by_caller;
-    AppendCsvRow(out, row);
+    return AppendCsvRow(out, row);
 }
 
-TEST(PlanFaults, QuotedPlansAreStillWorkedOutInParts) {
+TEST(PlanFaults, QuotedPlansAndPlansOfEveryLineEndAreWorkedOutInParts) {
     if (!ThreadsAvailable()) GTEST_SKIP() << "no threads here to work on parts";
     const PlanWriter writer{"csv", BeginCsv, RowWriter{CountsItsThread}};
     g_caller = std::this_thread::get_id();
@@ -280,6 +280,10 @@ TEST(PlanFaults, QuotedPlansAreStillWorkedOutInParts) {
         {"a quote on the second line", header + quoted + Rows(40000, plain), true},
         {"quotes on every line", header + Rows(20000, quoted), true},
         {"stray quotes in plain text", header + Rows(5000, "a,L330,171.4875,,5\" disk\n") + Rows(5000, quoted), true},
+        {"CR line ends", "unit,model,tx,rx,note\r" + Rows(40000, "van,L330,171.4875,166.6875,x\r"), true},
+        {"CR line ends, quoted ones inside", "unit,model,tx,rx,note\r" + Rows(20000, "\"van, 1\",L330,171.4875,,\"a\rb\"\r"),
+         true},
+        {"CRLF line ends", "unit,model,tx,rx,note\r\n" + Rows(40000, "van,L330,171.4875,166.6875,x\r\n"), true},
         // A record longer than parts may grow is read in order.
         {"a quote open for a megabyte", header + Rows(1000, plain) + "a,L330,171.4875,,\"" +
                                             std::string(1 << 20, 'x') + "\"\n" + Rows(1000, plain), false},
@@ -319,8 +323,9 @@ TEST(PlanStyle, SemicolonsAndTabsWithDecimalCommas) {
          "model;tx;rx;tx_links;rx_links;rx_synth_mhz;status;warning;check\n"
          "L330;171,4875;;N9 N7 N5 N3 N2 N0 A5 A2 A1;;;ok;;tx filled in from the links\n",
          PlanMode::kCheck},
-        {"a comma plan keeps its point", "model,tx,rx\nL330,\"171,4875\",\n",
-         "model,tx,rx,tx_links,rx_synth_mhz,rx_links,status,warning\nL330,\"171,4875\",,,,,Invalid frequency,\n",
+        {"a comma plan with quoted decimal commas", "model,tx,rx\nL330,\"171,4875\",\"166,6875\"\n",
+         "model,tx,rx,tx_links,rx_synth_mhz,rx_links,status,warning\n"
+         "L330,\"171,4875\",\"166,6875\",N9 N7 N5 N3 N2 N0 A5 A2 A1,\"145,2875\",N9 N6 N2 N0 A2 A1,ok,\n",
          PlanMode::kCompute},
     };
     for (const Case& k : cases) {

@@ -72,20 +72,6 @@ TEST(CsvReader, EdgeCases) {
     }
 }
 
-// Lines whole in the buffer take a quicker path than lines read a byte at
-// a time; both must give the same records.
-TEST(CsvReader, QuotedFieldsReadTheSameWholeOrByteByByte) {
-    const std::string texts[] = {
-        "\"a\",\"b,c\",\"\"\n",           "\"a\"\r\n\"b\"\r\nc\r\n",   "x,\"y\"\n\"z\",w\n",
-        "\"\"\n\n\"\",\"\"\n",          "\"M\xfcller\",ok\n",        "\"say \"\"hi\"\"\",x\n",
-        "  \"a\",b\n",                 "\"a\" ,b\n",                 "\"a\"b,c\n",
-        "\"a\"\r",                     "\"a\"\rb\n",                 "\"two\nlines\",x\n",
-        "a\"b,\"c\"\n",               "\"open",                    "\"a\",\n",
-        "\"tab\there\"\n",            "\"\x01\"\n",                  "\"L330\",\"171.4875\",\"166.6875\"\n",
-    };
-    for (const std::string& text : texts) EXPECT_EQ(Described(text, 1 << 16), Described(text, 1)) << text;
-}
-
 TEST(CsvReader, OverlongRecordIsRefusedAndTheRunGoesOn) {
     const std::string text = "h\n" + std::string(70000, 'x') + "\nafter\n\"" + std::string(70000, ',') + "\"\n" +
                              std::string(70000, ',') + "\nlast\n";

@@ -72,7 +72,8 @@ TEST(PlanText, TheSeparatorIsTheHeadersWhateverComesBeforeIt) {
     for (const Case& k : cases) {
         const PlanRun run = RunEveryWay(k.before + "model;tx;rx\n" + kSemicolonRow);
         const std::string mark = k.before.starts_with(kMark) ? kMark : "";
-        EXPECT_EQ(run.out, mark + kSemicolonResult) << k.name;
+        const std::string hint = k.before.find("=;") != std::string::npos ? "sep=;\n" : "";
+        EXPECT_EQ(run.out, mark + hint + kSemicolonResult) << k.name;
         EXPECT_EQ(run.code, 0) << k.name << run.error;
     }
     // A line break in the first cell (Excel's Alt-Enter) is the cell's.
@@ -91,10 +92,10 @@ TEST(PlanText, TheSeparatorIsTheHeadersWhateverComesBeforeIt) {
 // Excel's hint names any separator; it outweighs what the header has most of.
 TEST(PlanText, ExcelsSeparatorHintIsHonoured) {
     const PlanRun bar = RunEveryWay("sep=|\nmodel|tx|rx|note\nL330|171,4875||\"a|b\"\n");
-    EXPECT_EQ(bar.out, "model|tx|rx|note|tx_links|rx_synth_mhz|rx_links|status|warning\n"
+    EXPECT_EQ(bar.out, "sep=|\nmodel|tx|rx|note|tx_links|rx_synth_mhz|rx_links|status|warning\n"
                        "L330|171,4875||\"a|b\"|N9 N7 N5 N3 N2 N0 A5 A2 A1|||ok|\n");
     const PlanRun comma = RunEveryWay("sep=,\nmodel,tx,rx,a;b;c;d\nL330,171.4875,,\n");
-    EXPECT_EQ(comma.out, "model,tx,rx,a;b;c;d,tx_links,rx_synth_mhz,rx_links,status,warning\n"
+    EXPECT_EQ(comma.out, "sep=,\nmodel,tx,rx,a;b;c;d,tx_links,rx_synth_mhz,rx_links,status,warning\n"
                          "L330,171.4875,,,N9 N7 N5 N3 N2 N0 A5 A2 A1,,,ok,\n");
     // Not a hint: a line that only starts so is the header.
     EXPECT_EQ(Plan("sep=;x\nmodel;tx;rx\n").error,
@@ -152,6 +153,92 @@ TEST(PlanText, TheByteOrderMarkIsKeptInTheCsvOutput) {
     }
 }
 
+// The hint begins the csv output too, after the byte-order mark where the
+// plan has one, so that a spreadsheet in any locale opens it in columns;
+// a plan run again over its own output keeps the one line. The sheet,
+// which is no CSV, has none.
+TEST(PlanText, TheSeparatorHintBeginsTheCsvOutput) {
+    const std::string rows = "model;tx;rx\n" + Rows(kSemicolonRow, 4000);
+    struct Case { const char* name; std::string plan, begins; };
+    const Case cases[] = {
+        {"Excel's hint", "sep=;\r\n" + rows, "sep=;\nmodel;"},
+        {"a byte-order mark and the hint", kMark + "sep=;\n" + rows, kMark + "sep=;\nmodel;"},
+        {"Unicode text with a tab named", Utf16("sep=\t\nmodel\ttx\trx\nL330\t171,4875\t\n", false),
+         kMark + "sep=\t\nmodel\t"},
+        {"no hint", rows, "model;"},
+    };
+    for (const Case& k : cases) {
+        const PlanRun run = RunEveryWay(k.plan);
+        EXPECT_EQ(run.code, 0) << k.name << run.error;
+        EXPECT_TRUE(run.out.starts_with(k.begins)) << k.name << ": " << run.out.substr(0, 40);
+        EXPECT_EQ(RunEveryWay(run.out).out, run.out) << k.name << ", run again over its own output";
+        EXPECT_TRUE(Plan(k.plan, "sheet").out.starts_with("Cut the links")) << k.name;
+    }
+}
+
+// Every number the output writes has the decimal mark the plan's own
+// numbers have, whatever the separator and the encoding: that of the
+// first tx or rx value with a mark, in the first part of the rows; where
+// none has one, a comma where the separator is not a comma. A value in
+// the other mark comes back in the plan's.
+TEST(PlanText, NumbersComeBackInTheMarkOfThePlansOwn) {
+    const std::string head = "model;tx;rx;tx_links;rx_synth_mhz;rx_links;status;warning\n";
+    const std::string whole_rows = Rows("L370;440;420\n", 6000);  // past the first part
+    const std::string whole_out = Rows("L370;440;420;N9 N5 N2 N1;398,6;N8 N7 N6 N5 N4 N1 A4;ok;\n", 6000);
+    struct Case { const char* name; std::string plan, out; };
+    const Case cases[] = {
+        {"semicolons and points", "model;tx;rx\nL330;171.4876;166.6875\n",
+         head + "L330;171.4876;166.6875;N9 N7 N5 N3 N2 N0 A5 A2 A1;145.2875;N9 N6 N2 N0 A2 A1;ok;"
+                "tx 171.4876 MHz is off the 6.25 kHz raster: the links set 171.4875 MHz\n"},
+        {"semicolons and commas", "model;tx;rx\nL330;171,4876;166,6875\n",
+         head + "L330;171,4876;166,6875;N9 N7 N5 N3 N2 N0 A5 A2 A1;145,2875;N9 N6 N2 N0 A2 A1;ok;"
+                "tx 171,4876 MHz is off the 6,25 kHz raster: the links set 171,4875 MHz\n"},
+        {"an English spreadsheet's Unicode text: tabs and points",
+         Utf16("model\ttx\trx\r\nL330\t171.4875\t166.6875\r\nL370\t440\t419.6\r\n", false),
+         kMark + "model\ttx\trx\ttx_links\trx_synth_mhz\trx_links\tstatus\twarning\n"
+                 "L330\t171.4875\t166.6875\tN9 N7 N5 N3 N2 N0 A5 A2 A1\t145.2875\tN9 N6 N2 N0 A2 A1\tok\t\n"
+                 "L370\t440\t419.6\tN9 N5 N2 N1\t398.2\tN8 N7 N6 N5 N4 N0 A5 A4\tok\t\n"},
+        {"commas between commas, quoted", "model,tx,rx\nL330,\"171,4875\",\"166,6875\"\n",
+         "model,tx,rx,tx_links,rx_synth_mhz,rx_links,status,warning\n"
+         "L330,\"171,4875\",\"166,6875\",N9 N7 N5 N3 N2 N0 A5 A2 A1,\"145,2875\",N9 N6 N2 N0 A2 A1,ok,\n"},
+        {"a whole first frequency: the rx is the witness", "model;tx;rx\nL370;440;419.6\n",
+         head + "L370;440;419.6;N9 N5 N2 N1;398.2;N8 N7 N6 N5 N4 N0 A5 A4;ok;\n"},
+        {"one value in the other mark is written in the plan's",
+         "model;tx;rx\nL330;171.4875;166,6875\nL330;\"171,4875\";166.6875\n",
+         head + "L330;171.4875;166.6875;N9 N7 N5 N3 N2 N0 A5 A2 A1;145.2875;N9 N6 N2 N0 A2 A1;ok;\n"
+                "L330;171.4875;166.6875;N9 N7 N5 N3 N2 N0 A5 A2 A1;145.2875;N9 N6 N2 N0 A2 A1;ok;\n"},
+        {"no mark in the first part: the separator's", "model;tx;rx\n" + whole_rows + "L370;440.5;420\n",
+         head + whole_out + "L370;440,5;420;N9 N5 N2 N1 A5 A3;398,6;N8 N7 N6 N5 N4 N1 A4;ok;\n"},
+        {"a mark in the first part", "model;tx;rx\n" + Rows("L370;440;420\n", 3000) + "L370;440.5;420\n",
+         head + Rows("L370;440;420;N9 N5 N2 N1;398.6;N8 N7 N6 N5 N4 N1 A4;ok;\n", 3000) +
+             "L370;440.5;420;N9 N5 N2 N1 A5 A3;398.6;N8 N7 N6 N5 N4 N1 A4;ok;\n"},
+    };
+    for (const Case& k : cases) EXPECT_EQ(RunEveryWay(k.plan).out, k.out) << k.name;
+    // A check's filled-in frequency and verdict too.
+    const PlanRun check = RunEveryWay("model;tx;rx;tx_links;rx_links\n"
+                                      "L330;171.4875;;N9 N7 N5 N3 N2 N0 A5 A2 A0;N9 N6 N2 N0 A2 A1\n",
+                                      PlanMode::kCheck);
+    EXPECT_EQ(check.out, "model;tx;rx;tx_links;rx_links;rx_synth_mhz;status;warning;check\n"
+                         "L330;171.4875;166.6875;N9 N7 N5 N3 N2 N0 A5 A2 A0;N9 N6 N2 N0 A2 A1;145.2875;ok;;"
+                         "\"tx links set 171.48125 MHz; rx filled in from the links\"\n");
+}
+
+// Shown as it is written (a terminal, a console) the csv output has no
+// mark, which would show as a blank cell or as "∩╗┐"; the rest is the same.
+TEST(PlanText, AShownOutputHasNoByteOrderMark) {
+    const std::string plan = "model,tx,rx\nL330,171.4875,166.6875\n";
+    for (const std::string& input : {kMark + plan, Utf16(plan, true)}) {
+        std::string out;
+        PlanRunOptions options;
+        options.shown = true;
+        const PlanOutcome outcome = RunPlan(FromText(input), "plan.csv", *FindPlanWriter("csv"),
+                                            {[&](std::string_view s) { out += s; return true; }, [](std::string_view) {}},
+                                            options);
+        EXPECT_EQ(outcome.ExitCode(), 0);
+        EXPECT_EQ(kMark + out, RunEveryWay(input).out);
+    }
+}
+
 }  // namespace
 }  // namespace varo
 
@@ -183,13 +270,16 @@ TEST(PlanText, ACheckQuotesTheUsersTextAsItCame) {
     EXPECT_EQ(checks[2], "tx links set 171,48125 MHz");
 }
 
-// The sheet's frequencies are in the plan's style, as its warnings are.
+// The sheet's frequencies are in the plan's decimal mark, as its warnings are.
 TEST(PlanText, TheSheetWritesFrequenciesInThePlansStyle) {
     struct Case { std::string plan; std::vector<std::string> lines; };
     const Case cases[] = {
         {"model;tx;rx\nL330;171,487;166,6875\n",
          {"  Transmit  171,487 MHz", "            tx 171,4870 MHz is off the 6,25 kHz raster: the links set 171,48125 MHz",
           "  Receive   166,6875 MHz, synthesiser 145,2875 MHz"}},
+        {"model;tx;rx\nL330;171.487;166.6875\n",
+         {"  Transmit  171.487 MHz", "            tx 171.4870 MHz is off the 6.25 kHz raster: the links set 171.48125 MHz",
+          "  Receive   166.6875 MHz, synthesiser 145.2875 MHz"}},
         {"model,tx,rx\nL330,171.487,166.6875\n",
          {"  Transmit  171.487 MHz", "            tx 171.4870 MHz is off the 6.25 kHz raster: the links set 171.48125 MHz",
           "  Receive   166.6875 MHz, synthesiser 145.2875 MHz"}},

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "form/colours.h"
+#include "form/message.h"
 #include "harness.h"
 #include "screens.h"
 #include "radio/frequency.h"
@@ -29,23 +31,15 @@ std::string Said(const std::string& cells) {
     return first == std::string::npos ? std::string() : cells.substr(first, cells.find_last_not_of(' ') - first + 1);
 }
 
-TEST(Program, TypicalRunShowsTheSettingsCellByCell) {
+TEST(Program, TypicalRunShowsTheSettings) {
     ProgramHarness h(kTypicalRun);
     EXPECT_EQ(h.Run(), kScriptEndedExitCode);
     EXPECT_EQ(h.Picture(), Picture(kTypicalSettingsScreen));
-    // Colours: frame and panel brown, values and codes yellow, cleared area grey.
-    EXPECT_EQ(h.Attr(1, 1), 0x06);
-    EXPECT_EQ(h.Attr(19, 12), 0x06);
-    EXPECT_EQ(h.Attr(22, 12), 0x0E);
-    EXPECT_EQ(h.Attr(23, 55), 0x0E);
-    EXPECT_EQ(h.Attr(15, 7), 0x0E);
-    EXPECT_EQ(h.Attr(15, 14), 0x06);
-    EXPECT_EQ(h.Attr(16, 37), 0x0E);
-    EXPECT_EQ(h.Attr(16, 44), 0x06);
-    EXPECT_EQ(h.Attr(6, 40), 0x0E);
+    EXPECT_EQ(h.ColourPicture(), Picture(screens::kTypicalSettingsColours));
+    // The cleared area's blanks are grey on black, which a colour picture
+    // does not show (a blank shows only its paper).
     EXPECT_EQ(h.Attr(12, 2), 0x07);
     EXPECT_EQ(h.Attr(22, 11), 0x07);
-    EXPECT_EQ(h.Attr(10, 35), 0x06);
     EXPECT_EQ(h.backend.bells(), 0);
     EXPECT_FALSE(h.console.cursor().visible);
 }
@@ -111,10 +105,10 @@ struct FakePrinter {
     struct Job : PrintJob {
         explicit Job(FakePrinter& p) : printer(p) {}
         ~Job() override { printer.stopped_unended += printer.ended ? 0 : 1; }
-        std::optional<std::string> Answer() override {
+        std::optional<std::string> Outcome() override {
             return printer.ended ? std::optional<std::string>(printer.answer) : std::nullopt;
         }
-        std::string Waiting() const override { return "Printing: waiting for lp"; }
+        std::string Underway() const override { return "Printing: waiting for lp"; }
         FakePrinter& printer;
     };
 
@@ -216,57 +210,108 @@ TEST(Program, NoMessageOrAnswerLeavesItsColourBehind) {
     }
 }
 
-// While a print runs the row says so and keys are answered: Space, another
-// print and any other key are refused with the tone, so that the answer is
-// not hidden before it was seen; the answer comes as soon as the print ends,
-// whether it ended during a wait (woken) or while a key was being read, and
-// Space after it goes back to the form.
-TEST(Program, KeysWhileAPrintRunsAreAnsweredAndTheAnswerIsSeen) {
+// A print never holds the keys: while it runs, Space goes back to the form
+// at once, the form's keys act as they would, and the print goes on beside.
+// On the settings screen again the row says it still runs, and another
+// print is refused with the tone until it has ended.
+TEST(Program, KeysActAsTheyWouldWhileAPrintRuns) {
+    const std::string typical = kTypicalRun;
+    ProgramHarness h(typical + "<C-p><Space>");
+    FakePrinter printer;
+    printer.ends_at_once = false;
+    h.program.print_screen = printer.Printer();
+    EXPECT_EQ(h.Run(), kScriptEndedExitCode);
+    EXPECT_EQ(h.Picture(), Picture(kBackOnTheFormScreen));
+    EXPECT_EQ(h.backend.bells(), 0);
+
+    // Model kept: Enter takes it, then the two frequencies as typed.
+    ProgramHarness again(typical + "<C-p><Space><Enter>171.4875<Enter>166.6875<Enter><C-p><Print>");
+    again.program.print_screen = printer.Printer();
+    EXPECT_EQ(again.Run(), kScriptEndedExitCode);
+    EXPECT_EQ(printer.prints, 2);  // one for each harness
+    EXPECT_EQ(again.backend.bells(), 2);
+    std::string settings = Picture(kTypicalSettingsScreen);
+    const std::size_t row17 = settings.find("\n", settings.find("[Esc]")) + 1;
+    settings.replace(row17, settings.find("\n", row17) - row17, "\u2551" + Centred("Printing: waiting for lp") + "\u2551");
+    EXPECT_EQ(again.Picture(), settings);
+}
+
+// The outcome, when it comes, is shown where the user is: on the settings
+// screen's answer row, or on the form's message line in the message
+// colours, cleared by the next key as messages are. It is never lost,
+// whether the print ended during a wait (woken) or while a key was being
+// read; the abort question keeps the message line until it is answered.
+TEST(Program, APrintsOutcomeIsShownWhereTheUserIs) {
     struct Case {
-        const char* typed;  // while the print runs, before the Space that goes back
-        int ends_at_wait;   // counted from the first wait of the print
+        const char* after;  // typed after <C-p>
+        int ends_at;        // the print ends at this wait, counted from 0 after <C-p>
         bool with_wake;
-        int refused;
+        int row;            // where the outcome shows
+        int shown_at;       // the wait that first shows it
+        int cleared_at;     // the first wait after it without it
     };
-    for (const Case c : {Case{"", 1, true, 0}, Case{"<Space>", 1, false, 1}, Case{"<Space><C-p>x", 4, true, 3},
-                         Case{"<Space><C-p>x<Print><Space>", 5, false, 5}}) {
-        ProgramHarness h(std::string(kTypicalRun) + "<C-p>" + c.typed + "<Space>");
+    const Case cases[] = {
+        {"<Space><Right><Left>", 1, true, kMessageRow, 2, 3},
+        {"<Space><Right><Left>", 1, false, kMessageRow, 2, 3},
+        {"<Space><Enter>1<Enter>", 2, true, kMessageRow, 3, 4},  // in the transmit field
+        {"<Space>x", 0, true, 17, 1, 2},
+        {"x<Space>", 0, false, 17, 1, 2},
+        {"<Space><Esc>n<Right>", 2, true, kMessageRow, 4, 5},
+    };
+    const std::string answer = "Printed: request id is office-12";
+    for (const Case& c : cases) {
+        const std::string name = std::string(c.after) + " ending at " + std::to_string(c.ends_at) +
+                                 (c.with_wake ? " woken" : " silently");
+        ProgramHarness h(std::string(kTypicalRun) + "<C-p>" + c.after);
         FakePrinter printer;
         printer.ends_at_once = false;
-        printer.answer = "Printed: request id is office-12";
+        printer.answer = answer;
         h.program.print_screen = printer.Printer();
-        std::vector<std::string> row17;
+        std::vector<std::string> rows;
+        std::vector<std::uint8_t> colours;
+        std::string question_while_asked;
         h.backend.OnWait([&](const Screen& screen, const CursorState&) {
             if (printer.prints == 0) return;
-            row17.push_back(screen.RowText(17).substr(1, 78));
-            if (static_cast<int>(row17.size()) == c.ends_at_wait) printer.End(c.with_wake);
+            rows.push_back(screen.RowText(c.row).substr(1, 78));
+            colours.push_back(screen.At(c.row, 40).attr);
+            if (static_cast<int>(rows.size()) == c.ends_at + 1) printer.End(c.with_wake);
+            if (screen.RowText(kMessageRow).find("abort") != std::string::npos)
+                question_while_asked = screen.RowText(kMessageRow).substr(1, 78);
         });
-        EXPECT_EQ(h.Run(), kScriptEndedExitCode);
-        EXPECT_EQ(printer.prints, 1);
-        EXPECT_EQ(h.backend.bells(), c.refused) << c.ends_at_wait << c.with_wake;
-        // Every wait up to the end shows the print running, the next one its answer.
-        ASSERT_GT(row17.size(), static_cast<std::size_t>(c.ends_at_wait));
-        for (int i = 0; i < c.ends_at_wait; ++i) EXPECT_EQ(row17[i], Centred("Printing: waiting for lp")) << i;
-        EXPECT_EQ(row17[c.ends_at_wait], Centred(printer.answer)) << c.ends_at_wait << c.with_wake;
-        EXPECT_EQ(h.Picture(), Picture(kBackOnTheFormScreen));
-        EXPECT_EQ(printer.stopped_unended, 0);
+        EXPECT_EQ(h.Run(), kScriptEndedExitCode) << name;
+        ASSERT_GT(rows.size(), static_cast<std::size_t>(c.cleared_at)) << name;
+        for (int i = 0; i < c.shown_at; ++i) EXPECT_NE(rows[i], Centred(answer)) << name << " wait " << i;
+        EXPECT_EQ(rows[c.shown_at], Centred(answer)) << name;
+        EXPECT_EQ(colours[c.shown_at], MakeAttribute(kMessageColours.fg, kMessageColours.bg)) << name;
+        EXPECT_NE(rows[c.cleared_at], Centred(answer)) << name;
+        if (c.row == kMessageRow) {
+            EXPECT_EQ(rows[c.cleared_at], std::string(78, ' ')) << name;
+        }
+        if (std::string(c.after).find("<Esc>") != std::string::npos) {
+            EXPECT_EQ(question_while_asked, Centred(kAbortQuestion)) << name;
+        }
+        EXPECT_EQ(printer.stopped_unended, 0) << name;
     }
 }
 
-// Esc while a print runs ends the program at once, and so does the session
-// ending (the script running out, as input ends or a signal comes): the
-// print is stopped with it.
+// Esc on the settings screen, or confirmed on the form, ends the program
+// and the print with it at once; so does the session ending (the script
+// running out, as input ends or a signal comes) once the program is gone.
 TEST(Program, LeavingWhileAPrintRunsStopsIt) {
-    for (const auto& [script, exit_code] :
-         {std::pair{"<C-p>x<Esc>", 0}, std::pair{"<C-p>x", kScriptEndedExitCode}}) {
-        ProgramHarness h(std::string(kTypicalRun) + script);
+    for (const auto& [script, exit_code] : {std::pair{"<C-p>x<Esc>", 0}, std::pair{"<C-p><Space><Esc>y", 0},
+                                            std::pair{"<C-p>x", kScriptEndedExitCode}}) {
         FakePrinter printer;
         printer.ends_at_once = false;
-        h.program.print_screen = printer.Printer();
-        EXPECT_EQ(h.Run(), exit_code) << script;
+        {
+            ProgramHarness h(std::string(kTypicalRun) + script);
+            h.program.print_screen = printer.Printer();
+            EXPECT_EQ(h.Run(), exit_code) << script;
+            if (exit_code == 0) {
+                EXPECT_EQ(printer.stopped_unended, 1) << script;
+            }
+        }
         EXPECT_EQ(printer.prints, 1);
         EXPECT_EQ(printer.stopped_unended, 1) << script;
-        EXPECT_EQ(h.backend.bells(), 1);
     }
 }
 

@@ -1,6 +1,7 @@
 // Unit tests of the terminal library: key decoding, the writer, the palette and the terminal profiles.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -646,47 +647,54 @@ TEST(TerminalProfiles, CursorColourOnlyWhereTheTextUnderItStaysReadable) {
         const std::string ask_black = PaletteQuestion(0), ask_white = PaletteQuestion(15);
         const std::string set_black = SetCursorColour(CursorColourFor(black, w.cursor_plan().cursor_text));
         const std::string set_white = SetCursorColour(CursorColourFor(white, w.cursor_plan().cursor_text));
-        // An update before and after the answer, a typed character, another
-        // colour, the field again, then a way out and back in.
-        std::vector<std::string> steps;
         // What is written at each step, the palette's questions after it.
         const auto update = [&] {
             const std::string written = w.Update(screen, cursor);
             return written + w.TakeQuestions();
         };
-        steps.push_back(update());
-        steps.push_back(update());
-        w.LearnColour(0, black);
-        steps.push_back(update());
-        screen.WriteCells(6, 40, "1", 0x70);
-        cursor.column = 41;
-        steps.push_back(update());
-        cursor = {8, 40, true, 6, 7};
-        steps.push_back(update());
-        w.LearnColour(15, white);
-        steps.push_back(update());
-        cursor = {6, 42, true, 6, 7};
-        steps.push_back(update());
-        const std::string reset = w.ResetSequence();
-        w.Invalidate();
-        steps.push_back(update());
-        if (*row.colour_back == '\0') {
-            for (const std::string& step : steps) EXPECT_EQ(step.find("\x1b]"), std::string::npos) << row.label;
-            EXPECT_EQ(reset.find("\x1b]"), std::string::npos) << row.label;
-            continue;
+        // Each step in turn, on the same writer, and what it writes: exactly
+        // `is`, or ending with `ends`, or holding `holds`; never `not_with`.
+        struct Step {
+            const char* what;
+            std::function<std::string()> act;
+            std::optional<std::string> is = std::nullopt;
+            std::string ends = "";
+            std::string holds = "";
+            std::string not_with = "";
+        };
+        const Step steps[] = {
+            {.what = "on the field, black is asked", .act = update, .ends = ask_black},
+            {.what = "before the answer, nothing", .act = update, .is = ""},
+            {.what = "the answer sets black", .act = [&] { w.LearnColour(0, black); return update(); }, .is = set_black},
+            {.what = "a typed character, no colour",
+             .act = [&] { screen.WriteCells(6, 40, "1", 0x70); cursor.column = 41; return update(); },
+             .ends = "1", .not_with = "\x1b]"},
+            {.what = "on white, white is asked and none set",
+             .act = [&] { cursor = {8, 40, true, 6, 7}; return update(); }, .ends = ask_white, .not_with = "\x1b]12;"},
+            {.what = "its answer sets white", .act = [&] { w.LearnColour(15, white); return update(); }, .is = set_white},
+            {.what = "the field again sets black", .act = [&] { cursor = {6, 42, true, 6, 7}; return update(); },
+             .ends = set_black},
+            {.what = "a way out gives the user's back", .act = [&] { return w.ResetSequence(); },
+             .holds = row.colour_back},
+            {.what = "back in, black again without asking", .act = [&] { w.Invalidate(); return update(); },
+             .ends = set_black, .not_with = "\x1b]4;"},
+        };
+        for (const Step& step : steps) {
+            const std::string out = step.act();
+            const std::string where = std::string(row.label) + ": " + step.what;
+            if (*row.colour_back == '\0') {
+                EXPECT_EQ(out.find("\x1b]"), std::string::npos) << where;
+                continue;
+            }
+            if (step.is) {
+                EXPECT_EQ(out, *step.is) << where;
+            }
+            EXPECT_TRUE(out.ends_with(step.ends)) << where;
+            EXPECT_NE(out.find(step.holds), std::string::npos) << where;
+            if (!step.not_with.empty()) {
+                EXPECT_EQ(out.find(step.not_with), std::string::npos) << where;
+            }
         }
-        EXPECT_TRUE(steps[0].ends_with(ask_black)) << row.label;
-        EXPECT_EQ(steps[1], "") << row.label;
-        EXPECT_EQ(steps[2], set_black) << row.label;
-        EXPECT_TRUE(steps[3].ends_with("1")) << row.label;
-        EXPECT_EQ(steps[3].find("\x1b]"), std::string::npos) << row.label;
-        EXPECT_TRUE(steps[4].ends_with(ask_white)) << row.label;
-        EXPECT_EQ(steps[4].find("\x1b]12;"), std::string::npos) << row.label;
-        EXPECT_EQ(steps[5], set_white) << row.label;
-        EXPECT_TRUE(steps[6].ends_with(set_black)) << row.label;
-        EXPECT_NE(reset.find(row.colour_back), std::string::npos) << row.label;
-        EXPECT_TRUE(steps[7].ends_with(set_black)) << row.label;
-        EXPECT_EQ(steps[7].find("\x1b]4;"), std::string::npos) << row.label << ": asked again";
     }
 }
 

@@ -1,6 +1,6 @@
 // What the page must show and take as the PC did, in headless chromium:
 // box lines that join at every zoom, the cursor in both shapes on every
-// cell, the keys a browser would take, Alt refused, the tone, the size.
+// cell, the keys a browser would take, modified keys refused, the tone, the size.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { after, before, describe, test } from "node:test";
@@ -184,7 +184,8 @@ describe("keys", () => {
     await page.close();
   });
 
-  test("Alt with a digit is refused as on the PC: a tone and the message, no digit typed", async () => {
+  // A page whose tones are recorded, on the transmit field after 171.
+  async function onFieldWithTones() {
     const page = await browser.newPage();
     await page.evaluateOnNewDocument(() => {
       // The tones asked of WebAudio: frequency and length.
@@ -206,16 +207,50 @@ describe("keys", () => {
     await page.goto(pageUrl);
     await waitForScreen(page, firstScreen);
     await onFrequencyField(page);
-    const field = () => page.$eval('[data-row="6"]', e => e.textContent);
-    const before = await field();
-    await page.keyboard.down("Alt");
-    await page.keyboard.press("Digit1");
-    await page.keyboard.up("Alt");
-    await page.waitForFunction(() => window.tones.length > 0);
-    assert.match(await screenText(page), /Invalid character/);
-    assert.equal(await field(), before);
-    // The PC's beep: 1000 Hz for one tick of its clock.
-    assert.deepEqual(await page.evaluate(() => window.tones), [[1000, 55]]);
+    await page.keyboard.type("171");
+    await page.waitForFunction(() => document.querySelector('[data-row="6"]').textContent.includes("171"));
+    return page;
+  }
+
+  async function pressHeld(page, combination) {
+    const keys = combination.split("+");
+    for (const key of keys.slice(0, -1)) await page.keyboard.down(key);
+    await page.keyboard.press(keys.at(-1));
+    for (const key of keys.slice(0, -1).reverse()) await page.keyboard.up(key);
+  }
+
+  // Each its own PC code, which no field takes: Shift-F1 typed F1's preset
+  // and Alt-Left moved the cursor before. A page takes ten, so that the
+  // tones stay within the fifteen that may wait for the one before.
+  const held = ["Shift+F1", "Shift+F2", "Shift+F8", "Control+F1", "Alt+F3", "Control+Shift+F4", "Alt+ArrowLeft",
+                "Alt+ArrowRight", "Alt+Home", "Control+ArrowLeft", "Control+Delete", "Alt+Backspace",
+                "Control+Backspace", "Alt+Enter", "Control+Enter", "Alt+Digit1", "Control+Digit1", "Alt+Period"];
+  for (let from = 0; from < held.length; from += 10) {
+    const some = held.slice(from, from + 10);
+    test(`${some.join(", ")}: refused as on the PC, a tone and the message each, the field as it was`, async () => {
+      const page = await onFieldWithTones();
+      const field = () => page.$eval('[data-row="6"]', e => e.textContent);
+      const cursor = () => page.$eval("#cursor", e => e.style.left);
+      const before = { field: await field(), cursor: await cursor() };
+      for (const [i, combination] of some.entries()) {
+        await pressHeld(page, combination);
+        await page.waitForFunction(n => window.tones.length >= n, { timeout: 5000 }, i + 1)
+          .catch(() => { throw new Error(`no tone for ${combination}`); });
+        assert.match(await screenText(page), /Invalid character/, combination);
+        assert.deepEqual({ field: await field(), cursor: await cursor() }, before, combination);
+      }
+      // The PC's beep: 1000 Hz for one tick of its clock, once a key.
+      assert.deepEqual(await page.evaluate(() => window.tones), some.map(() => [1000, 55]));
+      await page.close();
+    });
+  }
+
+  test("Shift with a grey key is the key itself, as on the PC", async () => {
+    const page = await onFieldWithTones();
+    await pressHeld(page, "Shift+ArrowLeft");
+    await page.keyboard.type("9");
+    await page.waitForFunction(() => document.querySelector('[data-row="6"]').textContent.includes("179 "));
+    assert.deepEqual(await page.evaluate(() => window.tones), []);
     await page.close();
   });
 });
