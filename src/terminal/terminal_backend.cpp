@@ -308,7 +308,7 @@ void TerminalBackend::DecodeInput() {
     while (std::optional<DisplayKey> key = decoder_.Next()) keys_.push_back(*key);
     const std::vector<std::string> answers = decoder_.TakeAnswers();
     for (const std::string& answer : answers) TakeAnswer(answer);
-    if (!answers.empty()) Present();
+    if (!answers.empty() && !leaving_) Present();
 }
 
 // How the terminal shows a palette entry gives the cursor its colour; the
