@@ -103,12 +103,12 @@ void AppendSheetBlock(std::string& out, const PlanRow& p, long channel) {
     if (r.tx != 0) {
         out += "  Transmit  " + freq(r.tx) + " MHz\n";
         warning(p.tx_warning);
-        out += BoardMap(r.group, r.tx_links, kIndent);
+        AppendBoardMap(out, r.group, r.tx_links, kIndent);
     }
     if (r.rx != 0) {
         out += "  Receive   " + freq(r.rx) + " MHz, synthesiser " + freq(r.rx_synth) + " MHz\n";
         warning(p.rx_warning);
-        out += BoardMap(r.group, r.rx_links, kIndent);
+        AppendBoardMap(out, r.group, r.rx_links, kIndent);
     }
     out += '\n';
 }
