@@ -1,4 +1,4 @@
-// A board's link positions drawn as two lines of text, cut ones marked.
+// The board map of a frequency: every link position with its label and mark.
 #pragma once
 
 #include <string>
@@ -11,7 +11,7 @@ namespace varo {
 // The board map of one frequency: every link position of the group with
 // its label, and under each X (cut), . (keep) or - (no link there).
 std::string BoardMap(int group, LinkMask cut, std::string_view indent);
-// The same appended to out, for text put together in a buffer kept.
+// The same map added to `out`, as a sheet of many channels builds it.
 void AppendBoardMap(std::string& out, int group, LinkMask cut, std::string_view indent);
 
 }  // namespace varo
