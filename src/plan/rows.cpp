@@ -2,11 +2,14 @@
 #include "plan/rows.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "plan/decimal_mark.h"
 #include "radio/frequency.h"
+#include "radio/letters.h"
 #include "radio/readback.h"
 
 namespace varo {
@@ -91,14 +94,34 @@ void RowMaker::ReadMarks(std::string_view& text, std::string& read, std::string_
     }
 }
 
-// Text the program does not read is carried as it came, but said so.
+// Text the program does not read is carried as it came, but said so: of
+// the first few such columns, each by its name (its start, if long), so
+// that the warning stays short whatever the plan's header.
 void RowMaker::WarnOfText(const CsvRecord& record) {
+    constexpr std::size_t kMostNamed = 8;
+    std::size_t named = 0, more = 0;
     for (std::size_t i = 0; i < record.count; ++i) {
         if (record.fields[i].clean) continue;
+        if (named == kMostNamed) {
+            ++more;
+            continue;
+        }
+        ++named;
         StartPart(other_warning_);
-        AppendColumnName(other_warning_, c_.header, i);
+        if (i < c_.header.count) {
+            other_warning_ += "column '";
+            AppendQuoted(other_warning_, c_.header.Field(i));
+            other_warning_ += '\'';
+        } else {
+            AppendFieldLabel(other_warning_, c_.header, i);
+        }
         other_warning_ += IsUtf8(record.Field(i)) ? " has control characters" : " is not UTF-8";
     }
+    if (more == 0) return;
+    StartPart(other_warning_);
+    char count[24];
+    other_warning_.append("and ").append(count, static_cast<std::size_t>(std::to_chars(count, std::end(count), more).ptr - count));
+    other_warning_ += more == 1 ? " more column" : " more columns";
 }
 
 // "." and "0" are no frequency to the form; a plan's row says so.

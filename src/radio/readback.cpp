@@ -39,7 +39,9 @@ int PositionOfLabel(int group, std::string_view label) {
 }
 
 std::string LabelRefusal(int group, std::string_view label, std::string_view why) {
-    return "'" + std::string(label) + "' " + std::string(why) + "; the links of this board are " + GroupLabels(group);
+    std::string refusal = "'";
+    AppendQuoted(refusal, label);
+    return refusal.append("' ").append(why).append("; the links of this board are ") + GroupLabels(group);
 }
 
 }  // namespace
