@@ -101,14 +101,15 @@ try {
       }).observe(document.getElementById("screen"), { subtree: true, childList: true, characterData: true, attributes: true });
     }, true);
   });
-  const settle = () => page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
+  // Keys a typist's pace apart, each well after the frame before.
+  const pause = () => new Promise(r => setTimeout(r, 60));
   for (const ch of "171.4875") {
     await page.keyboard.type(ch);
-    await settle();
+    await pause();
   }
   for (let i = 0; i < 8; ++i) {
     await page.keyboard.press(i % 2 ? "ArrowRight" : "ArrowLeft");
-    await settle();
+    await pause();
   }
   const keyTimes = await page.evaluate(() => window.keyTimes);
   for (const [what, name] of [["handled", "key to the screen's change"], ["frame", "key to the next frame"]]) {
@@ -142,15 +143,21 @@ try {
                 `${median(whole).toFixed(0)} ms median (${list(whole)})`);
   }
 
-  // Plans of 2 000 000 rows: how often progress showed, the longest gap
-  // between the page's frames, memory before, at most during and after, and
-  // the download beside the native output's size, or what the page said.
+  // Plans of 2 000 000 rows, each in a browser of its own with the one
+  // page: how often progress showed, the longest gap between the page's
+  // frames, memory before, at most during and after, and the download
+  // beside the native output's size, or what the page said.
   const big = join(folder, "raster-2000000.csv");
   writeFileSync(big, rasterPlan(2000000));
-  const downloads = await downloadsTo(browser);
   for (const format of ["csv", "sheet"]) {
     const native = nativeRuns(big, format, 1);
-    const pageOf = await newPlanPage();
+    const alone = await launch();
+    const downloads = await downloadsTo(alone);
+    const [blank] = await alone.pages();
+    await blank.close();
+    const pageOf = await open(alone);
+    await waitForScreen(pageOf, firstScreen);
+    await pageOf.waitForSelector("#plan[data-warmed-up]", { timeout: 60000 });
     await pageOf.evaluate(() => {
       window.gaps = [];
       let last = performance.now();
@@ -165,10 +172,10 @@ try {
       new MutationObserver(() => ++window.progressShown)
         .observe(document.querySelector("[data-plan-done]"), { childList: true, characterData: true, subtree: true });
     });
-    const before = memory(browser);
+    const before = memory(alone);
     let most = { browser: 0, pages: 0 };
     const sampler = setInterval(() => {
-      const now = memory(browser);
+      const now = memory(alone);
       most = { browser: Math.max(most.browser, now.browser), pages: Math.max(most.pages, now.pages) };
     }, 100);
     const chosen = Date.now();
@@ -191,10 +198,10 @@ try {
       console.log(`  downloaded ${statSync(saved.path).size} bytes, native ${native.bytes}`);
       rmSync(saved.path);
     }
-    await pageOf.close();
-    await new Promise(r => setTimeout(r, 1000));
-    const afterwards = memory(browser);
-    console.log(`  memory after the page closed, pages / browser: ${mb(afterwards.pages)} / ${mb(afterwards.browser)}`);
+    await new Promise(r => setTimeout(r, 2000));
+    const afterwards = memory(alone);
+    console.log(`  memory 2 s after the end, pages / browser: ${mb(afterwards.pages)} / ${mb(afterwards.browser)}`);
+    await alone.close();
   }
 
   // What a screen reader is told in the typical run.
