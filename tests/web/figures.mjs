@@ -34,12 +34,23 @@ function nativeRuns(plan, format, runs) {
   return { times, bytes: statSync(join(folder, "native-out")).size };
 }
 
-// Memory of the browser's own process and of its pages' processes (resident,
-// in KB), the pages' with their workers.
+// What a process holds of its own (private memory, in KB): shared code
+// and the pages of other processes not counted.
+function ownMemory(pid) {
+  try {
+    const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+    return [...rollup.matchAll(/^Private_(?:Clean|Dirty):\s+(\d+) kB/gm)].reduce((n, m) => n + Number(m[1]), 0);
+  } catch {
+    return 0;
+  }
+}
+
+// Memory of the browser's own process and of its pages' processes, the
+// pages' with their workers.
 function memory(browser) {
-  const procs = execFileSync("ps", ["-eo", "pid=,ppid=,rss=,args="]).toString().trim().split("\n").map(line => {
-    const [pid, ppid, rss, ...args] = line.trim().split(/\s+/);
-    return { pid: Number(pid), ppid: Number(ppid), rss: Number(rss), args: args.join(" ") };
+  const procs = execFileSync("ps", ["-eo", "pid=,ppid=,args="]).toString().trim().split("\n").map(line => {
+    const [pid, ppid, ...args] = line.trim().split(/\s+/);
+    return { pid: Number(pid), ppid: Number(ppid), args: args.join(" ") };
   });
   const root = browser.process().pid, ours = new Set([root]);
   for (let grew = true; grew;) {
@@ -51,7 +62,7 @@ function memory(browser) {
     }
   }
   const pages = procs.filter(p => ours.has(p.pid) && p.args.includes("--type=renderer"));
-  return { browser: procs.find(p => p.pid === root).rss, pages: pages.reduce((n, p) => n + p.rss, 0) };
+  return { browser: ownMemory(root), pages: pages.reduce((n, p) => n + ownMemory(p.pid), 0) };
 }
 
 const html = readFileSync(pagePath);
@@ -169,8 +180,9 @@ try {
       window.framing = true;
       requestAnimationFrame(frame);
       window.progressShown = 0;
-      new MutationObserver(() => ++window.progressShown)
-        .observe(document.querySelector("[data-plan-done]"), { childList: true, characterData: true, subtree: true });
+      const progress = document.querySelector("[data-plan-done]");
+      if (progress) new MutationObserver(() => ++window.progressShown)
+        .observe(progress, { childList: true, characterData: true, subtree: true });
     });
     const before = memory(alone);
     let most = { browser: 0, pages: 0 };

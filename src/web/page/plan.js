@@ -138,8 +138,8 @@ const VaroPlans = (() => {
       if (run.ended) return;
       if (message.progress) showProgress(message.progress);
       if (message.part) {
-        run.written += message.part.byteLength;
-        sink.add(message.part).then(ok => ok || refuse(run));
+        run.written += message.length;
+        sink.add(new Uint8Array(message.part, 0, message.length)).then(ok => ok || refuse(run));
       }
       if (message.done) finish(run, message.done);
     };
