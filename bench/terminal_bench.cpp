@@ -76,7 +76,7 @@ Figures Measure(const Subject& s, int idle_seconds) {
     varo::e2e::PtySession session(options);
     // The first full screen: the first byte, then quiet for 200 ms.
     session.WaitFor([&session] { return session.OutputSize() > 0; }, 10000);
-    session.Settle(200, 10000);
+    session.ReadUntilQuiet(200, 10000);
     f.startup_bytes = session.OutputSize();
     f.startup_ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count() - 200;
 
@@ -90,7 +90,7 @@ Figures Measure(const Subject& s, int idle_seconds) {
     for (const std::string& key : s.keys) {
         const std::size_t before = session.OutputSize();
         session.Send(key);
-        session.Settle(100, 5000);
+        session.ReadUntilQuiet(100, 5000);
         const std::size_t bytes = session.OutputSize() - before;
         f.key_bytes.push_back(bytes);
         if (key.size() == 1 && key[0] > ' ' && key[0] < 127) f.typed_bytes.push_back(bytes);

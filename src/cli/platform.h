@@ -1,3 +1,5 @@
+// What the command line needs of the system it runs on: files, arguments,
+// interrupts, the words that differ.
 #pragma once
 
 #include <cstddef>

@@ -52,9 +52,8 @@ constexpr char kGuardByte = '\xA5';
 
 // A row that wrote past its room has overwritten what follows it, so it
 // ends the program at once, in the builds that look (debug and fuzzing).
-void CheckWithinBound(const std::string& out, std::size_t at, std::size_t written, std::size_t bound) {
+void CheckWithinBound(std::string_view guard, std::size_t written, std::size_t bound) {
     if (!kRowBoundsChecked) return;
-    const std::string_view guard = std::string_view(out).substr(at + bound);
     if (written <= bound && guard.find_first_not_of(kGuardByte) == std::string_view::npos) return;
     std::fprintf(stderr, "varo: a CSV row of %zu bytes wrote past its bound of %zu\n", written, bound);
     std::abort();
@@ -68,7 +67,8 @@ void CheckWithinBound(const std::string& out, std::size_t at, std::size_t writte
 std::size_t CsvRowBound(const PlanRow& p) {
     std::size_t n = 2 * (p.status.size() + p.tx_warning.size() + p.rx_warning.size() + p.other_warning.size() +
                          p.check.size() + p.tx_text.size() + p.rx_text.size() + 2 * std::size(kResultColumns));
-    for (std::size_t i = 0; i < p.record.count; ++i) n += CsvFieldBound(p.record.fields[i].text);
+    // Each field's bound, summed: its text is at most what was read of it.
+    n += 2 * (p.record.bytes + p.record.count);
     return n + p.header.count + p.record.count + p.columns.cells.size() + 2 * kMaxLabelWords + kMaxFreqText;
 }
 
@@ -217,20 +217,12 @@ void BeginCsv(std::string& out, const CsvRecord& header, const PlanColumns& colu
     out += '\n';
 }
 
-void AppendCsvRow(std::string& out, const PlanRow& p) { AppendCsvRow(out, p, CsvRowBound(p)); }
+namespace {
 
-// The row is put together in place, in room made for its longest form.
-void AppendCsvRow(std::string& out, const PlanRow& p, std::size_t bound) {
+// The row written at o, which has room for its longest form; returns its end.
+char* WriteCsvRow(char* o, const PlanRow& p) {
     const CsvRecord& row = p.record;
     const char separator = p.style.separator;
-    const std::size_t at = out.size();
-    // The guard takes only room the buffer has, so that checking never
-    // grows it; a write past the buffer the sanitizers catch.
-    if (kRowBoundsChecked)
-        out.resize(std::max(at + bound, std::min(at + bound + kGuardBytes, out.capacity())), kGuardByte);
-    else
-        out.resize(at + bound);
-    char* o = out.data() + at;
     // Each cell ends with a separator; the last one's gives way to the fields
     // past the header's, or the line end.
     for (const OutputCell& cell : p.columns.cells) {
@@ -249,9 +241,22 @@ void AppendCsvRow(std::string& out, const PlanRow& p, std::size_t bound) {
         *o++ = separator;
     }
     o[-1] = '\n';
-    const auto written = static_cast<std::size_t>(o - (out.data() + at));
-    CheckWithinBound(out, at, written, bound);
-    out.resize(at + written);
+    return o;
+}
+
+}  // namespace
+
+bool AppendCsvRow(RowText& out, const PlanRow& p) {
+    const std::size_t bound = CsvRowBound(p);
+    if (bound > out.room()) return false;
+    char* const at = out.end();
+    // The guard takes only room there is; a write past it the sanitizers catch.
+    const std::size_t guard = std::min(kGuardBytes, out.room() - bound);
+    if (kRowBoundsChecked) std::memset(at + bound, kGuardByte, guard);
+    const auto written = static_cast<std::size_t>(WriteCsvRow(at, p) - at);
+    CheckWithinBound(std::string_view(at + bound, guard), written, bound);
+    out.Took(written);
+    return true;
 }
 
 }  // namespace varo

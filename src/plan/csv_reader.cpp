@@ -186,6 +186,7 @@ CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
     pos_ = static_cast<std::size_t>(line_end - buffer_.data()) + LineEndBytes(line_end);
     grammar_.PassedRecord();
     r.line = r.end_line = line_++;
+    r.bytes = static_cast<std::size_t>(line_end - start);
     if (r.count == 1 && r.fields[0].text.empty() && !r.fields[0].quoted) return Fast::kBlank;
     r.too_long = r.unterminated_quote = r.input_failed = false;
     r.invalid_text = unusual && MarkUncleanFields(r);
@@ -264,6 +265,7 @@ bool CsvReader::EndRecord(CsvRecord& r, bool ended_by_line) {
     if (!ended_by_line) grammar_.EndInput();
     EndField(r);
     const std::size_t stored = r.count;
+    r.bytes = bytes_;
     const bool blank = !r.too_long && stored == 1 && r.storage.empty() && !stored_[0].quoted;
     r.count = 0;
     const std::string_view text(r.storage.data(), r.storage.size());

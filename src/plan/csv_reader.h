@@ -24,6 +24,7 @@ struct CsvRecord {
     std::size_t count = 0;
     long line = 0;                      // physical line the record starts on
     long end_line = 0;                  // and the one it ends on
+    std::size_t bytes = 0;              // as read, quotes and separators too, its line end not
     bool too_long = false;              // over kMaxRecordBytes: only the fields before the limit kept
     bool invalid_text = false;          // a field not UTF-8, or with control bytes
     bool unterminated_quote = false;    // the input ended inside a quoted field

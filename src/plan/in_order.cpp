@@ -26,32 +26,39 @@ RowsRun RunInOrder(const PlanContext& context, const PlanWriter& writer, const P
     RowMaker maker(context, [&output](std::string line) {
         if (output.warn) output.warn(line);
     });
-    std::string out;
-    out.reserve(kFlushBytes + kRowRoom);
-    long channel = 0;
-    CsvRecord record;
+    // Rows on their own are put together in place; numbered ones (the
+    // sheet's blocks) appended to a string.
     const RowWriter* const plain = std::get_if<RowWriter>(&writer.row);
+    RowText rows;
+    std::string blocks;
+    if (plain != nullptr) rows.Reserve(kFlushBytes + kRowRoom);
+    else blocks.reserve(kFlushBytes + kRowRoom);
     const auto flush = [&] {
-        if (out.empty() || output.write(out)) {
-            out.clear();
+        const std::string_view text = plain != nullptr ? rows.text() : std::string_view(blocks);
+        if (text.empty() || output.write(text)) {
+            rows.Clear();
+            blocks.clear();
             return true;
         }
         run.output_failed = true;
         return false;
     };
+    long channel = 0;
+    CsvRecord record;
     while (reader.Next(record)) {
         const PlanRow row = maker.Row(record, reader.failure());
         if (plain != nullptr) {
             // A row that would not fit in the room left goes after what is
-            // written, so the buffer never grows (a row's longest form can
-            // be several times the row room, for a row of many fields).
-            const std::size_t bound = plain->bound(row);
-            if (out.size() + bound > out.capacity() && !flush()) return run;
-            plain->append(out, row, bound);
+            // written; one that an empty buffer cannot hold (its longest
+            // form for many fields is several times the row room) gets room of its own.
+            if (!(*plain)(rows, row)) {
+                if (!flush()) return run;
+                for (std::size_t room = 2 * (kFlushBytes + kRowRoom); !(*plain)(rows, row); room *= 2) rows.Reserve(room);
+            }
         } else {
-            std::get<NumberedRowWriter>(writer.row)(out, row, ++channel);
+            std::get<NumberedRowWriter>(writer.row)(blocks, row, ++channel);
         }
-        if (out.size() >= kFlushBytes && !flush()) return run;
+        if (rows.size() + blocks.size() >= kFlushBytes && !flush()) return run;
     }
     if (!flush()) return run;
     run.refused = maker.refused();

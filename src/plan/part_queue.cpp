@@ -7,7 +7,7 @@ PartQueue::PartQueue(std::size_t slots, std::size_t part_bytes, std::size_t out_
     : slots_(slots), done_(slots, false) {
     for (Part& part : slots_) {
         part.bytes.reserve(part_bytes);
-        part.out.reserve(out_bytes);
+        part.out.Reserve(out_bytes);
     }
 }
 
@@ -82,7 +82,7 @@ void PartQueue::Close() {
 void PartQueue::FreeAllButQueued() {
     for (std::size_t i = 0; i < slots_.size(); ++i) {
         Part& part = slots_[Index(i)];
-        std::string().swap(part.out);
+        part.out.Free();
         std::vector<std::string>().swap(part.diagnostics);
         if (i >= queued_) std::string().swap(part.bytes);
     }

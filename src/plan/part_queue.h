@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "plan/row_text.h"
+
 namespace varo {
 
 // What threads write row by row is kept this far apart, so that no two
@@ -18,7 +20,7 @@ struct alignas(kCacheLineBytes) Part {
     std::string bytes;
     long first_line = 0;
     // The worker's, read by the writer once the part is done.
-    std::string out;
+    RowText out;
     std::vector<std::string> diagnostics;
     bool refused = false;
     long last_line = 0;

@@ -117,7 +117,7 @@ public:
     // The part's records from the first, worked out into its output until
     // one needs more than the worker has.
     void WorkOut(Part& part) {
-        part.out.clear();
+        part.out.Clear();
         part.diagnostics.clear();
         part.refused = false;
         part.last_line = 0;
@@ -137,7 +137,7 @@ public:
                 }
             }
         } catch (const std::bad_alloc&) {
-            part.out.clear();
+            part.out.Clear();
             part.diagnostics.clear();
             part.out_of_memory = true;
         }
@@ -151,13 +151,13 @@ private:
         if (record_.fields_cut) return false;
         const std::size_t diagnostics = part.diagnostics.size(), diagnostic_bytes = diagnostic_bytes_;
         const PlanRow row = maker_.Row(record_, 0);
-        const std::size_t bound = row_.bound(row);
-        if (part.out.size() + diagnostic_bytes_ + bound > kMostPartOutput) {
+        const std::size_t before = part.out.size();
+        if (!row_(part.out, row) || part.out.size() + diagnostic_bytes_ > kMostPartOutput) {
+            part.out.Truncate(before);
             part.diagnostics.resize(diagnostics);
             diagnostic_bytes_ = diagnostic_bytes;
             return false;
         }
-        row_.append(part.out, row, bound);
         ++part.records;
         part.refused = maker_.refused();
         part.last_line = maker_.last_line();
@@ -285,7 +285,7 @@ private:
         if (output_.warn)
             for (const std::string& line : part.diagnostics) output_.warn(line);
         Merge(part.refused, part.last_line);
-        if (!part.out.empty() && !output_.write(part.out)) run_.output_failed = true;
+        if (part.out.size() > 0 && !output_.write(part.out.text())) run_.output_failed = true;
         return !run_.output_failed;
     }
 

@@ -41,20 +41,29 @@ const CsvField& FieldOf(const CsvRecord& record, std::size_t column) {
 
 }  // namespace
 
-int ModelCache::Find(std::string_view name) {
-    if (name.size() > kLongestKept) return FindModel(name);
-    const std::uint64_t key = NameKey(name);
-    for (std::size_t i = 0; i < used_; ++i)
-        if (keys_[i] == key && sizes_[i] == name.size()) return slots_[i];
-    return Learn(name);
+// Where a name's search starts: the table is small, and a plan names few
+// models, so nearly every name is found at its first place.
+std::size_t ModelCache::Home(std::uint64_t key, std::size_t size) {
+    return static_cast<std::size_t>(((key ^ size) * 0x9E3779B97F4A7C15) >> 60) % kPlaces;
 }
 
-int ModelCache::Learn(std::string_view name) {
+int ModelCache::Find(std::string_view name) {
+    if (name.empty() || name.size() > kLongestKept) return FindModel(name);
+    const std::uint64_t key = NameKey(name);
+    for (std::size_t i = Home(key, name.size());; i = (i + 1) % kPlaces) {
+        if (sizes_[i] == 0) return Learn(name, i);
+        if (keys_[i] == key && sizes_[i] == name.size()) return slots_[i];
+    }
+}
+
+int ModelCache::Learn(std::string_view name, std::size_t place) {
     const int slot = FindModel(name);
-    if (used_ < keys_.size()) {
-        keys_[used_] = NameKey(name);
-        sizes_[used_] = name.size();
-        slots_[used_++] = slot;
+    // One place stays empty, where every search for a name not kept ends.
+    if (used_ + 1 < kPlaces) {
+        keys_[place] = NameKey(name);
+        sizes_[place] = name.size();
+        slots_[place] = slot;
+        ++used_;
     }
     return slot;
 }

@@ -7,18 +7,15 @@
 #include <variant>
 
 #include "plan/plan_row.h"
+#include "plan/row_text.h"
 #include "plan/vocabulary.h"
 
 namespace varo {
 
-// A row on its own, as parts of a large plan are written at once; with
-// the most bytes it may write for the row, so that room is made for it
-// before it is written and an output held for its turn never grows.
-struct RowWriter {
-    std::size_t (*bound)(const PlanRow& row);
-    // Appends the row, in room made for that many bytes.
-    void (*append)(std::string& out, const PlanRow& row, std::size_t bound);
-};
+// A row on its own, as parts of a large plan are written at once, where
+// its longest form fits in the room left: false, with nothing written,
+// where it does not.
+using RowWriter = bool (*)(RowText& out, const PlanRow& row);
 // A row with its channel number (1 for the first), which only a reading
 // in order can give.
 using NumberedRowWriter = void (*)(std::string& out, const PlanRow& row, long channel);

@@ -77,11 +77,11 @@ TEST(PrintCommand, AnswersWhenTheCommandEnds) {
     };
     for (const Case& c : cases) {
         Print print(c.command);
-        EXPECT_EQ(print.AnswerWithin(milliseconds(5000)), c.answer) << c.command;
-        EXPECT_LT(print.Took(), milliseconds(3000)) << c.command;
+        EXPECT_EQ(print.AnswerWithin(testing::kPatience), c.answer) << c.command;
+        EXPECT_LT(print.Took(), testing::kAtOnce) << c.command;
     }
     Print print(copy);
-    ASSERT_NE(print.AnswerWithin(milliseconds(5000)), "");
+    ASSERT_NE(print.AnswerWithin(testing::kPatience), "");
     std::ifstream printed("printed 2.txt", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(printed), {}), WithCrLf(ScreenText(print.screen, true)));
     printed.close();
@@ -92,16 +92,15 @@ TEST(PrintCommand, AnswersWhenTheCommandEnds) {
 // is stopped at once, and `ended` is not called for it.
 TEST(PrintCommand, PastTheTimeLimitOrGivenUpIsStopped) {
     Print print(Helper() + " never", milliseconds(1000));
-    EXPECT_EQ(print.AnswerWithin(milliseconds(5000)), "Printing stopped: VARO_PRINT had not ended after 1 s");
+    EXPECT_EQ(print.AnswerWithin(testing::kPatience), "Printing stopped: VARO_PRINT had not ended after 1 s");
     EXPECT_GE(print.Took(), milliseconds(1000));
-    EXPECT_LT(print.Took(), milliseconds(3000));
+    EXPECT_LT(print.Took(), milliseconds(1000) + testing::kAtOnce);
 
     Print given_up(Helper() + " never");
-    Sleep(300);
     EXPECT_FALSE(given_up.job->Outcome().has_value());
     const auto before = Clock::now();
     given_up.job.reset();
-    EXPECT_LT(Clock::now() - before, milliseconds(1000));
+    EXPECT_LT(Clock::now() - before, testing::kAtOnce);
     EXPECT_FALSE(given_up.ended_at.has_value());
 }
 

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +81,7 @@ int OnBell(void* user) {
     auto* session = static_cast<PtySession*>(user);
     ++session->bells_;
     session->bell_times_.push_back(std::chrono::steady_clock::now());
+    session->bell_ends_.push_back(session->fed_);
     return 1;
 }
 
@@ -144,7 +146,15 @@ bool PtySession::Pump(int timeout_ms) {
     const ssize_t n = read(master_, buffer, sizeof buffer);
     if (n <= 0) return false;
     output_.append(buffer, static_cast<std::size_t>(n));
-    vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
+    // Fed up to each BEL at a time, so that a bell knows where it stands.
+    const std::string_view read(buffer, static_cast<std::size_t>(n));
+    for (std::size_t from = 0; from < read.size();) {
+        const std::size_t bel = read.find('\a', from);
+        const std::size_t to = bel == std::string_view::npos ? read.size() : bel + 1;
+        fed_ = output_.size() - read.size() + to;
+        vterm_input_write(vt_, read.data() + from, to - from);
+        from = to;
+    }
     if (answers_palette_) AnswerPaletteQuestions();
     return true;
 }
@@ -164,6 +174,7 @@ void PtySession::AnswerPaletteQuestions() {
         const int index = std::atoi(body.c_str());
         if (index < 0 || index > 7) continue;
         const std::string answer = "\x1b]4;" + std::to_string(index) + ";rgb:" + kXtermColours[index] + "\a";
+        ExpectRead(answer.size());
         [[maybe_unused]] const ssize_t written = write(master_, answer.data(), answer.size());
     }
 }
@@ -210,7 +221,13 @@ std::string PtySession::Cap(const char* name, const char* parameter) const {
     return TerminfoString(term_, name, parameter);
 }
 
+// Before bytes go to the job, which cannot have read any of them yet.
+void PtySession::ExpectRead(std::size_t bytes) {
+    awaited_reads_ = std::max(awaited_reads_, CharactersRead()) + static_cast<long>(bytes);
+}
+
 void PtySession::Send(std::string_view bytes) {
+    ExpectRead(bytes.size());
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
@@ -219,10 +236,43 @@ void PtySession::Send(std::string_view bytes) {
     }
 }
 
-void PtySession::Settle(int quiet_ms, int limit_ms) {
+bool PtySession::Settle(int limit_ms) {
+    return WaitFor([this] {
+        const bool gone = ProcessState() == 0 || ProcessState() == 'Z';
+        return (gone || (CharactersRead() >= awaited_reads_ && Waiting())) && !Pump(0);
+    }, limit_ms);
+}
+
+void PtySession::ReadUntilQuiet(int quiet_ms, int limit_ms) {
     const auto end = Clock::now() + std::chrono::milliseconds(limit_ms);
     while (Clock::now() < end && Pump(quiet_ms)) {
     }
+}
+
+// The number after "NAME:" in the job's /proc/PID/FILE; -1 once it is gone.
+long PtySession::ProcNumber(const char* file, const std::string& name) const {
+    std::ifstream in("/proc/" + std::to_string(job_) + "/" + file);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(name + ":", 0) == 0) return std::stol(line.substr(name.size() + 1));
+    return -1;
+}
+
+long PtySession::CharactersRead() const { return ProcNumber("io", "rchar"); }
+
+// Sleeping in a poll or a read of the terminal, or stopped. Where the
+// kernel does not say where a process sleeps, sleeping is taken for it.
+bool PtySession::Waiting() const {
+    const char state = ProcessState();
+    if (state == 'T' || state == 't') return true;
+    if (state != 'S') return false;
+    std::ifstream wchan("/proc/" + std::to_string(job_) + "/wchan");
+    std::string where;
+    std::getline(wchan, where);
+    if (where.empty() || where == "0") return true;
+    for (const char* wait : {"poll", "select", "n_tty_read"})
+        if (where.find(wait) != std::string::npos) return true;
+    return false;
 }
 
 bool PtySession::WaitFor(const std::function<bool()>& pred, int limit_ms) {
@@ -301,13 +351,7 @@ char PtySession::ProcessState() const {
     return paren != std::string::npos && paren + 2 < line.size() ? line[paren + 2] : 0;
 }
 
-long PtySession::VoluntarySwitches() const {
-    std::ifstream status("/proc/" + std::to_string(job_) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
-    return -1;
-}
+long PtySession::VoluntarySwitches() const { return ProcNumber("status", "voluntary_ctxt_switches"); }
 
 int PtySession::WaitExit(int limit_ms) {
     if (Exited()) return exit_status_;
@@ -317,7 +361,8 @@ int PtySession::WaitExit(int limit_ms) {
         const pid_t r = waitpid(leader_, &status, WNOHANG);
         if (r == leader_) {
             exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            Settle(20, 500);
+            // All it wrote is waiting to be read.
+            ReadUntilQuiet(20, 500);
             return exit_status_;
         }
         if (Clock::now() >= end) return -1;

@@ -39,6 +39,10 @@ struct SessionOptions {
     bool answers_palette = true;
 };
 
+// How long a test waits for what it awaits: a busy two-core machine takes
+// seconds for what an idle one does at once.
+inline constexpr int kPatienceMs = 30000;
+
 // A program on a pseudo-terminal, as a shell runs a job: its own
 // process group in the foreground of the terminal's session. What it writes
 // is fed to libvterm, which keeps the screen a person would see.
@@ -59,11 +63,17 @@ public:
     std::string Cap(const char* name) const;
     std::string Cap(const char* name, int parameter) const;
     std::string Cap(const char* name, const char* parameter) const;
-    // Reads output until nothing has come for quiet_ms (or until limit).
-    void Settle(int quiet_ms = 150, int limit_ms = 5000);
+    // Reads output until the program has read all that was sent to it and
+    // waits again (for a key, or stopped, or ended) with nothing more to
+    // read: every answer to what was sent has then been read. False when
+    // that did not come within limit_ms.
+    [[nodiscard]] bool Settle(int limit_ms = kPatienceMs);
+    // Reads output until nothing has come for quiet_ms (or until limit):
+    // for programs of others, whose waits cannot be told.
+    void ReadUntilQuiet(int quiet_ms, int limit_ms);
     // Reads output until pred holds; false when limit_ms passed first.
-    bool WaitFor(const std::function<bool()>& pred, int limit_ms = 5000);
-    bool WaitForText(int row, const std::string& utf8, int limit_ms = 5000);
+    bool WaitFor(const std::function<bool()>& pred, int limit_ms = kPatienceMs);
+    bool WaitForText(int row, const std::string& utf8, int limit_ms = kPatienceMs);
 
     std::string RowText(int row) const;  // UTF-8, 1-based row, trailing blanks kept
     ScreenCell Cell(int row, int column) const;
@@ -76,6 +86,9 @@ public:
     int Bells() const { return bells_; }
     // When each bell was read from the terminal.
     const std::vector<std::chrono::steady_clock::time_point>& BellTimes() const { return bell_times_; }
+    // Where in Output() each bell ended: what the program wrote before it
+    // and after it, whenever it was read.
+    const std::vector<std::size_t>& BellEnds() const { return bell_ends_; }
     const std::string& Output() const { return output_; }
     std::size_t OutputSize() const { return output_.size(); }
 
@@ -94,11 +107,17 @@ public:
 
     // Waits for the job to end: its exit code, or 128 + signal when killed.
     // -1 when it did not end within limit_ms.
-    int WaitExit(int limit_ms = 5000);
+    int WaitExit(int limit_ms = kPatienceMs);
     bool Exited() const { return exit_status_ != -1; }
 
 private:
     bool Pump(int timeout_ms);
+    long ProcNumber(const char* file, const std::string& name) const;
+    // Bytes the job has read, from /proc (-1 once it is gone).
+    long CharactersRead() const;
+    void ExpectRead(std::size_t bytes);
+    // Whether the job is blocked waiting for input, stopped or gone.
+    bool Waiting() const;
     void AnswerPaletteQuestions();
 
     int master_ = -1;
@@ -110,12 +129,15 @@ private:
     std::string output_;
     bool answers_palette_;
     std::size_t questions_read_ = 0;  // output before this has been answered
+    long awaited_reads_ = 0;          // the job has read all that was sent once it has read this much
     bool cursor_visible_ = true;
     int cursor_shape_ = 0;
     bool cursor_blinks_ = false;
     bool alt_screen_ = false;
     int bells_ = 0;
     std::vector<std::chrono::steady_clock::time_point> bell_times_;
+    std::vector<std::size_t> bell_ends_;
+    std::size_t fed_ = 0;  // Output() up to here is fed to the screen
     int rows_;
     int columns_;
     std::string term_;

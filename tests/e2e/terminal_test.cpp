@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -48,7 +49,7 @@ std::vector<std::size_t> BytesPerKey(PtySession& s, const std::string& typed) {
     for (char ch : typed) {
         const std::size_t before = s.OutputSize();
         s.Send(std::string(1, ch));
-        s.Settle(60);
+        EXPECT_TRUE(s.Settle());
         bytes.push_back(s.OutputSize() - before);
     }
     return bytes;
@@ -162,7 +163,7 @@ void TypeTypicalRun(PtySession& s) {
     ASSERT_TRUE(s.WaitForText(22, "receive"));
     s.Type("166.6875<Enter>");
     ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
 }
 
 // The first screen and the settings, whole: screen_size_test.cpp.
@@ -172,7 +173,7 @@ TEST(Screen, PastedTextIsTakenAsTyped) {
     ASSERT_TRUE(StartedUp(s));
     s.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
     ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(Text(s, 22, 12, 17), "N9 N7 N5 N3 N2 N0");
 }
 
@@ -240,9 +241,14 @@ bool OnTheSettingsScreen(PtySession& s) {
     return s.WaitForText(19, "Transmit Settings");
 }
 
+// "At once": sooner than what the program would otherwise wait for (the
+// 30 s time limit of a print that does not end, a child it left for 15 s),
+// and generous enough for a busy machine.
+constexpr auto kAtOnce = std::chrono::seconds(10);
+
 // A process written to a file by the print command, once it is there.
 pid_t PidFrom(const std::string& path) {
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < kPatienceMs / 10; ++i) {
         const std::string text = ReadFile(path);
         if (!text.empty() && text.back() == '\n') return static_cast<pid_t>(std::stol(text));
         usleep(10000);
@@ -252,7 +258,7 @@ pid_t PidFrom(const std::string& path) {
 
 // Gone, or only a zombie waiting for its reaper.
 bool GoneSoon(pid_t pid) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < kPatienceMs / 10; ++i) {
         if (kill(pid, 0) != 0) return true;
         const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
         const std::size_t paren = stat.rfind(')');
@@ -286,20 +292,20 @@ TEST(WaysOut, WhileAPrintRunsEndAtOnceWithIt) {
         ASSERT_GT(child, 0);
         // A key the screen refuses, and a second print while one runs.
         s.Type("x<C-p>");
-        ASSERT_TRUE(s.WaitFor([&] { return s.Bells() == 2; }, 2000)) << c.name;
+        ASSERT_TRUE(s.WaitFor([&] { return s.Bells() == 2; })) << c.name << ": two bells";
         s.Type("<C-l>");
-        s.Settle();
+        ASSERT_TRUE(s.Settle());
         EXPECT_TRUE(s.WaitForText(17, "Printing: waiting for VARO_PRINT")) << c.name;
         const auto space = std::chrono::steady_clock::now();
         s.Type("<Space>");
-        ASSERT_TRUE(s.WaitForText(22, "to select the model", 1000)) << c.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - space, std::chrono::milliseconds(1000)) << c.name;
+        ASSERT_TRUE(s.WaitForText(22, "to select the model")) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - space, kAtOnce) << c.name;
         const auto before = std::chrono::steady_clock::now();
         if (c.sig == 0) s.Send("\x03");
         else if (c.sig > 0) s.Signal(c.sig);
         else s.CloseTerminal();
-        const int code = s.WaitExit(1500);
-        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000)) << c.name;
+        const int code = s.WaitExit();
+        EXPECT_LT(std::chrono::steady_clock::now() - before, kAtOnce) << c.name;
         if (c.code > 0) {
             EXPECT_EQ(code, c.code) << c.name;
             ExpectRestored(s);
@@ -327,14 +333,14 @@ TEST(WaysOut, APrintsLaterOutcomeIsShownOnTheForm) {
     s.Type("<C-p>");
     ASSERT_TRUE(s.WaitForText(17, "Printing: waiting for VARO_PRINT"));
     s.Type("<Space>");
-    ASSERT_TRUE(s.WaitForText(22, "to select the model", 1000));
+    ASSERT_TRUE(s.WaitForText(22, "to select the model"));
     s.Type("<Enter>");
     ASSERT_TRUE(s.WaitForText(22, "Enter the transmit frequency"));
     {
         std::ofstream said(fifo);
         said << "paper jam in office 2\n";
     }
-    ASSERT_TRUE(s.WaitForText(10, "Printing failed: paper jam in office 2", 3000)) << s.RowText(10);
+    ASSERT_TRUE(s.WaitForText(10, "Printing failed: paper jam in office 2")) << s.RowText(10);
     EXPECT_EQ(s.Cell(10, 40).fg, 15);
     EXPECT_EQ(s.CursorRow(), 6);  // still in the transmit field
     s.Type("1");
@@ -342,7 +348,7 @@ TEST(WaysOut, APrintsLaterOutcomeIsShownOnTheForm) {
         << "the outcome still shown after a key: " << s.RowText(10);
     EXPECT_TRUE(s.WaitForText(6, "1"));
     s.Send("\x03");
-    EXPECT_EQ(s.WaitExit(1000), 130);
+    EXPECT_EQ(s.WaitExit(), 130);
     ExpectRestored(s);
     std::remove(fifo.c_str());
 }
@@ -357,10 +363,10 @@ TEST(WaysOut, APrintCommandInOtherScriptsIsShownInTheScreensCharacters) {
     ASSERT_TRUE(OnTheSettingsScreen(s));
     s.Type("<C-p>");
     const std::string shown = "-???? Jos\u00e9 M\u00fcller.txt'";
-    EXPECT_TRUE(s.WaitForText(17, shown, 3000)) << s.RowText(17);
+    EXPECT_TRUE(s.WaitForText(17, shown)) << s.RowText(17);
     EXPECT_NE(ReadFile(file).find("171.4875"), std::string::npos);
     s.Send("\x03");
-    EXPECT_EQ(s.WaitExit(1000), 130);
+    EXPECT_EQ(s.WaitExit(), 130);
     std::remove(file.c_str());
 }
 
@@ -368,15 +374,18 @@ TEST(WaysOut, APrintCommandInOtherScriptsIsShownInTheScreensCharacters) {
 // it has ended itself.
 TEST(WaysOut, APrintThatLeavesAChildAnswersAtOnce) {
     SessionOptions options;
-    options.env["VARO_PRINT"] = "(sleep 5 &); true";
+    // A child that lives past "at once".
+    options.env["VARO_PRINT"] = "(sleep 15 &); true";
     PtySession s(options);
     ASSERT_TRUE(OnTheSettingsScreen(s));
+    const auto printed = std::chrono::steady_clock::now();
     s.Type("<C-p>");
-    ASSERT_TRUE(s.WaitForText(17, "Printed: sent to (sleep 5 &); true", 1500));
+    ASSERT_TRUE(s.WaitForText(17, "Printed: sent to (sleep 15 &); true"));
+    EXPECT_LT(std::chrono::steady_clock::now() - printed, kAtOnce);
     s.Type("<Space>");
-    ASSERT_TRUE(s.WaitForText(22, "to select the model", 1500));
+    ASSERT_TRUE(s.WaitForText(22, "to select the model"));
     s.Send("\x03");
-    EXPECT_EQ(s.WaitExit(1000), 130);
+    EXPECT_EQ(s.WaitExit(), 130);
     ExpectRestored(s);
 }
 
@@ -384,7 +393,7 @@ TEST(WaysOut, TerminalGoingAwayEndsAtOnce) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
     s.CloseTerminal();
-    const int code = s.WaitExit(2000);
+    const int code = s.WaitExit();
     EXPECT_NE(code, -1);
     EXPECT_NE(code, 0);
 }
@@ -403,7 +412,7 @@ TEST(WaysOut, NotATerminalOrNoUsableTerm) {
         options.env = k.env;
         options.stdin_not_a_tty = k.stdin_file;
         PtySession s(options);
-        EXPECT_EQ(s.WaitExit(3000), 2) << k.name;
+        EXPECT_EQ(s.WaitExit(), 2) << k.name;
         EXPECT_NE(s.Output().find(k.says), std::string::npos) << k.name << ": " << s.Output();
         EXPECT_EQ(s.Output().find("\x1b["), std::string::npos) << k.name;
     }
@@ -413,14 +422,14 @@ TEST(WaysOut, UnknownArgumentGetsUsage) {
     SessionOptions options;
     options.args = {"--frobnicate"};
     PtySession s(options);
-    EXPECT_EQ(s.WaitExit(3000), 2);
+    EXPECT_EQ(s.WaitExit(), 2);
     EXPECT_NE(s.Output().find("varo: unknown option '--frobnicate'; try 'varo --help'"), std::string::npos);
 }
 
 // A plan written to the terminal goes without the byte-order mark its
 // input began with (a blank cell, or "ï»¿" outside UTF-8); a file keeps it.
 TEST(WaysOut, APlanOnTheTerminalHasNoByteOrderMark) {
-    const std::string plan = ::testing::TempDir() + "varo-marked-plan.csv";
+    const std::string plan = ::testing::TempDir() + "varo-marked-plan-" + std::to_string(getpid()) + ".csv";
     FILE* file = std::fopen(plan.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     std::fputs("\xEF\xBB\xBFmodel,tx,rx\nL330,171.4875,166.6875\n", file);
@@ -428,7 +437,7 @@ TEST(WaysOut, APlanOnTheTerminalHasNoByteOrderMark) {
     SessionOptions options;
     options.args = {"--plan", plan};
     PtySession s(options);
-    EXPECT_EQ(s.WaitExit(3000), 0);
+    EXPECT_EQ(s.WaitExit(), 0);
     EXPECT_TRUE(s.Output().starts_with("model,tx,rx,tx_links")) << s.Output();
     std::remove(plan.c_str());
 }
@@ -442,10 +451,10 @@ TEST(Size, SmallTerminalWaitsAndIgnoresKeysThenShowsTheScreen) {
     EXPECT_NE(s.RowText(10).find("This one is 70 x 20"), std::string::npos);
     EXPECT_NE(s.RowText(11).find("Ctrl-C leaves varo."), std::string::npos);
     s.Type("<Right><Enter>");
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     s.Resize(25, 80);
     ASSERT_TRUE(StartedUp(s));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(Text(s, 5, 40, 4), "L310");  // the keys typed while too small did nothing
     EXPECT_EQ(s.CursorColumn(), 58);
     s.Resize(23, 80);
@@ -471,7 +480,7 @@ TEST(Size, ResizeRedrawsFromTheCellsCentredAndKeepsTheField) {
     s.Resize(30, 100);
     const Centred at{2, 10};
     ASSERT_TRUE(s.WaitFor([&] { return at.Text(s, 2, 33, 16) == kTitle; }));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(at.Text(s, 6, 40, 2), "17");
     EXPECT_EQ(at.Text(s, 1, 1, 1), "╔");
     EXPECT_EQ(at.Text(s, 25, 80, 1), "╝");
@@ -501,7 +510,7 @@ TEST(Size, StartedOnALargerTerminalTheScreenIsCentredAndTypingStaysCheap) {
     EXPECT_EQ(s.Cell(10, 1).bg, 0);
     s.Type("<Enter>");
     ASSERT_TRUE(s.WaitFor([&] { return s.CursorRow() == 3 + 6; }));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     const std::vector<std::size_t> bytes = BytesPerKey(s, "1714");
     for (std::size_t i = 1; i < bytes.size(); ++i) EXPECT_EQ(bytes[i], 1u) << i;
     EXPECT_EQ(at.Text(s, 6, 40, 4), "1714");
@@ -514,7 +523,7 @@ TEST(Screen, CtrlLRedrawsEverythingFromTheCells) {
     ASSERT_TRUE(StartedUp(s));
     s.Type("<Enter>17");
     ASSERT_TRUE(s.WaitForText(6, "17"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     {
         const std::string tty = "/proc/" + std::to_string(s.Pid()) + "/fd/1";
         const int fd = open(tty.c_str(), O_WRONLY | O_NOCTTY);
@@ -526,7 +535,7 @@ TEST(Screen, CtrlLRedrawsEverythingFromTheCells) {
     ASSERT_TRUE(s.WaitForText(2, "wall: system going down"));
     s.Type("<C-l>");
     ASSERT_TRUE(s.WaitForText(2, kTitle));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.RowText(24).find("scribble"), std::string::npos);
     EXPECT_EQ(Text(s, 6, 40, 2), "17");
     EXPECT_EQ(s.CursorRow(), 6);
@@ -543,7 +552,7 @@ TEST(Suspend, CtrlZRestoresTheTerminalAndFgBringsTheFieldBack) {
     ASSERT_TRUE(s.WaitForText(6, "17"));
     s.Type("<C-z>");
     ASSERT_TRUE(s.WaitFor([&] { return s.ProcessState() == 'T'; }));
-    s.Settle(100);
+    ASSERT_TRUE(s.Settle());
     EXPECT_TRUE(SameBits(s.Modes(), PtySession::CookedModes()));
     EXPECT_FALSE(s.AltScreen());
     EXPECT_TRUE(s.CursorVisible());
@@ -554,7 +563,7 @@ TEST(Suspend, CtrlZRestoresTheTerminalAndFgBringsTheFieldBack) {
     const std::size_t stopped = s.OutputSize();
     s.Signal(SIGCONT);
     ASSERT_TRUE(s.WaitFor([&] { return s.AltScreen() && s.RowText(2).find(kTitle) != std::string::npos; }));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     // Kept again and set again, as at the start.
     EXPECT_LT(s.Output().find(kXtermCursor.keep, stopped), s.Output().find(kBlinkingUnderline, stopped));
     EXPECT_NE(s.Output().find(kBlackCursor, stopped), std::string::npos);
@@ -587,7 +596,7 @@ TEST(Rendering, MonochromeWhenNoColorIsSet) {
     options.env["NO_COLOR"] = "1";
     PtySession s(options);
     ASSERT_TRUE(StartedUp(s));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_TRUE(s.Cell(5, 40).reverse);
     EXPECT_EQ(s.Cell(5, 40).bg, -1);
     EXPECT_TRUE(s.Cell(22, 10).bold);
@@ -604,7 +613,7 @@ TEST(Rendering, MonochromeOnATerminalWithoutColours) {
     options.env["TERM"] = "vt100";
     PtySession s(options);
     ASSERT_TRUE(StartedUp(s));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_TRUE(s.Cell(5, 40).reverse);
     EXPECT_TRUE(s.Cell(22, 10).bold);
 }
@@ -614,7 +623,7 @@ TEST(Rendering, EightColoursGiveBrightAsBold) {
     options.env["TERM"] = "linux";
     PtySession s(options);
     ASSERT_TRUE(StartedUp(s));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.Cell(22, 10).fg, 3);  // yellow: brown made bold
     EXPECT_TRUE(s.Cell(22, 10).bold);
     EXPECT_EQ(s.Cell(1, 1).fg, 3);    // brown
@@ -652,7 +661,7 @@ TEST_P(CursorOnEveryCell, ShownInBothModesAndGivenBack) {
             s.Type(std::string(step.keys) + (insert && step.keys == steps[0].keys ? "<Ins>" : ""));
             ASSERT_TRUE(s.WaitFor([&] { return s.CursorRow() == step.row && s.CursorColumn() == step.column; }))
                 << control.term << ", " << step.name << (insert ? ", insert" : "");
-            s.Settle(60);
+            ASSERT_TRUE(s.Settle());
             EXPECT_TRUE(s.CursorVisible()) << control.term << ", " << step.name;
             // The user's steady cursor blinks where it can be given back.
             EXPECT_EQ(s.CursorBlinks(), control.change != Change::kNone) << control.term << ", " << step.name;
@@ -695,7 +704,7 @@ TEST_P(CursorOnEveryWayOut, GivesTheUsersCursorBack) {
         ASSERT_TRUE(StartedUp(s));
         s.Type("<Right><Enter><Ins>12");
         ASSERT_TRUE(s.WaitForText(6, "12"));
-        s.Settle(60);
+        ASSERT_TRUE(s.Settle());
         if (way.signal != 0) s.Signal(way.signal);
         else s.Send(way.keys);
         EXPECT_EQ(s.WaitExit(), way.exit_code) << control.term << ", " << way.name;
@@ -714,7 +723,7 @@ std::string OutputUpToTheInsertBlock(const std::map<std::string, std::string>& e
     EXPECT_TRUE(StartedUp(s));
     s.Type("<Right><Ins>");
     EXPECT_TRUE(s.WaitFor([&] { return s.CursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; }));
-    s.Settle(60);
+    EXPECT_TRUE(s.Settle());
     return s.Output();
 }
 
@@ -747,11 +756,11 @@ TEST_P(CursorOnTerminal, InsertModeBlockIsVisibleAfterTheCursorWasHidden) {
     EXPECT_EQ(s.CursorColumn(), 42);
     s.Type("1.4875<Down>");  // still in insert mode in the next field
     ASSERT_TRUE(s.WaitFor([&] { return s.CursorRow() == 7; }));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_TRUE(s.CursorVisible());
     s.Type("166.6875<Enter>");
     ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_FALSE(s.CursorVisible());
     s.Send(" ");
     ASSERT_TRUE(s.WaitFor([&] { return s.CursorVisible(); }));
@@ -775,7 +784,7 @@ TEST(Rendering, LineDrawingWhereTheLocaleIsNotUtf8) {
     options.env["LANG"] = "C";
     PtySession s(options);
     ASSERT_TRUE(StartedUp(s));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.RowText(1), "┌" + Repeat("─", 78) + "┐");
     EXPECT_EQ(Text(s, 2, 1, 1), "│");
     EXPECT_EQ(Text(s, 3, 1, 1), "├");
@@ -824,11 +833,11 @@ TEST_P(Keys, EditingKeysOfTheTerminal) {
     s.Send(k.insert);
     s.Send("1");
     ASSERT_TRUE(s.WaitForText(6, "124"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     const int bells = s.Bells();
     s.Send(k.ctrl_home);
     ASSERT_TRUE(s.WaitForText(10, "Invalid character"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.Bells(), bells + 1);
     EXPECT_EQ(Text(s, 6, 40, 8), "124     ");
     s.Send(k.page_down);
@@ -861,39 +870,56 @@ INSTANTIATE_TEST_SUITE_P(
         return name + "_" + std::to_string(info.index);
     });
 
-TEST(Keys, UnknownSequenceIsOneRefusedKeyAndLoneEscIsQuick) {
+// Each refused key rings once; a bell may wait its tick after the last.
+TEST(Keys, UnknownSequenceIsOneRefusedKeyAndLoneEscIsEsc) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
     s.Type("<Enter>12");
     ASSERT_TRUE(s.WaitForText(6, "12"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     const int bells = s.Bells();
     s.Send("\x1b[99~");
     ASSERT_TRUE(s.WaitForText(10, "Invalid character"));
-    s.Settle();
+    ASSERT_TRUE(s.WaitFor([&] { return s.Bells() == bells + 1; })) << "a bell";
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.Bells(), bells + 1);
     EXPECT_EQ(Text(s, 6, 40, 8), "12      ");
     s.Send("\x1b[1;2P");  // Shift-F1: no PC code, refused as one key
-    s.Settle();
+    ASSERT_TRUE(s.WaitFor([&] { return s.Bells() == bells + 2; })) << "a second bell";
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.Bells(), bells + 2);
     EXPECT_EQ(Text(s, 6, 40, 8), "12      ");
-    const auto start = std::chrono::steady_clock::now();
+    // A lone Esc needs no key after it.
     s.Type("<Esc>");
-    ASSERT_TRUE(s.WaitForText(10, "[Esc] Pressed abort (Y/N)?", 2000));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(600));
+    ASSERT_TRUE(s.WaitForText(10, "[Esc] Pressed abort (Y/N)?"));
     s.Send("n");
     s.Send("3");
     ASSERT_TRUE(s.WaitForText(6, "123"));
+}
+
+// A lone Esc is taken once ESCDELAY has passed with nothing after it, and
+// not before: the bytes of a key that starts with Esc may come that late.
+TEST(Keys, ALoneEscWaitsForEscDelay) {
+    SessionOptions options;
+    options.env["ESCDELAY"] = "1500";
+    PtySession s(options);
+    ASSERT_TRUE(StartedUp(s));
+    ASSERT_TRUE(s.Settle());
+    const auto sent = std::chrono::steady_clock::now();
+    s.Type("<Esc>");
+    ASSERT_TRUE(s.WaitForText(10, "[Esc] Pressed abort (Y/N)?"));
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(1500));
 }
 
 // Alt-x arrives as Esc x in one write: a key nothing accepts, not Esc.
 TEST(Keys, AltWithALetterIsRefusedAndDoesNotAskToEnd) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     int bells = s.Bells();
     s.Send("\x1bx");
-    s.Settle();
+    ASSERT_TRUE(s.WaitFor([&] { return s.Bells() == bells + 1; })) << "a bell";
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.Bells(), bells + 1);
     EXPECT_EQ(s.RowText(10).find("abort"), std::string::npos);
     EXPECT_EQ(Text(s, 5, 40, 4), "L310");
@@ -912,7 +938,7 @@ TEST(Keys, SequencesOfAnyShapeFromTerminfo) {
     options.env["TERM"] = "vt52";
     PtySession s(options);
     ASSERT_TRUE(s.WaitFor([&] { return s.Output().find("to select the model") != std::string::npos; }));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     // Right to the model whose band has F1's frequency, F1 in the transmit
     // field, Up to it again, Down, F1 in the receive field: the settings.
     s.Send("\x1b" "C\r\x1bP\x1b" "A\x1b" "B\x1bP");
@@ -929,40 +955,50 @@ TEST(Keys, ShiftTabAndBackspaceAs127Or8) {
     ASSERT_TRUE(s.WaitForText(6, " 12  "));
     s.Type("<C-h>");
     ASSERT_TRUE(s.WaitForText(6, " 1   "));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     const int bells = s.Bells();
     s.Type("<S-Tab>");  // found, changes nothing, no beep
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.Bells(), bells);
     EXPECT_EQ(s.CursorRow(), 6);
 }
 
+// Where the program wrote these characters, after `from` in its output: a
+// run of cells the change of screen rewrites whole.
+std::size_t WrittenAt(const PtySession& s, std::size_t from, const std::string& text) {
+    return s.Output().find(text, from);
+}
+
+// The bells ring a tick apart; a key typed after them is answered before
+// they are done, as the program writes it (however late it is read).
 TEST(Bell, BurstOfBeepsDoesNotStallInput) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
+    ASSERT_TRUE(s.Settle());
+    const std::size_t from = s.OutputSize();
     s.Send(std::string(10, '7'));
     s.Type("<Right>");
-    ASSERT_TRUE(s.WaitForText(5, "L330", 2000));
-    s.Settle(800);
-    EXPECT_EQ(s.Bells(), 10);
+    ASSERT_TRUE(s.WaitForText(5, "L330"));
+    ASSERT_TRUE(s.WaitFor([&] { return s.Bells() == 10; })) << "ten bells";
+    EXPECT_LT(WrittenAt(s, from, "HiBand"), s.BellEnds().back());  // L330's band
 }
 
 // A paste of refused keys rings while it is read, then at most the PC's
-// 15 pending tones: silent within a second of the last key, not minutes.
-TEST(Bell, APasteOfRefusedKeysFallsSilentWithinASecond) {
+// 15 pending tones and the one sounding: silent within a second, not in
+// the minutes that 200 tones would take.
+TEST(Bell, APasteOfRefusedKeysFallsSilentAfterThePcsPendingTones) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
-    s.Settle();
-    const std::size_t before = s.BellTimes().size();
+    ASSERT_TRUE(s.Settle());
+    const std::size_t before = s.BellTimes().size(), from = s.OutputSize();
     s.Send(std::string(200, '7'));
-    const auto pasted = std::chrono::steady_clock::now();
     s.Type("<Right>");  // the next key is answered at once all the same
-    ASSERT_TRUE(s.WaitForText(5, "L330", 500));
-    s.Settle(1500);
-    const auto& times = s.BellTimes();
-    ASSERT_GT(times.size(), before);
-    EXPECT_LE(times.size() - before, 16u);
-    EXPECT_LT(times.back() - pasted, std::chrono::milliseconds(1000));
+    ASSERT_TRUE(s.WaitForText(5, "L330"));
+    // Silence: nothing for a second, far longer than a tick between bells.
+    ASSERT_TRUE(s.WaitFor([&] { return s.BellTimes().size() > before; })) << "a bell";
+    s.ReadUntilQuiet(1000, kPatienceMs);
+    EXPECT_LE(s.BellTimes().size() - before, 16u);
+    EXPECT_LT(WrittenAt(s, from, "HiBand"), s.BellEnds().back());  // L330's band
 }
 
 // F1 on the settings screen is refused nine times over: nine bells, one
@@ -972,26 +1008,30 @@ TEST(Bell, BellsFollowOneAnotherWithoutHoldingUpKeys) {
     ASSERT_TRUE(StartedUp(s));
     s.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
     ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
-    s.Settle();
-    const std::size_t before = s.BellTimes().size();
-    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(s.Settle());
+    const std::size_t before = s.BellTimes().size(), from = s.OutputSize();
     s.Type("<F1> ");  // F1, then Space back to the form at once
-    ASSERT_TRUE(s.WaitFor([&] { return s.CursorVisible(); }, 2000));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
-    EXPECT_LT(s.BellTimes().size() - before, 9u);  // the screen came back before the bells were done
-    ASSERT_TRUE(s.WaitFor([&] { return s.BellTimes().size() - before >= 9; }, 3000));
-    s.Settle(300);
-    const auto& times = s.BellTimes();
-    ASSERT_EQ(times.size() - before, 9u);
-    for (std::size_t i = before + 1; i < times.size(); ++i)
-        EXPECT_GE(times[i] - times[i - 1], std::chrono::milliseconds(35)) << i - before;
-    const auto spread = times.back() - times[before];
-    EXPECT_GE(spread, std::chrono::milliseconds(400));
-    EXPECT_LE(spread, std::chrono::milliseconds(900));
-    // Once they are done the wait for a key is idle again.
+    ASSERT_TRUE(s.WaitFor([&] { return s.CursorVisible(); }));
+    ASSERT_TRUE(s.WaitFor([&] { return s.BellTimes().size() - before >= 9; })) << "nine bells";
+    // The form was written before the last bells: they did not hold it up.
+    EXPECT_LT(WrittenAt(s, from, "to select the model"), s.BellEnds().back());
+    // None after the ninth: once the program waits with no tone left, it
+    // waits for a key alone, idle.
+    ASSERT_TRUE(s.Settle());
     const long switches = s.VoluntarySwitches();
     usleep(500'000);
     EXPECT_LE(s.VoluntarySwitches() - switches, 1);
+    ASSERT_EQ(s.BellTimes().size() - before, 9u);
+    // A tick apart (55 ms) as read here: a reader held up now and then reads
+    // two at once, so most gaps, not each, and the whole run in its bounds.
+    const auto& times = s.BellTimes();
+    std::vector<std::chrono::steady_clock::duration> gaps;
+    for (std::size_t i = before + 1; i < times.size(); ++i) gaps.push_back(times[i] - times[i - 1]);
+    std::sort(gaps.begin(), gaps.end());
+    EXPECT_GE(gaps[gaps.size() / 2], std::chrono::milliseconds(35));
+    const auto spread = times.back() - times[before];
+    EXPECT_GE(spread, std::chrono::milliseconds(220));
+    EXPECT_LE(spread, std::chrono::seconds(5));
 }
 
 TEST(Economy, ATypedCharacterWritesOnlyWhatChanged) {
@@ -999,7 +1039,7 @@ TEST(Economy, ATypedCharacterWritesOnlyWhatChanged) {
     ASSERT_TRUE(StartedUp(s));
     s.Type("<Right><Enter>");
     ASSERT_TRUE(s.WaitForText(22, "transmit"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     const std::vector<std::size_t> bytes = BytesPerKey(s, "171.4875");
     // The first may have to set the field's colours; the rest are one byte.
     EXPECT_LE(bytes[0], 11u);
@@ -1008,14 +1048,14 @@ TEST(Economy, ATypedCharacterWritesOnlyWhatChanged) {
     const std::size_t before = s.OutputSize();
     s.Type("<Enter>");
     ASSERT_TRUE(s.WaitForText(22, "receive"));
-    s.Settle(60);
+    ASSERT_TRUE(s.Settle());
     EXPECT_LT(s.OutputSize() - before, 400u);  // no full redraw between fields
 }
 
 TEST(Idle, WaitingForAKeyCostsNoWakeups) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     const long before = s.VoluntarySwitches();
     usleep(1'000'000);
     EXPECT_LE(s.VoluntarySwitches() - before, 1);

@@ -131,19 +131,19 @@ TEST(PlanFaults, AFailureBetweenRecordsLosesNoneOfThem) {
 std::atomic<int> g_failures_left{0};
 constexpr long kFailingLine = 15000;
 
-void RunsOutOfMemory(std::string& out, const PlanRow& row, std::size_t bound) {
+bool RunsOutOfMemory(RowText& out, const PlanRow& row) {
     if (row.record.line == kFailingLine) {
         int left = g_failures_left.load();
         while (left > 0 && !g_failures_left.compare_exchange_weak(left, left - 1)) {
         }
         if (left > 0) throw std::bad_alloc();
     }
-    AppendCsvRow(out, row, bound);
+    return AppendCsvRow(out, row);
 }
 
 TEST(PlanFaults, APartOutOfMemoryIsReadAgainInOrder) {
     if (!ThreadsAvailable()) GTEST_SKIP() << "no threads here to work on parts";
-    const PlanWriter writer{"csv", BeginCsv, RowWriter{CsvRowBound, RunsOutOfMemory}};
+    const PlanWriter writer{"csv", BeginCsv, RowWriter{RunsOutOfMemory}};
     const std::string text = "model,tx,rx\n" + Rows(30000, "L330,171.4875,166.6875\n");
     const PlanRun want = Plan(text, "csv", PlanMode::kCompute, 1 << 16, kInOrder);
     g_failures_left = 1;
@@ -153,7 +153,7 @@ TEST(PlanFaults, APartOutOfMemoryIsReadAgainInOrder) {
 }
 
 TEST(PlanFaults, OutOfMemoryEverywhereEndsTheRunWithAnErrorNotAnAbort) {
-    const PlanWriter writer{"csv", BeginCsv, RowWriter{CsvRowBound, RunsOutOfMemory}};
+    const PlanWriter writer{"csv", BeginCsv, RowWriter{RunsOutOfMemory}};
     const std::string text = "model,tx,rx\n" + Rows(30000, "L330,171.4875,166.6875\n");
     for (unsigned workers : {kInOrder, kInParts}) {
         g_failures_left = 1000;
@@ -263,14 +263,14 @@ TEST(PlanFaults, AHeaderThatNeverEndsStopsAtTheLimit) {
 std::thread::id g_caller;
 std::atomic<int> g_rows_by_caller{0};
 
-void CountsItsThread(std::string& out, const PlanRow& row, std::size_t bound) {
+bool CountsItsThread(RowText& out, const PlanRow& row) {
     if (std::this_thread::get_id() == g_caller) ++g_rows_by_caller;
-    AppendCsvRow(out, row, bound);
+    return AppendCsvRow(out, row);
 }
 
 TEST(PlanFaults, QuotedPlansAndPlansOfEveryLineEndAreWorkedOutInParts) {
     if (!ThreadsAvailable()) GTEST_SKIP() << "no threads here to work on parts";
-    const PlanWriter writer{"csv", BeginCsv, RowWriter{CsvRowBound, CountsItsThread}};
+    const PlanWriter writer{"csv", BeginCsv, RowWriter{CountsItsThread}};
     g_caller = std::this_thread::get_id();
     const std::string header = "unit,model,tx,rx,note\n";
     const std::string quoted = "\"van, 1\",L330,171.4875,166.6875,\"two\nlines, \"\"quoted\"\"\"\n";

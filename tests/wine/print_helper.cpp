@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
         std::fputs("Jos\x82 M\x81ller: out of paper\r\n", stderr);  // code page 437
         return 1;
     } else if (std::strcmp(mode, "hold") == 0) {
-        Sleep(15000);
+        Sleep(15000);  // past what the tests that start it take for "at once"
     } else if (std::strcmp(mode, "lock") == 0 && argc > 2) {
         const HANDLE file = CreateFileA(argv[2], GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
         if (file == INVALID_HANDLE_VALUE) return 2;
