@@ -69,9 +69,10 @@ void BeginSheet(std::string& out, const CsvRecord&, const PlanColumns&, const Pl
 void AppendSheetBlock(std::string& out, const PlanRow& p, long channel) {
     const CsvRecord& row = p.record;
     const ChannelResult& r = p.result;
-    out += "Channel " + std::to_string(channel) + " (line " + std::to_string(row.line) + "): ";
-    out += p.status;
-    out += '\n';
+    // Each piece is added to the sheet as it is: a sheet of many channels
+    // spends its time here, and a piece joined to the next first is copied twice.
+    out.append("Channel ").append(std::to_string(channel)).append(" (line ").append(std::to_string(row.line));
+    out.append("): ").append(p.status).append(1, '\n');
     const ModelCatalogue& catalogue = LoadCatalogue();
     for (std::size_t i = 0; i < row.count; ++i) {
         const bool own = p.columns.IsRead(i) || p.columns.IsResult(i) || i == p.columns.recorded_tx ||
@@ -81,8 +82,8 @@ void AppendSheetBlock(std::string& out, const PlanRow& p, long channel) {
         out += label + SheetText(row.Field(i), std::min(label.size(), kMostFieldIndent)) + "\n";
     }
     if (r.slot != 0) {
-        out += "  Model     " + std::string(catalogue.ModelName(r.slot)) + "\n";
-        out += "            " + std::string(catalogue.ModelNote(r.slot)) + "\n";
+        out.append("  Model     ").append(catalogue.ModelName(r.slot)).append(1, '\n');
+        out.append(kIndent).append(catalogue.ModelNote(r.slot)).append(1, '\n');
     }
     if (!p.check.empty()) out += "  Check     " + std::string(p.check) + "\n";
     // The warning names columns by the header's own text, which may hold anything.
@@ -101,12 +102,13 @@ void AppendSheetBlock(std::string& out, const PlanRow& p, long channel) {
         return text;
     };
     if (r.tx != 0) {
-        out += "  Transmit  " + freq(r.tx) + " MHz\n";
+        out.append("  Transmit  ").append(freq(r.tx)).append(" MHz\n");
         warning(p.tx_warning);
         AppendBoardMap(out, r.group, r.tx_links, kIndent);
     }
     if (r.rx != 0) {
-        out += "  Receive   " + freq(r.rx) + " MHz, synthesiser " + freq(r.rx_synth) + " MHz\n";
+        out.append("  Receive   ").append(freq(r.rx));
+        out.append(" MHz, synthesiser ").append(freq(r.rx_synth)).append(" MHz\n");
         warning(p.rx_warning);
         AppendBoardMap(out, r.group, r.rx_links, kIndent);
     }
