@@ -2,6 +2,7 @@
 #include "plan/sheet_format.h"
 
 #include <algorithm>
+#include <charconv>
 
 #include "radio/board_map.h"
 #include "radio/catalogue.h"
@@ -24,6 +25,14 @@ std::size_t Utf8Length(std::string_view text, std::size_t i) {
     for (std::size_t length = 2; length <= 4 && length <= rest.size(); ++length)
         if (IsCleanText(rest.substr(0, length))) return length;
     return 0;
+}
+
+// A count in decimal, added with no string of its own (in the page, a
+// temporary is a guarded call more on every channel).
+void AppendCount(std::string& out, long count) {
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, count);
+    out.append(digits, end.ptr);
 }
 
 void AppendEscaped(std::string& out, unsigned char byte) {
@@ -71,7 +80,10 @@ void AppendSheetBlock(std::string& out, const PlanRow& p, long channel) {
     const ChannelResult& r = p.result;
     // Each piece is added to the sheet as it is: a sheet of many channels
     // spends its time here, and a piece joined to the next first is copied twice.
-    out.append("Channel ").append(std::to_string(channel)).append(" (line ").append(std::to_string(row.line));
+    out.append("Channel ");
+    AppendCount(out, channel);
+    out.append(" (line ");
+    AppendCount(out, row.line);
     out.append("): ").append(p.status).append(1, '\n');
     const ModelCatalogue& catalogue = LoadCatalogue();
     for (std::size_t i = 0; i < row.count; ++i) {

@@ -33,7 +33,7 @@ const VaroPlans = (() => {
   function startWorker() {
     // The program's script, which the worker runs again: the page's last.
     const program = document.scripts[document.scripts.length - 1].textContent;
-    const source = `var Module = (${VaroPlanWorker})();\n${program}`;
+    const source = `var Module = (${VaroPlanWorker})();\n${program}\n;(${VaroPlanWorker.unwrapped})();`;
     const url = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
     worker = new Worker(url);
     URL.revokeObjectURL(url);

@@ -181,3 +181,12 @@ function VaroPlanWorker() {
     },
   };
 }
+
+// Run in the worker after the program's script, before its code has been
+// made: a plan never waits for a key, so the wrappers with which the
+// program's exports wait (Asyncify's) are left off. Each was a trip
+// through JavaScript for every call the plan's exceptions guard.
+VaroPlanWorker.unwrapped = function () {
+  if (typeof Asyncify === "object" && typeof Asyncify.instrumentWasmExports === "function")
+    Asyncify.instrumentWasmExports = exports => exports;
+};
