@@ -14,7 +14,7 @@ FUZZ_SECONDS ?= 60
 PREFIX ?= /usr/local
 VERSION := $(shell sed -n 's/^project.varo VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
-.PHONY: all run test build deps test-deps bench fuzz install uninstall package dist windows windows-test web web-test web-figures clean
+.PHONY: all run test build deps test-deps tsan bench fuzz install uninstall package dist windows windows-test web web-test web-figures clean
 
 all: build
 
@@ -42,6 +42,15 @@ test: test-deps
 	cmake --build $(ASAN_DIR) -j $(JOBS)
 	@echo "== under AddressSanitizer and UndefinedBehaviorSanitizer"
 	ctest --test-dir $(ASAN_DIR) --output-on-failure -j $(JOBS) -L 'unit|program'
+
+# The plan's tests and a large plan on every core under ThreadSanitizer,
+# the runner's threads with the stacks it needs.
+TSAN_DIR ?= build-tsan
+tsan: test-deps
+	./scripts/configure $(TSAN_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVARO_WERROR=ON -DVARO_TSAN=ON \
+	  -DVARO_HARDEN=OFF
+	cmake --build $(TSAN_DIR) -j $(JOBS) --target varo_plan_tests varo_plan_memory_tests
+	TSAN_OPTIONS=halt_on_error=1 ctest --test-dir $(TSAN_DIR) --output-on-failure -j $(JOBS) -R '^(Plan|Csv)'
 
 bench:
 	@./scripts/install-deps --bench
@@ -131,4 +140,4 @@ package: build
 	cd $(BUILD_DIR) && cpack -G DEB -D CPACK_PACKAGING_INSTALL_PREFIX=/usr
 
 clean:
-	rm -rf $(BUILD_DIR) $(TEST_DIR) $(ASAN_DIR) $(FUZZ_DIR) $(WINDOWS_DIR) $(WEB_DIR)
+	rm -rf $(BUILD_DIR) $(TEST_DIR) $(ASAN_DIR) $(TSAN_DIR) $(FUZZ_DIR) $(WINDOWS_DIR) $(WEB_DIR)

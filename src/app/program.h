@@ -20,7 +20,8 @@ inline constexpr std::string_view kTitle = "Varo/Helnix V4.0";
 using PrintJob = WorkBeside;
 
 // Starts sending the screen (as it is now) to the printer. `ended` is
-// called once, from any thread, when the print's outcome is ready.
+// called once, from any thread, when the print's outcome comes; not for an
+// outcome there at once (nothing could be started).
 using ScreenPrinter = std::function<std::unique_ptr<PrintJob>(const Screen&, std::function<void()> ended)>;
 
 // Everything the running program owns besides the console.

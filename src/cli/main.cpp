@@ -178,5 +178,6 @@ int varo::RunCommandLine(const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
     std::setlocale(LC_ALL, "");
+    varo::platform::GiveBackLargeBlocks();
     return varo::RunCommandLine(varo::platform::Arguments(argc, argv));
 }

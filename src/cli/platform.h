@@ -1,3 +1,5 @@
+// What the command line needs of the system it runs on: files, arguments,
+// interrupts, the words that differ.
 #pragma once
 
 #include <cstddef>
@@ -46,6 +48,12 @@ extern const std::string_view kErrorLineEnd;
 std::vector<std::string> Arguments(int argc, char** argv);
 // An environment variable's value as UTF-8; nothing when it is not set.
 std::optional<std::string> EnvironmentValue(const char* name);
+
+// Once at start-up: a large block of memory goes back to the system when
+// it is freed, however many were freed before, so that what a plan's
+// threads give back is there for the reading in order that may follow
+// them, as it is for a run on one core.
+void GiveBackLargeBlocks();
 
 // Said on standard error, with kErrorLineEnd, when an interrupt ends the program.
 inline constexpr std::string_view kInterruptedLine = "varo: interrupted; the output so far is incomplete";

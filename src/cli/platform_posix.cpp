@@ -1,5 +1,8 @@
-// The locale, interrupts and words of the command line on POSIX.
+// The locale, memory, interrupts and words of the command line on POSIX.
 #include <langinfo.h>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <signal.h>
 #include <unistd.h>
 
@@ -24,6 +27,14 @@ extern "C" void SayAndEnd(int) {
 }
 
 }  // namespace
+
+void GiveBackLargeBlocks() {
+#ifdef __GLIBC__
+    // glibc raises the size it maps blocks at to each mapped block freed,
+    // after which blocks of that size stay in its heap once freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
+}
 
 void EndOnInterrupt() {
     struct sigaction current {};

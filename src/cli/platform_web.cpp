@@ -6,6 +6,9 @@ namespace varo::platform {
 
 bool OutputTakesUtf8() { return true; }
 
+// The page's memory only grows: there is no system to give it back to.
+void GiveBackLargeBlocks() {}
+
 // The page's plan is stopped by the page, not by a key.
 void EndOnInterrupt() {}
 

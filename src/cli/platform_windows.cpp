@@ -197,6 +197,10 @@ BOOL WINAPI SayAndEnd(DWORD event) {
 
 }  // namespace
 
+// The process heap maps blocks of about half a megabyte and more on their
+// own, and gives them back to the system when they are freed.
+void GiveBackLargeBlocks() {}
+
 // A process started with Ctrl-C ignored is not called for it: it stays so.
 void EndOnInterrupt() { SetConsoleCtrlHandler(SayAndEnd, TRUE); }
 
@@ -208,8 +212,9 @@ const PlatformWords kWords{
                   "be read or no console to run in; 129 when the window is closed; 130 after\n"
                   "Ctrl-C, 131 after Ctrl-Break.\n",
     .environment = "Environment: NO_COLOR, and VARO_PRINT: the command line, run by cmd, that\n"
-                   "the settings screen's Ctrl-P prints through (README.txt says how). The\n"
-                   "manual is varo-manual.txt, beside varo.exe.\n",
+                   "the settings screen's Ctrl-P prints through; without it, the default\n"
+                   "printer (README.txt says how). The manual is varo-manual.txt, beside\n"
+                   "varo.exe.\n",
     .not_interactive = "varo: the full screen needs the console: run varo.exe in a console window "
                        "(Windows Terminal, PowerShell, the Command Prompt) with neither input nor output redirected",
 };

@@ -1,3 +1,4 @@
+// The settings screen's print key as the command line gives it: where the screen goes.
 #pragma once
 
 #include <chrono>

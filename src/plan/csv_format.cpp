@@ -24,10 +24,19 @@ constexpr std::array<bool, 256> kQuotedWithComma = QuotedBytes(',');
 constexpr std::array<bool, 256> kQuotedWithSemicolon = QuotedBytes(';');
 constexpr std::array<bool, 256> kQuotedWithTab = QuotedBytes('\t');
 
+bool IsBlankAtAnEnd(char c) { return c == ' ' || c == '\t'; }
+
+// Whether the text holds a byte a field can hold only quoted.
+bool HasBytesToQuote(std::string_view field, char separator);
+
 bool NeedsQuotes(std::string_view field, char separator) {
     if (field.empty()) return false;
     // Blanks at either end would be trimmed when read again.
-    if (field.front() == ' ' || field.back() == ' ' || field.front() == '\t' || field.back() == '\t') return true;
+    if (IsBlankAtAnEnd(field.front()) || IsBlankAtAnEnd(field.back())) return true;
+    return HasBytesToQuote(field, separator);
+}
+
+bool HasBytesToQuote(std::string_view field, char separator) {
     // A long text (a row's warnings) is searched by the library, many bytes
     // at a time, as is a field with a separator that has no table.
     if (field.size() >= 32 || kSeparators.find(separator) == std::string_view::npos) {
@@ -52,9 +61,8 @@ constexpr char kGuardByte = '\xA5';
 
 // A row that wrote past its room has overwritten what follows it, so it
 // ends the program at once, in the builds that look (debug and fuzzing).
-void CheckWithinBound(const std::string& out, std::size_t at, std::size_t written, std::size_t bound) {
+void CheckWithinBound(std::string_view guard, std::size_t written, std::size_t bound) {
     if (!kRowBoundsChecked) return;
-    const std::string_view guard = std::string_view(out).substr(at + bound);
     if (written <= bound && guard.find_first_not_of(kGuardByte) == std::string_view::npos) return;
     std::fprintf(stderr, "varo: a CSV row of %zu bytes wrote past its bound of %zu\n", written, bound);
     std::abort();
@@ -68,7 +76,8 @@ void CheckWithinBound(const std::string& out, std::size_t at, std::size_t writte
 std::size_t CsvRowBound(const PlanRow& p) {
     std::size_t n = 2 * (p.status.size() + p.tx_warning.size() + p.rx_warning.size() + p.other_warning.size() +
                          p.check.size() + p.tx_text.size() + p.rx_text.size() + 2 * std::size(kResultColumns));
-    for (std::size_t i = 0; i < p.record.count; ++i) n += CsvFieldBound(p.record.fields[i].text);
+    // Each field's bound, summed: its text is at most what was read of it.
+    n += 2 * (p.record.bytes + p.record.count);
     return n + p.header.count + p.record.count + p.columns.cells.size() + 2 * kMaxLabelWords + kMaxFreqText;
 }
 
@@ -78,11 +87,39 @@ bool HasWarnings(const PlanRow& p) {
     return !(p.tx_warning.empty() && p.rx_warning.empty() && p.other_warning.empty());
 }
 
+// The text with each quote doubled, as it stands between quotes.
+char* WriteDoubled(char* out, std::string_view text) {
+    // Copied a run at a time.
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t quote = std::min(text.find('"', from), text.size());
+        const std::string_view run = text.substr(from, quote - from);
+        out = std::copy(run.begin(), run.end(), out);
+        if (quote == text.size()) break;
+        *out++ = '"';
+        *out++ = '"';
+        from = quote + 1;
+    }
+    return out;
+}
+
 // Called only for a row with warnings: most have none, and skip the call.
+// They are one field, "; " between them, put together where it stands.
 char* WriteWarnings(char* out, const PlanRow& p) {
-    std::string joined;
-    for (std::string_view part : {p.tx_warning, p.rx_warning, p.other_warning}) AppendPart(joined, part);
-    return WriteCsvField(out, joined, p.style.separator);
+    std::string_view parts[3];
+    std::size_t count = 0;
+    for (std::string_view part : {p.tx_warning, p.rx_warning, p.other_warning})
+        if (!part.empty()) parts[count++] = part;
+    const char separator = p.style.separator;
+    bool quoted = (count > 1 && separator == ';') || IsBlankAtAnEnd(parts[0].front()) ||
+                  IsBlankAtAnEnd(parts[count - 1].back());
+    for (std::size_t i = 0; i < count && !quoted; ++i) quoted = HasBytesToQuote(parts[i], separator);
+    if (quoted) *out++ = '"';
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) out = std::copy_n("; ", 2, out);
+        out = quoted ? WriteDoubled(out, parts[i]) : std::copy(parts[i].begin(), parts[i].end(), out);
+    }
+    if (quoted) *out++ = '"';
+    return out;
 }
 
 char* WriteQuotedSynthesiser(char* out, const PlanRow& p);
@@ -177,16 +214,7 @@ char* WriteFrequency(char* out, const PlanRow& p, std::size_t i, std::string_vie
 char* WriteCsvField(char* out, std::string_view field, char separator) {
     if (!NeedsQuotes(field, separator)) return std::copy(field.begin(), field.end(), out);
     *out++ = '"';
-    // The text between its quotes, copied a run at a time.
-    for (std::size_t from = 0; from < field.size();) {
-        const std::size_t quote = std::min(field.find('"', from), field.size());
-        const std::string_view run = field.substr(from, quote - from);
-        out = std::copy(run.begin(), run.end(), out);
-        if (quote == field.size()) break;
-        *out++ = '"';
-        *out++ = '"';
-        from = quote + 1;
-    }
+    out = WriteDoubled(out, field);
     *out++ = '"';
     return out;
 }
@@ -217,15 +245,12 @@ void BeginCsv(std::string& out, const CsvRecord& header, const PlanColumns& colu
     out += '\n';
 }
 
-// The row is put together in place, in room made for its longest form.
-void AppendCsvRow(std::string& out, const PlanRow& p) {
+namespace {
+
+// The row written at o, which has room for its longest form; returns its end.
+char* WriteCsvRow(char* o, const PlanRow& p) {
     const CsvRecord& row = p.record;
     const char separator = p.style.separator;
-    const std::size_t at = out.size();
-    const std::size_t bound = CsvRowBound(p);
-    if (kRowBoundsChecked) out.resize(at + bound + kGuardBytes, kGuardByte);
-    else out.resize(at + bound);
-    char* o = out.data() + at;
     // Each cell ends with a separator; the last one's gives way to the fields
     // past the header's, or the line end.
     for (const OutputCell& cell : p.columns.cells) {
@@ -244,9 +269,22 @@ void AppendCsvRow(std::string& out, const PlanRow& p) {
         *o++ = separator;
     }
     o[-1] = '\n';
-    const auto written = static_cast<std::size_t>(o - (out.data() + at));
-    CheckWithinBound(out, at, written, bound);
-    out.resize(at + written);
+    return o;
+}
+
+}  // namespace
+
+bool AppendCsvRow(RowText& out, const PlanRow& p) {
+    const std::size_t bound = CsvRowBound(p);
+    if (bound > out.room()) return false;
+    char* const at = out.end();
+    // The guard takes only room there is; a write past it the sanitizers catch.
+    const std::size_t guard = std::min(kGuardBytes, out.room() - bound);
+    if (kRowBoundsChecked) std::memset(at + bound, kGuardByte, guard);
+    const auto written = static_cast<std::size_t>(WriteCsvRow(at, p) - at);
+    CheckWithinBound(std::string_view(at + bound, guard), written, bound);
+    out.Took(written);
+    return true;
 }
 
 }  // namespace varo

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "plan/plan_row.h"
+#include "plan/row_text.h"
 
 namespace varo {
 
@@ -17,8 +18,10 @@ constexpr std::size_t CsvFieldBound(std::string_view field) { return 2 * field.s
 
 // The plan's own columns, then the result columns it does not have.
 void BeginCsv(std::string& out, const CsvRecord& header, const PlanColumns& columns, const PlanStyle& style);
-// One channel: the plan's fields as they came, the results in their columns.
-void AppendCsvRow(std::string& out, const PlanRow& row);
+// One channel: the plan's fields as they came, the results in their
+// columns; where its longest form fits in the room left, else false with
+// nothing written.
+bool AppendCsvRow(RowText& out, const PlanRow& row);
 // The most bytes AppendCsvRow writes for the row, its line end counted.
 std::size_t CsvRowBound(const PlanRow& row);
 

@@ -59,10 +59,17 @@ std::string_view TrimBlanks(std::string_view text) {
 // past them is the first that has to ask the vector.
 constexpr std::size_t kPreparedFields = 16;
 
-[[gnu::always_inline]] inline void AddField(CsvRecord& r, std::string_view text, bool quoted) {
+[[gnu::always_inline]] inline void AddField(CsvRecord& r, std::string_view text, bool quoted, std::size_t most,
+                                            std::size_t end) {
     if (!quoted && !text.empty() && (IsBlank(text.front()) || IsBlank(text.back()))) text = TrimBlanks(text);
-    if (r.count >= kPreparedFields && r.count == r.fields.size()) r.fields.emplace_back();
-    r.fields[r.count++] = CsvField{text, quoted, true};
+    if (r.count == r.fields.size()) [[unlikely]] {
+        if (r.count == most) {
+            r.fields_cut = true;
+            return;
+        }
+        r.fields.emplace_back();
+    }
+    r.fields[r.count++] = CsvField{text, quoted, true, static_cast<std::uint32_t>(end)};
 }
 
 // The full check, for a record with a byte outside printable ASCII.
@@ -82,6 +89,16 @@ CsvReader::CsvReader(ByteSource source, char separator) : CsvReader(AsUtf8(std::
 CsvReader::CsvReader(ByteSource source, long first_line, char separator)
     : source_(std::move(source)), classes_(ClassTable(separator)), separator_(separator), grammar_(separator),
       line_(first_line) {}
+
+void CsvReader::Restart(long first_line) {
+    grammar_ = CsvGrammar(separator_);
+    pos_ = end_ = 0;
+    eof_ = failed_ = false;
+    failure_ = 0;
+    line_ = first_line;
+    bytes_ = 0;
+    unusual_ = false;
+}
 
 bool CsvReader::Fill() {
     if (eof_) return false;
@@ -108,6 +125,9 @@ const char* LineEndAt(const char* at, const char* end) {
 std::size_t LineEndBytes(const char* line_end) { return line_end[0] == '\r' && line_end[1] == '\n' ? 2 : 1; }
 
 CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
+    // A line taken here is whole in the buffer, its line end too, so it is
+    // within the limit: a longer one is the slow path's, which counts it.
+    static_assert(kBufferBytes <= kMaxLineBytes + 1);
     if (grammar_.after_cr() && buffer_[pos_] == '\n') {  // the LF of a CRLF that ended the last record
         grammar_.Step(buffer_[pos_++]);
         if (pos_ == end_) return Fast::kNo;
@@ -118,6 +138,7 @@ CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
     const bool comma = separator_ == ',';
     bool unusual = false;
     r.count = 0;
+    r.fields_cut = false;
     const char* field = start;  // nullptr once the line's last field is taken
     const char* line_end = nullptr;
     // Eight bytes at a time; the buffer has room past its end for the last load.
@@ -133,14 +154,16 @@ CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
             if (PassedOver(c)) {
                 continue;
             } else if (c == separator_) {
-                AddField(r, std::string_view(field, static_cast<std::size_t>(at - field)), false);
+                AddField(r, std::string_view(field, static_cast<std::size_t>(at - field)), false, most_fields_,
+                         static_cast<std::size_t>(at - start));
                 field = at + 1;
             } else if (c == '"' && at == field) {
                 // A quoted field: its text stands between the quotes as it is.
                 const char* close = QuotedFieldEnd(at + 1, end, unusual);
                 if (close == nullptr) return Fast::kNo;
-                AddField(r, std::string_view(at + 1, static_cast<std::size_t>(close - at - 1)), true);
                 const char* after = close + 1;
+                AddField(r, std::string_view(at + 1, static_cast<std::size_t>(close - at - 1)), true, most_fields_,
+                         static_cast<std::size_t>(after - start));
                 if (after < end && *after == separator_) {
                     field = next = after + 1;
                 } else if (after < end && LineEndAt(after, end) != nullptr) {
@@ -162,11 +185,13 @@ CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
         }
         word = next;
     }
-    if (static_cast<std::size_t>(line_end - start) > kMaxRecordBytes) return Fast::kNo;
-    if (field != nullptr) AddField(r, std::string_view(field, static_cast<std::size_t>(line_end - field)), false);
+    if (field != nullptr)
+        AddField(r, std::string_view(field, static_cast<std::size_t>(line_end - field)), false, most_fields_,
+                 static_cast<std::size_t>(line_end - start));
     pos_ = static_cast<std::size_t>(line_end - buffer_.data()) + LineEndBytes(line_end);
     grammar_.PassedRecord();
     r.line = r.end_line = line_++;
+    r.bytes = static_cast<std::size_t>(line_end - start);
     if (r.count == 1 && r.fields[0].text.empty() && !r.fields[0].quoted) return Fast::kBlank;
     r.too_long = r.unterminated_quote = r.input_failed = false;
     r.invalid_text = unusual && MarkUncleanFields(r);
@@ -189,13 +214,13 @@ const char* CsvReader::QuotedFieldEnd(const char* from, const char* end, bool& u
 
 bool CsvReader::Count(CsvRecord& r, std::size_t bytes) {
     bytes_ += bytes;
-    if (bytes_ > kMaxRecordBytes) r.too_long = true;
+    if (bytes_ > kMaxLineBytes) r.too_long = true;
     return !r.too_long;
 }
 
 void CsvReader::Append(CsvRecord& r, char ch) {
     unusual_ |= classes_[static_cast<unsigned char>(ch)] == kUnusual;
-    if (!r.too_long) r.storage[r.count] += ch;
+    if (!r.too_long) r.storage.push_back(ch);
 }
 
 void CsvReader::AppendRun(CsvRecord& r, char ch) {
@@ -209,27 +234,31 @@ void CsvReader::AppendRun(CsvRecord& r, char ch) {
     unusual_ |= unusual;
     const std::size_t length = end - pos_ + 1;
     // The byte ch was counted as it was read.
-    if (Count(r, length - 1)) r.storage[r.count].append(buffer_.data() + pos_ - 1, length);
+    if (Count(r, length - 1)) {
+        const char* const run = buffer_.data() + pos_ - 1;
+        r.storage.insert(r.storage.end(), run, run + length);
+    }
     pos_ = end;
 }
 
-// While a record is read slowly, r.count counts its stored fields and
-// r.storage[r.count] is the one being read. Past the limit no field is
-// stored, so the fields before it stay as they were read.
-void CsvReader::EndField(CsvRecord& r) {
-    if (r.too_long) return;
-    if (r.count >= field_quoted_.size()) field_quoted_.resize(r.count + 1);
-    field_quoted_[r.count] = grammar_.ended_quoted();
-    ++r.count;
-    if (r.count == r.storage.size()) r.storage.emplace_back();
-    r.storage[r.count].clear();
+// While a record is read slowly, r.count counts its stored fields and the
+// one being read is the end of r.storage. Past the limit no field is
+// stored, so the fields before it stay as they were read; past the most
+// fields kept, none more is.
+void CsvReader::EndField(CsvRecord& r, std::size_t read_end) {
+    if (r.too_long || r.fields_cut) return;
+    if (r.count == most_fields_) {
+        r.fields_cut = true;
+        return;
+    }
+    if (r.count == stored_.size()) stored_.emplace_back();
+    stored_[r.count++] = {r.storage.size(), read_end, grammar_.ended_quoted()};
 }
 
 void CsvReader::StartRecord(CsvRecord& r) {
     r.count = 0;
-    if (r.storage.empty()) r.storage.emplace_back();
-    r.storage[0].clear();
-    r.too_long = r.invalid_text = r.unterminated_quote = r.input_failed = false;
+    r.storage.clear();
+    r.too_long = r.invalid_text = r.unterminated_quote = r.input_failed = r.fields_cut = false;
     r.line = line_;
     bytes_ = 0;
 }
@@ -239,11 +268,14 @@ void CsvReader::StartRecord(CsvRecord& r) {
 bool CsvReader::EndRecord(CsvRecord& r, bool ended_by_line) {
     r.unterminated_quote = grammar_.in_quotes();
     if (!ended_by_line) grammar_.EndInput();
-    EndField(r);
+    EndField(r, bytes_);
     const std::size_t stored = r.count;
-    const bool blank = !r.too_long && stored == 1 && r.storage[0].empty() && field_quoted_[0] == 0;
+    r.bytes = bytes_;
+    const bool blank = !r.too_long && stored == 1 && r.storage.empty() && !stored_[0].quoted;
     r.count = 0;
-    for (std::size_t i = 0; i < stored; ++i) AddField(r, r.storage[i], field_quoted_[i] != 0);
+    const std::string_view text(r.storage.data(), r.storage.size());
+    for (std::size_t i = 0, start = 0; i < stored; start = stored_[i++].end)
+        AddField(r, text.substr(start, stored_[i].end - start), stored_[i].quoted, most_fields_, stored_[i].read_end);
     if (!blank && unusual_) r.invalid_text = MarkUncleanFields(r);
     unusual_ = false;
     return !blank;
@@ -251,7 +283,7 @@ bool CsvReader::EndRecord(CsvRecord& r, bool ended_by_line) {
 
 void CsvReader::Take(CsvRecord& r, CsvAction action, char ch) {
     if (action == CsvAction::kFieldEnd) {
-        EndField(r);
+        EndField(r, bytes_ - 1);  // the separator was counted
     } else if (action == CsvAction::kText) {
         // Unquoted text takes its ordinary bytes in one go; a line end or
         // a quote inside quotes is taken alone.
@@ -309,11 +341,11 @@ bool CsvReader::Next(CsvRecord& r) {
 }
 
 void CsvRecord::KeepOwnCopy() {
-    std::vector<std::string> copies;
-    copies.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) copies.emplace_back(fields[i].text);
-    storage = std::move(copies);
-    for (std::size_t i = 0; i < count; ++i) fields[i].text = storage[i];
+    std::vector<char> copy;
+    for (std::size_t i = 0; i < count; ++i) copy.insert(copy.end(), fields[i].text.begin(), fields[i].text.end());
+    storage = std::move(copy);
+    for (std::size_t i = 0, at = 0; i < count; at += fields[i++].text.size())
+        fields[i].text = std::string_view(storage.data() + at, fields[i].text.size());
 }
 
 ByteSource ViewSource(std::string_view bytes, int failure) {

@@ -71,9 +71,4 @@ ByteSource PlanIntake::Rest() {
     };
 }
 
-void PlanIntake::GiveBack(std::string_view unread, long line) {
-    pending_.insert(at_, unread);
-    line_ = line;
-}
-
 }  // namespace varo

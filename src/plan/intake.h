@@ -37,9 +37,6 @@ public:
     // What is pending, then the rest of the input, as a source: a failed
     // read fails again for every later reader, with its errno.
     ByteSource Rest();
-    // Bytes taken from here, a whole number of records, come back to be
-    // read again, with the number of their first line.
-    void GiveBack(std::string_view unread, long line);
 
 private:
     long ReadSource(char* buffer, std::size_t size);

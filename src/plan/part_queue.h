@@ -1,20 +1,25 @@
 // Plan step 7, runners: the ring of parts between the feeder, the workers and the writer.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
-#include <mutex>
 #include <string>
 #include <vector>
 
+#include "plan/row_text.h"
+#include "plan/threads.h"
+
 namespace varo {
 
+// What threads write row by row is kept this far apart, so that no two
+// share a cache line (each write would take the line from the other core).
+inline constexpr std::size_t kCacheLineBytes = 64;
+
 // A part: whole records cut from the plan, and what a worker made of them.
-struct Part {
+struct alignas(kCacheLineBytes) Part {
     std::string bytes;
     long first_line = 0;
     // The worker's, read by the writer once the part is done.
-    std::string out;
+    RowText out;
     std::vector<std::string> diagnostics;
     bool refused = false;
     long last_line = 0;
@@ -31,7 +36,9 @@ struct Part {
 // slot. Every wait ends when the queue closes.
 class PartQueue {
 public:
-    explicit PartQueue(std::size_t slots) : slots_(slots), done_(slots, false) {}
+    // Each slot with room made for a part of part_bytes and an output of
+    // out_bytes, so that filling one never allocates.
+    PartQueue(std::size_t slots, std::size_t part_bytes, std::size_t out_bytes);
 
     // The feeder's. A free slot, waiting for one; nullptr once closed.
     // The same slot comes back until it is pushed.
@@ -66,10 +73,11 @@ public:
 private:
     std::size_t Index(std::size_t from_head) const { return (head_ + from_head) % slots_.size(); }
 
-    std::mutex mutex_;
-    // Each waiter its own: the feeder for room, workers for a part to take,
-    // the writer for the oldest part to be done.
-    std::condition_variable room_, work_, oldest_done_;
+    // Each waiter its own condition: the feeder for room, workers for a
+    // part to take, the writer for the oldest part to be done.
+    enum Condition : std::size_t { kRoom, kWork, kOldestDone };
+    static_assert(kOldestDone < RunnerMonitor::kConditions);
+    RunnerMonitor monitor_;
     std::vector<Part> slots_;
     std::vector<bool> done_;
     std::size_t head_ = 0;    // the oldest queued part

@@ -20,15 +20,19 @@ public:
     int Find(std::string_view name);
 
 private:
-    // A name not seen yet, looked up and kept; out of line, as it is rare.
-    [[gnu::noinline]] int Learn(std::string_view name);
+    static std::size_t Home(std::uint64_t key, std::size_t size);
+    // A name not seen yet, looked up and kept at the empty place its search
+    // ended at; out of line, as it is rare.
+    [[gnu::noinline]] int Learn(std::string_view name, std::size_t place);
 
     // Names of up to eight bytes, all that models have, are kept as one
     // number each with their length: a name is found by comparing numbers.
+    // A size of 0 marks an empty place.
     static constexpr std::size_t kLongestKept = 8;
-    std::array<std::uint64_t, 16> keys_{};
-    std::array<std::size_t, 16> sizes_{};
-    std::array<int, 16> slots_{};
+    static constexpr std::size_t kPlaces = 16;
+    std::array<std::uint64_t, kPlaces> keys_{};
+    std::array<std::size_t, kPlaces> sizes_{};
+    std::array<int, kPlaces> slots_{};
     std::size_t used_ = 0;
 };
 
@@ -46,6 +50,11 @@ public:
 
     bool refused() const { return refused_; }
     long last_line() const { return last_line_; }
+    // Rows of another run (a part) come next: none refused or made yet.
+    void Restart() {
+        refused_ = false;
+        last_line_ = 0;
+    }
 
 private:
     void ReadMarks(std::string_view& text, std::string& read, std::string_view& written,

@@ -31,5 +31,8 @@ RowsRun RunInOrder(const PlanContext& context, const PlanWriter& writer, const P
 // start, memory running out) the rest is read in order.
 RowsRun RunInParts(const PlanContext& context, RowWriter row, const PlanWriter& writer, const PlanOutput& output,
                    PlanIntake& intake, unsigned workers);
+// The most a run in parts holds besides the intake and the threads'
+// stacks, whatever the plan's shape: its ring and its workers.
+std::size_t MostHeldInParts(unsigned workers);
 
 }  // namespace varo

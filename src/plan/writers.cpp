@@ -8,7 +8,7 @@ namespace varo {
 namespace {
 
 const PlanWriter kWriters[] = {
-    {"csv", BeginCsv, AppendCsvRow},          // the plan's columns with the result columns
+    {"csv", BeginCsv, RowWriter{AppendCsvRow}},          // the plan's columns with the result columns
     {"sheet", BeginSheet, AppendSheetBlock},  // a board map of every channel, for paper
 };
 

@@ -1,6 +1,7 @@
-// The page's side of varo: draws the rows and the cursor, turns keys,
-// key buttons and typed text into the Windows key events the program maps
-// to PC keys, plays the tones, and starts the program again once it ends.
+// The page's side of varo: draws the rows and the cursor at a size that
+// follows the window and the browser's zoom, queues the key events the
+// page's keys give (keys.js), plays the tones, and starts the program again
+// once it ends.
 "use strict";
 
 const VaroPage = (() => {
@@ -23,23 +24,15 @@ const VaroPage = (() => {
     "█": [0, 0, 1, 1, 1], "▄": [0, 0.5, 1, 0.5, 1], "▌": [0, 0, 0.5, 1, 1], "▐": [0.5, 0, 0.5, 1, 1],
     "▀": [0, 0, 1, 0.5, 1], "░": [0, 0, 1, 1, 0.25], "▒": [0, 0, 1, 1, 0.5], "▓": [0, 0, 1, 1, 0.75],
   };
-  // Set-1 scan codes of the letters and digits, for Alt with a key.
-  const kScanRows = [["1234567890", 0x02], ["QWERTYUIOP", 0x10], ["ASDFGHJKL", 0x1e], ["ZXCVBNM", 0x2c]];
-  // The key buttons' Windows key events: virtual key and character.
-  const kButtons = {
-    F1: [0x70, 0], Esc: [0x1b, 27], Ins: [0x2d, 0], Del: [0x2e, 0], Home: [0x24, 0], End: [0x23, 0],
-    Left: [0x25, 0], Up: [0x26, 0], Down: [0x28, 0], Right: [0x27, 0], Tab: [0x09, 9], Enter: [0x0d, 13],
-    // The answers to the program's questions, which a phone's decimal pad lacks.
-    Y: [0x59, 0x79], N: [0x4e, 0x6e],
-  };
-  // What a browser's key with no character of its own types on the PC.
-  const kKeyCharacters = { Enter: 13, Tab: 9, Backspace: 8, Escape: 27 };
+  // The narrowest cell, in device pixels, in which a double line is two.
+  const kLeastCellPixels = 6;
   // Tones that may wait for the one before; the rest are dropped.
   const kMostPendingTones = 15;
 
   const screen = document.getElementById("screen");
-  const typing = document.getElementById("typing");
   const ended = document.getElementById("ended");
+  const keys = document.getElementById("keys");
+  const hint = document.getElementById("screen-hint");
   const rows = [];
   const rowAttrs = [];  // each row's attributes as last drawn, for the cursor's colour
   let cursor = null, cursorState = null;
@@ -66,23 +59,34 @@ const VaroPage = (() => {
     screen.appendChild(cursor);
   }
 
-  // The largest whole-pixel font at which 80 x 25 cells fit the window
-  // beside the key buttons: in portrait the width decides, in landscape
-  // the height, so the whole screen always shows without scrolling.
+  // The size of the screen follows the window as it would be at the
+  // browser's 100%, and the zoom then scales it as it scales any text: at
+  // 200% the screen is twice as large and the page scrolls. On a phone
+  // the layout stays the window's and fingers zoom in.
+  const zoom = browserZoom();
+
+  // The largest font at which 80 x 25 cells fit that window beside the key
+  // buttons: in portrait the width decides, in landscape the height. Zoomed
+  // in, the keys' rows are the zoom's (more of them, in a narrower layout),
+  // and the screen alone is fitted, the keys below it. Cells are at least 6
+  // device pixels wide, the least that draws a double line as two: a
+  // narrower window scrolls.
   function fit() {
     const chPerPx = advanceAt(100) / 100;
-    const keysHeight = document.getElementById("keys").getBoundingClientRect().height;
-    const width = document.documentElement.clientWidth - 8;
-    const height = window.innerHeight - keysHeight - 20;
+    const dpr = window.devicePixelRatio || 1, z = zoom.now();
+    const below = z > 1 ? 0 : (keys.hidden ? 0 : keys.getBoundingClientRect().height) + hint.getBoundingClientRect().height;
+    const width = document.documentElement.clientWidth * z - 8;
+    const height = window.innerHeight * z - below - 24;
+    const fitted = Math.min(width / kColumns / chPerPx, height / kRows / (2 * chPerPx), 24);
     // Cells twice as high as wide, as the PC's 8 x 16, and each a whole
     // number of device pixels wide where layout can hold that width exactly
     // (it counts in 64ths of a pixel), so that drawn lines meet without a
     // seam and every column stays in line; the letters are spaced to it.
-    const size = Math.max(4, Math.min(width / kColumns / chPerPx, height / kRows / (2 * chPerPx), 24));
+    const size = Math.max(kLeastCellPixels / dpr / chPerPx, fitted);
     // The advance is measured again at the size chosen: hinting rounds it.
     screen.style.fontSize = size + "px";
-    const dpr = window.devicePixelRatio || 1, advance = advanceAt(size);
-    const onPixels = Math.max(1, Math.floor(advance * dpr)) / dpr;
+    const advance = advanceAt(size);
+    const onPixels = Math.max(kLeastCellPixels, Math.floor(advance * dpr)) / dpr;
     cell = { w: Number.isInteger(onPixels * 64) ? onPixels : Math.floor(advance * 64) / 64 };
     cell.h = Math.round(2 * cell.w * dpr) / dpr;
     screen.style.letterSpacing = cell.w - advance + "px";
@@ -91,6 +95,39 @@ const VaroPage = (() => {
     screen.style.width = cell.w * kColumns + "px";
     drawnStyle.textContent = drawnGlyphStyles();
     cursorState && placeCursor();
+  }
+
+  // The browser's zoom, which no browser states. Chromium gives the
+  // window's outside size in screen pixels and its inside in CSS pixels,
+  // so their ratio is the zoom at start: the width's, where the height's
+  // (which has the toolbars besides) is as large (a window's frame makes it
+  // a little over 1 at 100%; a zoom under 100% needs nothing, as the
+  // screen fits).
+  // A change of zoom is seen as the device pixels to a CSS pixel changing
+  // while the window's size in device pixels stays, which Firefox shows too.
+  // A phone zooms with fingers, which leaves the layout as it is.
+  function browserZoom() {
+    const touch = matchMedia("(pointer: coarse)").matches;
+    const metrics = () => {
+      const dpr = window.devicePixelRatio || 1;
+      return { dpr, deviceWidth: window.innerWidth * dpr };
+    };
+    const fromWindow = () => {
+      const ratio = window.outerWidth / window.innerWidth;
+      return !touch && ratio > 1.05 && window.outerHeight >= window.innerHeight * ratio ? Math.min(ratio, 5) : 1;
+    };
+    // The outside size is 0 until the window has shown the page.
+    let zoom = null, seen = metrics();
+    return {
+      now() {
+        const next = metrics();
+        const scaled = next.dpr / seen.dpr, sameWindow = Math.abs(next.deviceWidth / seen.deviceWidth - 1) < 0.02;
+        if (zoom === null) zoom = window.outerWidth > 0 ? fromWindow() : null;
+        else if (!touch && Math.abs(scaled - 1) > 0.01 && sameWindow) zoom *= scaled;
+        seen = next;
+        return zoom ?? 1;
+      },
+    };
   }
 
   // The width of a letter of the screen's font at a size, in CSS pixels.
@@ -279,93 +316,22 @@ const VaroPage = (() => {
     if (wake) wake();
   }
 
-  function keyEvent(virtualKey, character, mods = {}) {
-    return { virtualKey, scanCode: mods.scanCode ?? 0, character, ctrl: mods.ctrl ? 1 : 0,
-             alt: mods.alt ? 1 : 0, shift: mods.shift ? 1 : 0 };
-  }
-
-  function scanCodeOf(virtualKey) {
-    const name = String.fromCharCode(virtualKey);
-    for (const [letters, first] of kScanRows) {
-      const at = letters.indexOf(name);
-      if (at >= 0) return first + at;
-    }
-    return 0;
-  }
-
-  // A browser key as the Windows console reports it: the key codes of
-  // KeyboardEvent are Windows virtual-key codes.
-  function fromKeyboard(e) {
-    const altGr = e.getModifierState && e.getModifierState("AltGraph");
-    let character = e.key.length === 1 || Array.from(e.key).length === 1 ? e.key.codePointAt(0)
-                                                                        : kKeyCharacters[e.key] ?? 0;
-    const ctrl = e.ctrlKey && !altGr;
-    if (ctrl && e.keyCode >= 0x41 && e.keyCode <= 0x5a) character = e.keyCode - 0x40;  // Ctrl-A is 1
-    return keyEvent(e.keyCode, character,
-                    { ctrl, alt: e.altKey && !altGr, shift: e.shiftKey, scanCode: scanCodeOf(e.keyCode) });
-  }
-
-  // Whether a key event is the program's: not one for a control of the
-  // page, nor a phone's text (that comes as input), nor a lone modifier.
-  function forProgram(e) {
-    if (e.target !== typing && e.target.closest && e.target.closest("input, textarea, select, button, a"))
-      return false;
-    if (e.isComposing || e.keyCode === 229 || !ended.hidden) return false;
-    return !["Shift", "Control", "Alt", "Meta", "AltGraph", "CapsLock", "NumLock"].includes(e.key);
-  }
-
-  let printKeyDown = false;
-  function onKeyDown(e) {
-    if (!forProgram(e)) return;
-    // Every key goes to the program, so F1, F3, F5, F7 and Ctrl-P do not
-    // reach the browser's own help, find, reload, caret and print.
-    e.preventDefault();
-    if (e.key === "PrintScreen") printKeyDown = true;
-    queue(fromKeyboard(e));
-  }
-
-  // Windows gives a browser only the Print key's release, when it gives it
-  // at all: that release is the key press.
-  function onKeyUp(e) {
-    if (e.key !== "PrintScreen" || !forProgram(e)) return;
-    if (!printKeyDown) queue(fromKeyboard(e));
-    printKeyDown = false;
-  }
-
-  // What a phone's keyboard typed into the hidden input, as keys. Its
-  // decimal pad gives a comma in place of the point where the phone's
-  // language writes decimals so, and then has no point at all: the comma
-  // types the point.
-  function onInput() {
-    for (const typed of typing.value) {
-      const ch = typed === "," ? "." : typed, code = ch.codePointAt(0);
-      const digit = code >= 0x30 && code <= 0x39;
-      queue(keyEvent(digit ? code : ch === "." ? 0xbe : 0, code));
-    }
-    typing.value = "";
-  }
-
-  // The input is kept empty, so a delete there changes nothing and sends no
-  // input event: it is taken before.
-  function onBeforeInput(e) {
-    if (!e.inputType || !e.inputType.startsWith("delete")) return;
-    e.preventDefault();
-    queue(keyEvent(0x08, 8));
-  }
-
-  function onButton(e) {
-    const button = e.target.closest("button[data-key]");
-    if (!button) return;
-    const [virtualKey, character] = kButtons[button.dataset.key];
-    queue(keyEvent(virtualKey, character, { scanCode: scanCodeOf(virtualKey) }));
-  }
-
   function takeEvent() { return events.shift() ?? null; }
 
   // Ends the program's wait without a key, as when a print has answered.
   function interrupt() { if (wake) wake(); }
 
+  // What watches each finished frame (the screen reader's words): the
+  // program waits for a key once it has drawn all that a key changed.
+  const frameWatchers = [];
+  function watchFrames(watch) { frameWatchers.push(watch); }
+  function frameShown() {
+    const frame = { rows: rows.map(row => row.textContent), cursor: cursorState };
+    for (const watch of frameWatchers) watch(frame);
+  }
+
   function awaitInput(milliseconds) {
+    frameShown();
     if (events.length) return Promise.resolve();
     return new Promise(resolve => {
       const timer = milliseconds >= 0 ? setTimeout(done, milliseconds) : null;
@@ -403,14 +369,17 @@ const VaroPage = (() => {
     tonesPending.push(end);
   }
 
-  // The program's own way out: the screen blank, as the PC left it, and
-  // the offer to start again.
+  // The program's own way out: the screen blank, as the PC left it, the
+  // key buttons gone with the program, and the offer to start again
+  // where the keys go, so that Enter takes it.
   function finish() {
     for (let r = 1; r <= kRows; ++r) showRow(r, " ".repeat(kColumns), new Uint8Array(kColumns).fill(0x07));
     cursor.hidden = true;
     cursorState = null;
     events.length = 0;
     ended.hidden = false;
+    keys.hidden = true;
+    ended.querySelector("[data-restart]").focus();
   }
 
   // The focus leaves the button before it is hidden: a hidden button keeps
@@ -418,29 +387,27 @@ const VaroPage = (() => {
   function restart() {
     screen.focus({ preventScroll: true });
     ended.hidden = true;
+    keys.hidden = false;
     Module.callMain([]);
+  }
+
+  // A triple click selects the row it is on, as it would a line of text:
+  // the row's cells are boxes of their own, which would bound it.
+  function selectRow(e) {
+    const row = e.detail === 3 && e.target.closest && e.target.closest("[data-row]");
+    if (row) getSelection().selectAllChildren(row);
   }
 
   build();
   fit();
+  screen.addEventListener("click", selectRow);
   window.addEventListener("resize", fit);
-  document.addEventListener("keydown", onKeyDown);
-  document.addEventListener("keyup", onKeyUp);
-  typing.addEventListener("input", onInput);
-  typing.addEventListener("beforeinput", onBeforeInput);
-  document.getElementById("keys").addEventListener("click", onButton);
-  // A tap on the screen brings up a phone's keyboard; a key button does
-  // not take the focus from it.
-  screen.addEventListener("click", () => {
-    typing.dataset.wanted = "1";
-    typing.focus({ preventScroll: true });
-    startAudio();
-  });
-  document.getElementById("keys").addEventListener("mousedown", e => e.preventDefault());
+  window.addEventListener("load", fit);
   ended.querySelector("[data-restart]").addEventListener("click", restart);
   if (document.fonts) document.fonts.ready.then(fit);
 
-  return { showRow, showCursor, takeEvent, awaitInput, interrupt, tone, finish };
+  return { showRow, showCursor, takeEvent, awaitInput, interrupt, tone, finish, queue, watchFrames, screen,
+           get ended() { return !ended.hidden; } };
 })();
 
 var Module = { noExitRuntime: true };

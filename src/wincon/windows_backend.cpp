@@ -1,8 +1,9 @@
-// The Windows console backend: its own screen buffer, keys, tones and every way out.
+// The Windows console backend: its own screen buffer, keys, tones, colours and every way out.
 #include "wincon/windows_backend.h"
 
 #include <algorithm>
 #include <atomic>
+#include <string_view>
 
 #include "console/cp437.h"
 #include "console/monochrome.h"
@@ -74,6 +75,40 @@ bool TakesVirtualTerminal(HANDLE buffer) {
     return interpreted;
 }
 
+// The PC's colour 6 is brown, where the console's is olive (128,128,0).
+constexpr int kBrownIndex = 6;
+constexpr COLORREF kPcBrown = RGB(170, 85, 0);
+// Where the console takes VT: colour 3 of the terminal's palette (its
+// yellow, the console's 6) set to the PC's brown, and given back.
+constexpr std::string_view kBrownPalette = "\x1b]4;3;rgb:aa/55/00\x1b\\";
+constexpr std::string_view kPaletteGivenBack = "\x1b]104;3\x1b\\";
+
+// Entry `index` of the console's colour table; nothing where it has none.
+std::optional<COLORREF> ColourTableEntry(HANDLE buffer, int index) {
+    CONSOLE_SCREEN_BUFFER_INFOEX info{};
+    info.cbSize = sizeof info;
+    if (!GetConsoleScreenBufferInfoEx(buffer, &info)) return std::nullopt;
+    return info.ColorTable[index];
+}
+
+void SetColourTableEntry(HANDLE buffer, int index, COLORREF colour) {
+    CONSOLE_SCREEN_BUFFER_INFOEX info{};
+    info.cbSize = sizeof info;
+    if (!GetConsoleScreenBufferInfoEx(buffer, &info) || info.ColorTable[index] == colour) return;
+    info.ColorTable[index] = colour;
+    // The window is read inclusive and set exclusive: as read, it would
+    // shrink. (Wine's console takes it as read and keeps no colour table:
+    // there the call fails and changes nothing.)
+    ++info.srWindow.Right;
+    ++info.srWindow.Bottom;
+    SetConsoleScreenBufferInfoEx(buffer, &info);
+}
+
+void WriteSequence(HANDLE buffer, std::string_view sequence) {
+    DWORD written = 0;
+    WriteConsoleA(buffer, sequence.data(), static_cast<DWORD>(sequence.size()), &written, nullptr);
+}
+
 }  // namespace
 
 TonePlayer::TonePlayer() : thread_(&TonePlayer::Run, this) {}
@@ -130,7 +165,23 @@ WindowsBackend::WindowsBackend(HANDLE input, HANDLE output, BackendSettings sett
     SetConsoleMode(input_, ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT | ENABLE_EXTENDED_FLAGS);
     virtual_terminal_ = TakesVirtualTerminal(buffer_);
     SetConsoleActiveScreenBuffer(buffer_);
+    if (!settings_.no_colour) ShowBrown();
     QuerySize();
+}
+
+// The console's colour table is the console's, not the buffer's: the
+// user's entry is kept to be given back. Windows Terminal draws the
+// colours from its own palette, which VT sets; the console window from the
+// table, which VT sets too where it is taken.
+void WindowsBackend::ShowBrown() {
+    users_brown_ = ColourTableEntry(original_output_, kBrownIndex);
+    SetColourTableEntry(buffer_, kBrownIndex, kPcBrown);
+    if (virtual_terminal_) WriteSequence(buffer_, kBrownPalette);
+}
+
+void WindowsBackend::GiveBrownBack() {
+    if (virtual_terminal_ && !settings_.no_colour) WriteSequence(buffer_, kPaletteGivenBack);
+    if (users_brown_) SetColourTableEntry(original_output_, kBrownIndex, *users_brown_);
 }
 
 WindowsBackend::~WindowsBackend() {
@@ -142,10 +193,8 @@ void WindowsBackend::Restore() {
     if (restored_) return;
     restored_ = true;
     // Windows Terminal takes the cursor's shape from VT only: the user's own comes back.
-    if (virtual_terminal_) {
-        DWORD written = 0;
-        WriteConsoleA(buffer_, "\x1b[0 q", 5, &written, nullptr);
-    }
+    if (virtual_terminal_) WriteSequence(buffer_, "\x1b[0 q");
+    GiveBrownBack();
     SetConsoleActiveScreenBuffer(original_output_);
     SetConsoleCursorInfo(original_output_, &saved_cursor_);
     SetConsoleMode(input_, saved_input_mode_);
@@ -226,9 +275,7 @@ void WindowsBackend::SetCursorShape(bool visible, int start, int stop) {
     SetConsoleCursorInfo(buffer_, &info);
     if (virtual_terminal_ && visible) {
         // Windows Terminal ignores the height; a steady block or underline.
-        const char* shape = lines >= 4 ? "\x1b[2 q" : "\x1b[4 q";
-        DWORD written = 0;
-        WriteConsoleA(buffer_, shape, 5, &written, nullptr);
+        WriteSequence(buffer_, lines >= 4 ? "\x1b[2 q" : "\x1b[4 q");
     }
 }
 
@@ -278,7 +325,9 @@ void WindowsBackend::TakeRecord(const INPUT_RECORD& record) {
     const std::optional<char32_t> character = surrogates_.Take(static_cast<char16_t>(k.uChar.UnicodeChar));
     if (!character) return;  // the rest of the character comes next
     if (typed_by_code) {
-        keys_.push_back(*character);
+        // Made in place: a key moved in from a character makes GCC 12 warn
+        // falsely of an uninitialised string.
+        keys_.emplace_back(std::in_place_type<char32_t>, *character);
         return;
     }
     const DWORD state = k.dwControlKeyState;

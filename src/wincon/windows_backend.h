@@ -73,6 +73,9 @@ private:
     bool ReadInput(DWORD timeout_ms);
     void TakeRecord(const INPUT_RECORD& record);
     void Restore();
+    // The PC's brown for colour 6 while the program runs, and the user's after.
+    void ShowBrown();
+    void GiveBrownBack();
 
     HANDLE input_;
     HANDLE original_output_;
@@ -86,6 +89,7 @@ private:
     // Set without colours (NO_COLOR): the console's own at the start.
     std::optional<WORD> user_colours_;
     bool virtual_terminal_ = false;  // the buffer takes VT sequences (Windows Terminal's cursor shape)
+    std::optional<COLORREF> users_brown_;  // the console's colour 6 before the program
     bool restored_ = false;
 
     ShownScreen shown_;

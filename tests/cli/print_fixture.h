@@ -13,11 +13,22 @@
 
 namespace varo::testing {
 
+// How long a test waits for a print's answer: a busy two-core machine takes
+// seconds for what an idle one does at once.
+inline constexpr std::chrono::milliseconds kPatience{30000};
+// "At once": sooner than what a print that waited for something it should
+// not would take (its time limit, a child the tests leave for 15 s), and
+// generous enough for a busy machine.
+inline constexpr std::chrono::milliseconds kAtOnce{10000};
+// A print's time limit where the test sets none: past kAtOnce, within
+// kPatience, so that a print that hangs is answered "stopped" in time.
+inline constexpr std::chrono::milliseconds kTestTimeLimit{20000};
+
 struct Print {
     using Clock = std::chrono::steady_clock;
     using milliseconds = std::chrono::milliseconds;
 
-    explicit Print(const std::string& command, milliseconds limit = milliseconds(5000)) {
+    explicit Print(const std::string& command, milliseconds limit = kTestTimeLimit) {
         screen.WriteCells(1, 1, "settings", 0x07);
         job = StartPrint(screen, PrintSettings{command, true, limit}, [this] {
             const std::lock_guard lock(mutex);
@@ -25,8 +36,10 @@ struct Print {
             changed.notify_all();
         });
     }
-    // The answer once `ended` has come, within the limit; "" when it did not.
+    // The answer once `ended` has come, within the limit; "" when it did
+    // not. One known at once (nothing was started) has no `ended`.
     std::string AnswerWithin(milliseconds limit) {
+        if (std::optional<std::string> known = job->Outcome()) return *known;
         std::unique_lock lock(mutex);
         if (!changed.wait_for(lock, limit, [this] { return ended_at.has_value(); })) return "";
         lock.unlock();

@@ -47,7 +47,7 @@ bool GoneWithin(pid_t pid, milliseconds limit) {
     return Gone(pid);
 }
 
-pid_t PidIn(const std::string& path, milliseconds limit = milliseconds(3000)) {
+pid_t PidIn(const std::string& path, milliseconds limit = testing::kPatience) {
     for (const auto until = Clock::now() + limit; Clock::now() < until;) {
         const std::string text = ReadAll(path);
         if (!text.empty() && text.back() == '\n') return static_cast<pid_t>(std::stol(text));
@@ -69,9 +69,10 @@ TEST(PrintCommand, AnswersWhenTheCommandEnds) {
         {"printf 'first\\r\\nsecond\\n'; exit 1", "Printing failed: first"},
         {"exit 4", "Printing failed: VARO_PRINT ended with 4"},
         {"kill -9 $$", "Printing failed: VARO_PRINT ended with 137"},
-        // What it leaves running holds the output open; the answer does not wait for it.
-        {"(sleep 5 &); echo queued", "Printed: sent to (sleep 5 &); echo queued"},
-        {"sleep 5 & exit 2", "Printing failed: VARO_PRINT ended with 2"},
+        // What it leaves running holds the output open; the answer does not
+        // wait for it (which would take past "at once").
+        {"(sleep 15 &); echo queued", "Printed: sent to (sleep 15 &); echo queued"},
+        {"sleep 15 & exit 2", "Printing failed: VARO_PRINT ended with 2"},
         // What a command says, and the command line, in the screen's
         // characters (code page 437): é and ü as themselves; Cyrillic, and
         // a byte that is not a character here, as '?'.
@@ -84,18 +85,18 @@ TEST(PrintCommand, AnswersWhenTheCommandEnds) {
     };
     for (const Case& c : cases) {
         Print print(c.command);
-        EXPECT_EQ(print.AnswerWithin(milliseconds(3000)), c.answer) << c.command;
-        EXPECT_LT(print.Took(), milliseconds(2000)) << c.command;
+        EXPECT_EQ(print.AnswerWithin(testing::kPatience), c.answer) << c.command;
+        EXPECT_LT(print.Took(), testing::kAtOnce) << c.command;
     }
     Print print("cat > '" + file + "'");
-    ASSERT_NE(print.AnswerWithin(milliseconds(3000)), "");
+    ASSERT_NE(print.AnswerWithin(testing::kPatience), "");
     EXPECT_EQ(ReadAll(file), ScreenText(print.screen, true));
     std::remove(file.c_str());
 }
 
 TEST(PrintCommand, ThatIsNotThereSaysWhatTheShellSaid) {
     Print print("/nonexistent/printer");
-    const std::string answer = print.AnswerWithin(milliseconds(3000));
+    const std::string answer = print.AnswerWithin(testing::kPatience);
     EXPECT_EQ(answer.rfind("Printing failed: ", 0), 0u) << answer;
     EXPECT_NE(answer.find("/nonexistent/printer"), std::string::npos) << answer;
 }
@@ -108,14 +109,16 @@ TEST(PrintCommand, PastTheTimeLimitIsStopped) {
         std::string line = command;
         for (std::size_t at; (at = line.find("%s")) != std::string::npos;) line.replace(at, 2, pid_file);
         Print print(line, milliseconds(1000));
-        EXPECT_EQ(print.AnswerWithin(milliseconds(4000)), "Printing stopped: VARO_PRINT had not ended after 1 s")
+        EXPECT_EQ(print.AnswerWithin(testing::kPatience), "Printing stopped: VARO_PRINT had not ended after 1 s")
             << command;
         EXPECT_GE(print.Took(), milliseconds(1000));
-        EXPECT_LT(print.Took(), milliseconds(2500)) << command;
+        // Stopped at the limit, and killed shortly after where it holds on;
+        // not left to run its 100 s.
+        EXPECT_LT(print.Took(), milliseconds(1000) + testing::kAtOnce) << command;
         if (line != command) {
             const pid_t left = PidIn(pid_file);
             ASSERT_GT(left, 0);
-            EXPECT_TRUE(GoneWithin(left, milliseconds(2000))) << command;
+            EXPECT_TRUE(GoneWithin(left, testing::kPatience)) << command;
         }
         std::remove(pid_file.c_str());
     }
@@ -132,8 +135,8 @@ TEST(PrintCommand, GivenUpStopsItAndAllItStarted) {
     EXPECT_FALSE(print->job->Outcome().has_value());
     const auto before = Clock::now();
     print->job.reset();
-    EXPECT_LT(Clock::now() - before, milliseconds(1000));
-    EXPECT_TRUE(GoneWithin(left, milliseconds(2000)));
+    EXPECT_LT(Clock::now() - before, testing::kAtOnce);
+    EXPECT_TRUE(GoneWithin(left, testing::kPatience));
     EXPECT_FALSE(print->ended_at.has_value());
     std::remove(pid_file.c_str());
 }

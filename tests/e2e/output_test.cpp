@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,8 +22,10 @@ struct Shell {
     std::string text;  // stdout and stderr of the script
 };
 
+// The process's own: another run of the suite (the sanitizers' build, a
+// second checkout) may run the same test at the same time.
 std::string ScratchFolder() {
-    return ::testing::TempDir() + "varo-output-test-" +
+    return ::testing::TempDir() + "varo-output-test-" + std::to_string(getpid()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name();
 }
 
@@ -104,6 +107,20 @@ struct PipeRun {
     std::string error;
 };
 
+// Waits until the pipe can take no more, so that its writer meets EAGAIN,
+// or until the writer has ended (it is not reaped here). Asked through a
+// write end of the pipe's own, which the caller closes after.
+void WaitUntilFull(int write_end, pid_t writer) {
+    for (int waited_ms = 0; waited_ms < 30000; ++waited_ms) {
+        pollfd room{write_end, POLLOUT, 0};
+        siginfo_t ended{};
+        if (poll(&room, 1, 0) == 0) return;
+        if (waitid(P_PID, static_cast<id_t>(writer), &ended, WEXITED | WNOHANG | WNOWAIT) != 0 || ended.si_pid != 0)
+            return;
+        usleep(1000);
+    }
+}
+
 PipeRun PlanIntoANonBlockingPipe(const std::string& plan) {
     PipeRun run;
     int out[2], err[2];
@@ -117,8 +134,9 @@ PipeRun PlanIntoANonBlockingPipe(const std::string& plan) {
         execl(VARO_BINARY, "varo", "--plan", plan.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
-    close(out[1]), close(err[1]);
-    usleep(200 * 1000);  // the pipe fills and the program meets EAGAIN
+    close(err[1]);
+    WaitUntilFull(out[1], child);
+    close(out[1]);
     char buffer[65536];
     for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) run.bytes += static_cast<std::size_t>(n);
     for (ssize_t n; (n = read(err[0], buffer, sizeof buffer)) > 0;) run.error.append(buffer, static_cast<std::size_t>(n));
@@ -162,11 +180,11 @@ SharedPipeRun PlanThroughNonBlockingPipes(const std::string& plan) {
         execl(VARO_BINARY, "varo", "--plan", "-", static_cast<char*>(nullptr));
         _exit(127);
     }
-    close(in[0]), close(out[1]);
+    close(in[0]);
     signal(SIGPIPE, SIG_IGN);  // a program that stopped reading is a failed write here, not the test's end
     std::thread feeder([&plan, to = in[1]] {
         for (std::size_t at = 0; at < plan.size(); at += 50000) {
-            usleep(20 * 1000);  // the program finds its input empty
+            usleep(20 * 1000);  // a pause, for the program to find its input empty: it may or may not
             const std::string_view piece = std::string_view(plan).substr(at, 50000);
             for (std::size_t done = 0; done < piece.size();) {
                 const ssize_t n = write(to, piece.data() + done, piece.size() - done);
@@ -176,7 +194,8 @@ SharedPipeRun PlanThroughNonBlockingPipes(const std::string& plan) {
         }
         close(to);
     });
-    usleep(300 * 1000);  // the pipe fills and the program meets EAGAIN on both outputs
+    WaitUntilFull(out[1], child);  // on both outputs
+    close(out[1]);
     char buffer[65536];
     for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) run.text.append(buffer, static_cast<std::size_t>(n));
     close(out[0]);

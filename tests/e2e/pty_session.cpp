@@ -1,3 +1,4 @@
+// A program on a pseudo-terminal, its screen read back through libvterm, answering as a terminal of the tests' table.
 #include "pty_session.h"
 
 #include "console/cp437.h"
@@ -12,12 +13,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace varo::e2e {
 namespace {
@@ -80,6 +83,7 @@ int OnBell(void* user) {
     auto* session = static_cast<PtySession*>(user);
     ++session->bells_;
     session->bell_times_.push_back(std::chrono::steady_clock::now());
+    session->bell_ends_.push_back(session->fed_);
     return 1;
 }
 
@@ -101,8 +105,9 @@ termios PtySession::CookedModes() {
 }
 
 PtySession::PtySession(SessionOptions options)
-    : answers_palette_(options.answers_palette), rows_(options.rows), columns_(options.columns),
-      term_(options.env.count("TERM") ? options.env.at("TERM") : "") {
+    : terminal_(options.terminal), hold_answers_(options.hold_answers), alternate_screen_(options.alternate_screen),
+      rows_(options.rows), columns_(options.columns),
+      term_(options.env.count("TERM") ? options.env.at("TERM") : ""), env_(options.env) {
     vt_ = vterm_new(rows_, columns_);
     vterm_set_utf8(vt_, options.env.count("LANG") && options.env.at("LANG").find("UTF-8") != std::string::npos);
     screen_ = vterm_obtain_screen(vt_);
@@ -144,28 +149,41 @@ bool PtySession::Pump(int timeout_ms) {
     const ssize_t n = read(master_, buffer, sizeof buffer);
     if (n <= 0) return false;
     output_.append(buffer, static_cast<std::size_t>(n));
-    vterm_input_write(vt_, buffer, static_cast<std::size_t>(n));
-    if (answers_palette_) AnswerPaletteQuestions();
+    // Fed up to each BEL at a time, so that a bell knows where it stands.
+    const std::string_view read(buffer, static_cast<std::size_t>(n));
+    for (std::size_t from = 0; from < read.size();) {
+        const std::size_t bel = read.find('\a', from);
+        const std::size_t to = bel == std::string_view::npos ? read.size() : bel + 1;
+        fed_ = output_.size() - read.size() + to;
+        const std::string shown = Shown(read.substr(from, to - from));
+        vterm_input_write(vt_, shown.data(), shown.size());
+        from = to;
+    }
+    AnswerQuestions();
     return true;
 }
 
-// "ESC ] 4 ; N ; ? BEL" asks how palette colour N is shown.
-void PtySession::AnswerPaletteQuestions() {
-    static constexpr const char* kXtermColours[] = {"0000/0000/0000", "cdcd/0000/0000", "0000/cdcd/0000",
-                                                    "cdcd/cdcd/0000", "0000/0000/eeee", "cdcd/0000/cdcd",
-                                                    "0000/cdcd/cdcd", "e5e5/e5e5/e5e5"};
-    for (std::size_t at = output_.find("\x1b]4;", questions_read_); at != std::string::npos;
-         at = output_.find("\x1b]4;", questions_read_)) {
-        const std::size_t end = output_.find('\a', at);
-        if (end == std::string::npos) return;  // the rest of it still to come
-        questions_read_ = end + 1;
-        const std::string body = output_.substr(at + 4, end - at - 4);
-        if (!body.ends_with(";?")) continue;
-        const int index = std::atoi(body.c_str());
-        if (index < 0 || index > 7) continue;
-        const std::string answer = "\x1b]4;" + std::to_string(index) + ";rgb:" + kXtermColours[index] + "\a";
-        [[maybe_unused]] const ssize_t written = write(master_, answer.data(), answer.size());
-    }
+// A terminal that keeps one screen ignores the alternate screen and what
+// goes with it (the cursor saved and restored), as screen does.
+std::string PtySession::Shown(std::string_view written) const {
+    std::string shown(written);
+    if (alternate_screen_) return shown;
+    for (const std::string_view mode : {"\x1b[?1049h", "\x1b[?1049l"})
+        for (std::size_t at = shown.find(mode); at != std::string::npos; at = shown.find(mode))
+            shown.erase(at, mode.size());
+    return shown;
+}
+
+void PtySession::AnswerQuestions() {
+    if (terminal_ == nullptr || master_ < 0) return;
+    held_answers_ += terminals::AnswersTo(*terminal_, output_, &questions_read_);
+    if (hold_answers_ || held_answers_.empty()) return;
+    Send(std::exchange(held_answers_, {}));
+}
+
+void PtySession::ReleaseAnswers() {
+    hold_answers_ = false;
+    AnswerQuestions();
 }
 
 namespace {
@@ -206,11 +224,20 @@ void PtySession::Type(std::string_view script) {
 
 std::string PtySession::Cap(const char* name) const { return TerminfoString(term_, name); }
 std::string PtySession::Cap(const char* name, int parameter) const { return TerminfoString(term_, name, parameter); }
+std::string PtySession::Cap(const char* name, int first, int second) const {
+    return TerminfoString(term_, name, first, second);
+}
 std::string PtySession::Cap(const char* name, const char* parameter) const {
     return TerminfoString(term_, name, parameter);
 }
 
+// Before bytes go to the job, which cannot have read any of them yet.
+void PtySession::ExpectRead(std::size_t bytes) {
+    awaited_reads_ = std::max(awaited_reads_, CharactersRead()) + static_cast<long>(bytes);
+}
+
 void PtySession::Send(std::string_view bytes) {
+    ExpectRead(bytes.size());
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = write(master_, bytes.data() + done, bytes.size() - done);
@@ -219,10 +246,43 @@ void PtySession::Send(std::string_view bytes) {
     }
 }
 
-void PtySession::Settle(int quiet_ms, int limit_ms) {
+bool PtySession::Settle(int limit_ms) {
+    return WaitFor([this] {
+        const bool gone = ProcessState() == 0 || ProcessState() == 'Z';
+        return (gone || (CharactersRead() >= awaited_reads_ && Waiting())) && !Pump(0);
+    }, limit_ms);
+}
+
+void PtySession::ReadUntilQuiet(int quiet_ms, int limit_ms) {
     const auto end = Clock::now() + std::chrono::milliseconds(limit_ms);
     while (Clock::now() < end && Pump(quiet_ms)) {
     }
+}
+
+// The number after "NAME:" in the job's /proc/PID/FILE; -1 once it is gone.
+long PtySession::ProcNumber(const char* file, const std::string& name) const {
+    std::ifstream in("/proc/" + std::to_string(job_) + "/" + file);
+    std::string line;
+    while (std::getline(in, line))
+        if (line.rfind(name + ":", 0) == 0) return std::stol(line.substr(name.size() + 1));
+    return -1;
+}
+
+long PtySession::CharactersRead() const { return ProcNumber("io", "rchar"); }
+
+// Sleeping in a poll or a read of the terminal, or stopped. Where the
+// kernel does not say where a process sleeps, sleeping is taken for it.
+bool PtySession::Waiting() const {
+    const char state = ProcessState();
+    if (state == 'T' || state == 't') return true;
+    if (state != 'S') return false;
+    std::ifstream wchan("/proc/" + std::to_string(job_) + "/wchan");
+    std::string where;
+    std::getline(wchan, where);
+    if (where.empty() || where == "0") return true;
+    for (const char* wait : {"poll", "select", "n_tty_read"})
+        if (where.find(wait) != std::string::npos) return true;
+    return false;
 }
 
 bool PtySession::WaitFor(const std::function<bool()>& pred, int limit_ms) {
@@ -301,13 +361,7 @@ char PtySession::ProcessState() const {
     return paren != std::string::npos && paren + 2 < line.size() ? line[paren + 2] : 0;
 }
 
-long PtySession::VoluntarySwitches() const {
-    std::ifstream status("/proc/" + std::to_string(job_) + "/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(24));
-    return -1;
-}
+long PtySession::VoluntarySwitches() const { return ProcNumber("status", "voluntary_ctxt_switches"); }
 
 int PtySession::WaitExit(int limit_ms) {
     if (Exited()) return exit_status_;
@@ -317,7 +371,8 @@ int PtySession::WaitExit(int limit_ms) {
         const pid_t r = waitpid(leader_, &status, WNOHANG);
         if (r == leader_) {
             exit_status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            Settle(20, 500);
+            // All it wrote is waiting to be read.
+            ReadUntilQuiet(20, 500);
             return exit_status_;
         }
         if (Clock::now() >= end) return -1;

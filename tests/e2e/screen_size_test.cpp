@@ -44,22 +44,37 @@ TEST_P(ScreenSize, BothScreensWholeWithTheirCursorAndColours) {
     const int rows = GetParam();
     PtySession s(WithRows(rows));
     ASSERT_TRUE(s.WaitForText(TerminalRow(23, rows), "NOTE: If the model is changed"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(Shown(s, rows), Expected(screens::kModelFieldScreen, rows));
     EXPECT_EQ(s.CursorRow(), TerminalRow(5, rows));
     EXPECT_EQ(s.CursorColumn(), 58);  // after the model's name and note
-    EXPECT_EQ(s.Cell(TerminalRow(5, rows), 40).bg, 7);  // the field being edited, 0 on 7
+    EXPECT_TRUE(s.CursorVisible());
+    EXPECT_EQ(s.CursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
+    EXPECT_TRUE(s.AltScreen());
+    // The mouse stays with the terminal: no mouse reporting is asked for.
+    EXPECT_EQ(s.Output().find("\x1b[?100"), std::string::npos);
+    // Brown frame and labels, yellow help, black on grey while edited; the
+    // blanks are the program's black, not the terminal's own.
+    EXPECT_EQ(s.Cell(1, 1).fg, 130);
+    EXPECT_EQ(s.Cell(1, 1).bg, 0);
+    EXPECT_EQ(s.Cell(TerminalRow(6, rows), 19).fg, 130);
+    EXPECT_EQ(s.Cell(TerminalRow(22, rows), 10).fg, 11);
+    EXPECT_EQ(s.Cell(TerminalRow(5, rows), 40).fg, 0);
+    EXPECT_EQ(s.Cell(TerminalRow(5, rows), 40).bg, 7);
+    EXPECT_EQ(s.Cell(TerminalRow(8, rows), 10).bg, 0);
+    EXPECT_EQ(s.Cell(TerminalRow(24, rows), 70).bg, 0);
 
     s.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
     ASSERT_TRUE(s.WaitForText(TerminalRow(19, rows), "Transmit Settings"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(Shown(s, rows), Expected(screens::kTypicalSettingsScreen, rows));
+    EXPECT_FALSE(s.CursorVisible());
     EXPECT_EQ(s.Cell(TerminalRow(22, rows), 12).fg, 11);  // link codes 14 on 0: bright yellow
     EXPECT_EQ(s.Cell(TerminalRow(19, rows), 12).fg, 130);  // headings 6 on 0: brown
 
     s.Send(" ");
     ASSERT_TRUE(s.WaitForText(TerminalRow(22, rows), "to select the model"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(Shown(s, rows), Expected(screens::kBackOnTheFormScreen, rows));
     EXPECT_EQ(s.CursorRow(), TerminalRow(5, rows));
     s.Type("<Esc>");
@@ -80,7 +95,7 @@ TEST(ScreenSize, UnderTwentyFourRowsTheMessageSaysWhatIsNeeded) {
     }));
     s.Resize(24, 80);
     ASSERT_TRUE(s.WaitForText(TerminalRow(22, 24), "to select the model"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(Shown(s, 24), Expected(screens::kModelFieldScreen, 24));
 }
 
@@ -118,7 +133,7 @@ TEST(Printing, CtrlPSendsTheSheetToVaroPrint) {
     ASSERT_TRUE(s.WaitForText(17, "Printed: sent to cat > '" + file + "'"));
     EXPECT_EQ(ReadFile(file), SheetOf("--model L330 --tx 171.4875 --rx 166.6875"));
     EXPECT_EQ(s.Bells(), 0);
-    ASSERT_TRUE(s.WaitFor([&] { return s.RowText(17).find("Printed") == std::string::npos; }, 5000));
+    ASSERT_TRUE(s.WaitFor([&] { return s.RowText(17).find("Printed") == std::string::npos; })) << "the answer gone";
     s.Type("<Esc>");
     EXPECT_EQ(s.WaitExit(), 0);
     std::remove(file.c_str());
@@ -202,14 +217,14 @@ TEST_P(PrintThenForm, TheFormHasItsOwnColoursAgain) {
     ASSERT_TRUE(s.WaitForText(22, "to select the model"));
     s.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
     ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(shown(s), expected(screens::kTypicalSettingsColours));
     s.Type("<C-p>");
     ASSERT_TRUE(s.WaitForText(17, GetParam().answer));
     EXPECT_EQ(shown(s)[16 * 81 + 39], mono ? 'b' : 'F');  // row 17, column 40: the message colours
     s.Send(" ");
     ASSERT_TRUE(s.WaitForText(22, "to select the model"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(Shown(s, 25), screens::Picture(screens::kBackOnTheFormScreen));
     EXPECT_EQ(shown(s), expected(screens::kBackOnTheFormColours));
     s.Type("<Esc>");

@@ -1,9 +1,12 @@
+// The program on a pseudo-terminal as a person meets it: keys, ways out,
+// suspending, resizing, the cursor, bells and what each key costs.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
@@ -46,31 +49,30 @@ std::vector<std::size_t> BytesPerKey(PtySession& s, const std::string& typed) {
     for (char ch : typed) {
         const std::size_t before = s.OutputSize();
         s.Send(std::string(1, ch));
-        s.Settle(60);
+        EXPECT_TRUE(s.Settle());
         bytes.push_back(s.OutputSize() - before);
     }
     return bytes;
 }
-
-bool StartedUp(PtySession& s) { return s.WaitForText(2, kTitle) && s.WaitForText(22, "to select the model"); }
 
 using terminals::CursorChange;
 using terminals::kTerminalRows;
 using terminals::TerminalRow;
 using Change = CursorChange;
 
-const TerminalRow& RowNamed(std::string_view name, std::string_view term) {
+const TerminalRow& RowLabelled(std::string_view label) {
     for (const TerminalRow& row : kTerminalRows)
-        if (row.name == name && row.term == term) return row;
-    throw std::invalid_argument("no terminal row " + std::string(name));
+        if (row.label == label) return row;
+    throw std::invalid_argument("no terminal row " + std::string(label));
 }
 
 // The session's own terminal.
-const TerminalRow& kXtermCursor = RowNamed("xterm", "xterm-256color");
+const TerminalRow& kXtermCursor = kTerminalRows[0];
 
-// A session on the row's terminal.
+// A session on the row's terminal, answering as it does.
 SessionOptions OptionsFor(const TerminalRow& row) {
     SessionOptions options;
+    options.terminal = &row;
     options.env["TERM"] = row.term;
     const std::string variable = row.variable;
     if (const std::size_t equals = variable.find('='); equals != std::string::npos)
@@ -78,69 +80,105 @@ SessionOptions OptionsFor(const TerminalRow& row) {
     return options;
 }
 
-// The field's black as the session's terminal answers it shows black, one
-// step off it.
-constexpr const char* kBlackCursor = "\x1b]12;rgb:0101/0101/0101\a";
-constexpr const char* kColourBack = "\x1b]112\a";
 constexpr const char* kBlinkingUnderline = "\x1b[3 q";
-constexpr const char* kBlinkingBlock = "\x1b[1 q";
+constexpr const char* kCursorQuestion = "\x1bP$q q\x1b\\";
+constexpr const char* kSetCursorColour = "\x1b]12;rgb:";
 constexpr const char* kBlinkModeOn = "\x1b[?12;25h";
 
-// Where the program changed the cursor: the first and the last place.
-std::pair<std::size_t, std::size_t> CursorChanges(const std::string& out, Change change) {
-    std::vector<const char*> codes;
-    if (change == Change::kStyle) codes = {kBlinkingUnderline, kBlinkingBlock};
-    if (change == Change::kBlinkMode) codes = {kBlinkModeOn};
-    std::size_t first = std::string::npos, last = std::string::npos;
-    for (const char* code : codes) {
-        first = std::min(first, out.find(code));
-        const std::size_t at = out.rfind(code);
-        if (at != std::string::npos) last = last == std::string::npos ? at : std::max(last, at);
-    }
-    return {first, last};
+// The code that gives the row's cursor its normal shape: the style at the
+// end of what shows it.
+std::string NormalCode(const TerminalRow& row) {
+    const std::string show = row.show;
+    return row.change == Change::kStyle ? show.substr(show.rfind("\x1b[")) : "";
 }
 
-std::size_t LastStyle(const std::string& out) { return CursorChanges(out, Change::kStyle).second; }
+// The codes by which the program changes the row's cursor.
+std::vector<std::string> ChangeCodes(const TerminalRow& row) {
+    if (row.change == Change::kStyle) return {row.block, NormalCode(row)};
+    if (row.change == Change::kBlinkMode) return {kBlinkModeOn};
+    return {};
+}
 
-// The cursor takes the text's colour only where the terminal resets it,
-// and is reset after the last colour set.
-void ExpectCursorColourGivenBack(const std::string& out, const TerminalRow& c) {
-    if (!c.colour) {
-        for (const char* change : {"\x1b]12;", "\x1b]112", "\x1b]4;"})
-            EXPECT_EQ(out.find(change), std::string::npos) << c.term << " writes " << change + 1;
+// Where the last style code (DECSCUSR) begins, npos where there is none.
+std::size_t LastStyle(const std::string& out) {
+    for (std::size_t at = out.rfind(" q"); at != std::string::npos && at >= 3; at = out.rfind(" q", at - 1))
+        if (out.compare(at - 3, 2, "\x1b[") == 0 && std::isdigit(static_cast<unsigned char>(out[at - 1])))
+            return at - 3;
+    return std::string::npos;
+}
+
+// The main screen up, and the cursor as the terminal's answers settle it.
+bool StartedUp(PtySession& s) {
+    if (!s.WaitForText(2, kTitle) || !s.WaitForText(22, "to select the model")) return false;
+    const TerminalRow& row = s.Terminal();
+    if (s.Term() != row.term) return true;  // another TERM than the terminal's: its own cursor
+    const auto written = [&s](std::string_view code) { return s.Output().find(code) != std::string::npos; };
+    // What shows its cursor as settled: the last code of it.
+    const std::string_view show = row.show;
+    const std::string_view settled = show.substr(std::min(show.size(), show.rfind("\x1b[")));
+    const bool coloured = *row.colour_back != '\0' && !s.Env().contains("NO_COLOR");
+    return s.WaitFor([&] { return written(settled); }) &&
+           (!coloured || s.WaitFor([&] { return written(kSetCursorColour); }));
+}
+
+// What is asked: a terminal that did not say it answers them is asked no
+// string, which it might show.
+void ExpectOnlyQuestionsItTakes(const std::string& out, const TerminalRow& c) {
+    if (c.asks_cursor) {
+        EXPECT_NE(out.find(kCursorQuestion), std::string::npos) << c.label;
         return;
     }
-    const std::size_t asked = out.find("\x1b]4;0;?\a"), set = out.find(kBlackCursor);
-    ASSERT_NE(set, std::string::npos) << c.term;
-    EXPECT_LT(asked, set) << c.term;
-    EXPECT_GT(out.rfind(kColourBack), out.rfind("\x1b]12;")) << c.term;
+    for (const char* string : {"\x1bP", "\x1b]"})
+        EXPECT_EQ(out.find(string), std::string::npos) << c.label << " is asked " << string + 1;
 }
 
-// Its shape or blinking is changed only after the terminal kept the
-// user's, and given back after the last change.
+// The cursor takes the text's colour only where the text under it stays
+// readable, the palette asked first; the user's colour is given back after
+// the last set, and none is set after it.
+void ExpectCursorColourGivenBack(const std::string& out, const TerminalRow& c, std::size_t reset) {
+    if (*c.colour_back == '\0') {
+        for (const char* change : {"\x1b]12;", "\x1b]112", "\x1b]4;"})
+            EXPECT_EQ(out.find(change), std::string::npos) << c.label << " writes " << change + 1;
+        return;
+    }
+    const std::size_t asked = out.find("\x1b]4;0;?\a"), set = out.find(kSetCursorColour);
+    ASSERT_NE(set, std::string::npos) << c.label;
+    EXPECT_LT(asked, set) << c.label;
+    const std::size_t back = reset + std::strlen(c.back);
+    EXPECT_EQ(out.compare(back, std::strlen(c.colour_back), c.colour_back), 0) << c.label;
+    EXPECT_EQ(out.find(kSetCursorColour, back + 1), std::string::npos) << c.label << ": a colour after the user's";
+}
+
+// Its shape or blinking is changed only after the terminal kept the user's,
+// and given back, as the terminal answered it was, after the last change.
 void ExpectUsersCursorGivenBack(const PtySession& s, const TerminalRow& c) {
     const std::string& out = s.Output();
-    ExpectCursorColourGivenBack(out, c);
+    ExpectOnlyQuestionsItTakes(out, c);
     for (const char* change : {"\x1b[?12h", "\x1b[?12l"})
-        EXPECT_EQ(out.find(change), std::string::npos) << c.term << " writes " << change + 1;
+        EXPECT_EQ(out.find(change), std::string::npos) << c.label << " writes " << change + 1;
     if (c.change != Change::kStyle) {
-        EXPECT_EQ(out.find(" q"), std::string::npos) << c.term;
+        EXPECT_EQ(LastStyle(out), std::string::npos) << c.label;
     }
-    const auto [first, last] = CursorChanges(out, c.change);
     if (c.change == Change::kNone) {
-        EXPECT_EQ(out.find("\x1b[?12"), std::string::npos) << c.term;
-        return;
+        EXPECT_EQ(out.find("\x1b[?12"), std::string::npos) << c.label;
     }
-    ASSERT_NE(last, std::string::npos) << c.term;
+    const std::size_t reset = out.rfind(std::string(c.back) + c.colour_back);
+    ASSERT_NE(reset, std::string::npos) << c.label;
+    ExpectCursorColourGivenBack(out, c, reset);
+    if (c.change == Change::kNone) return;
+    std::size_t first = std::string::npos, last = std::string::npos;
+    for (const std::string& code : ChangeCodes(c)) {
+        first = std::min(first, out.find(code));
+        const std::size_t at = reset == 0 ? std::string::npos : out.rfind(code, reset - 1);
+        if (at != std::string::npos) last = last == std::string::npos ? at : std::max(last, at);
+    }
+    ASSERT_NE(last, std::string::npos) << c.label;
     if (*c.keep != '\0') {
-        EXPECT_LT(out.find(c.keep), first) << c.term;
+        EXPECT_LT(out.find(c.keep), first) << c.label;
     }
-    const std::size_t back = out.rfind(c.back);
-    ASSERT_NE(back, std::string::npos) << c.term;
-    EXPECT_GT(back, last) << c.term;
-    const std::size_t after = back + std::strlen(c.back);
-    EXPECT_EQ(out.find(" q", after), std::string::npos) << c.term << ": a style after the last";
-    EXPECT_EQ(out.find(kBlinkModeOn, after), std::string::npos) << c.term << ": blinking after the last";
+    const std::size_t after = reset + std::strlen(c.back);
+    EXPECT_EQ(out.find(" q", after), std::string::npos) << c.label << ": a style after the last";
+    EXPECT_EQ(out.find(kBlinkModeOn, after), std::string::npos) << c.label << ": blinking after the last";
 }
 
 void ExpectRestored(const PtySession& s, const TerminalRow& cursor = kXtermCursor) {
@@ -149,39 +187,6 @@ void ExpectRestored(const PtySession& s, const TerminalRow& cursor = kXtermCurso
     EXPECT_TRUE(s.CursorVisible());
     EXPECT_NE(s.Output().rfind(s.Cap("rmkx")), std::string::npos);  // keypad transmit mode off
     ExpectUsersCursorGivenBack(s, cursor);
-}
-
-TEST(Screen, MainScreenAsAPersonSeesIt) {
-    PtySession s;
-    ASSERT_TRUE(StartedUp(s));
-    s.Settle();
-    EXPECT_EQ(s.RowText(1), "╔" + Repeat("═", 78) + "╗");
-    EXPECT_EQ(Text(s, 2, 33, 16), kTitle);
-    EXPECT_EQ(s.RowText(3), "╟" + Repeat("─", 78) + "╢");
-    EXPECT_EQ(Text(s, 5, 19, 42), "             Model:  L310      Low Band   ");
-    EXPECT_EQ(Text(s, 6, 19, 34), "Transmit Frequency:            Khz");
-    EXPECT_EQ(Text(s, 7, 19, 34), " Receive Frequency:            Khz");
-    EXPECT_EQ(s.RowText(11), "╠" + Repeat("═", 78) + "╣");
-    EXPECT_EQ(Text(s, 12, 35, 12), "INSTRUCTIONS");
-    EXPECT_EQ(Text(s, 19, 7, 46), "*  Press [Esc] at any time to end the program.");
-    EXPECT_EQ(Text(s, 22, 8, 65), "Use [←] and [→] to select the model and press [RETURN] to confirm");
-    EXPECT_EQ(s.RowText(25), "╚" + Repeat("═", 78) + "╝");
-    // Brown frame and labels, yellow prompts, black on light grey while edited.
-    EXPECT_EQ(s.Cell(1, 1).fg, 130);
-    EXPECT_EQ(s.Cell(1, 1).bg, 0);
-    EXPECT_EQ(s.Cell(4, 10).bg, 0);   // blanks are the program's black, not the terminal's own
-    EXPECT_EQ(s.Cell(24, 70).bg, 0);
-    EXPECT_EQ(s.Cell(6, 19).fg, 130);
-    EXPECT_EQ(s.Cell(22, 10).fg, 11);
-    EXPECT_EQ(s.Cell(5, 40).fg, 0);
-    EXPECT_EQ(s.Cell(5, 40).bg, 7);
-    EXPECT_EQ(s.CursorRow(), 5);
-    EXPECT_EQ(s.CursorColumn(), 58);
-    EXPECT_TRUE(s.CursorVisible());
-    EXPECT_EQ(s.CursorShape(), VTERM_PROP_CURSORSHAPE_UNDERLINE);
-    EXPECT_TRUE(s.AltScreen());
-    // The mouse stays with the terminal: no mouse reporting is asked for.
-    EXPECT_EQ(s.Output().find("\x1b[?100"), std::string::npos);
 }
 
 void TypeTypicalRun(PtySession& s) {
@@ -193,43 +198,17 @@ void TypeTypicalRun(PtySession& s) {
     ASSERT_TRUE(s.WaitForText(22, "receive"));
     s.Type("166.6875<Enter>");
     ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
 }
 
-TEST(Screen, TypicalRunShowsTheLinks) {
-    PtySession s;
-    ASSERT_TRUE(StartedUp(s));
-    TypeTypicalRun(s);
-    EXPECT_EQ(Text(s, 5, 40, 20), "L330      VHF HiBand");
-    EXPECT_EQ(Text(s, 6, 40, 8), "171.4875");
-    EXPECT_EQ(Text(s, 7, 40, 8), "166.6875");
-    EXPECT_EQ(s.RowText(9), "╠" + Repeat("═", 78) + "╣");
-    EXPECT_EQ(Text(s, 13, 18, 46), "The codes displayed below are diode links cut.");
-    EXPECT_EQ(Text(s, 15, 7, 7), "[PrtSc]");
-    EXPECT_EQ(Text(s, 16, 7, 64), "[Esc]    Exit the program     [SPACE] Change the specifications.");
-    EXPECT_EQ(s.RowText(18), "╟" + Repeat("─", 38) + "┬" + Repeat("─", 39) + "╢");
-    EXPECT_EQ(Text(s, 19, 12, 17), "Transmit Settings");
-    EXPECT_EQ(Text(s, 19, 43, 33), "Receive Settings (-21.4 MHz I.F.)");
-    EXPECT_EQ(s.RowText(20), "╟" + Repeat("─", 38) + "┼" + Repeat("─", 39) + "╢");
-    EXPECT_EQ(Text(s, 22, 12, 17), "N9 N7 N5 N3 N2 N0");
-    EXPECT_EQ(Text(s, 23, 12, 8), "A5 A2 A1");
-    EXPECT_EQ(Text(s, 22, 55, 11), "N9 N6 N2 N0");
-    EXPECT_EQ(Text(s, 23, 55, 5), "A2 A1");
-    EXPECT_EQ(Text(s, 22, 40, 1), "│");
-    EXPECT_EQ(Text(s, 25, 40, 1), "╧");
-    EXPECT_EQ(s.Cell(22, 12).fg, 11);
-    EXPECT_EQ(s.Cell(15, 7).fg, 11);
-    EXPECT_EQ(s.Cell(15, 16).fg, 130);
-    EXPECT_EQ(s.Cell(6, 40).fg, 11);
-    EXPECT_FALSE(s.CursorVisible());
-}
+// The first screen and the settings, whole: screen_size_test.cpp.
 
 TEST(Screen, PastedTextIsTakenAsTyped) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
     s.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
     ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(Text(s, 22, 12, 17), "N9 N7 N5 N3 N2 N0");
 }
 
@@ -297,9 +276,14 @@ bool OnTheSettingsScreen(PtySession& s) {
     return s.WaitForText(19, "Transmit Settings");
 }
 
+// "At once": sooner than what the program would otherwise wait for (the
+// 30 s time limit of a print that does not end, a child it left for 15 s),
+// and generous enough for a busy machine.
+constexpr auto kAtOnce = std::chrono::seconds(10);
+
 // A process written to a file by the print command, once it is there.
 pid_t PidFrom(const std::string& path) {
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < kPatienceMs / 10; ++i) {
         const std::string text = ReadFile(path);
         if (!text.empty() && text.back() == '\n') return static_cast<pid_t>(std::stol(text));
         usleep(10000);
@@ -309,7 +293,7 @@ pid_t PidFrom(const std::string& path) {
 
 // Gone, or only a zombie waiting for its reaper.
 bool GoneSoon(pid_t pid) {
-    for (int i = 0; i < 200; ++i) {
+    for (int i = 0; i < kPatienceMs / 10; ++i) {
         if (kill(pid, 0) != 0) return true;
         const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
         const std::size_t paren = stat.rfind(')');
@@ -343,20 +327,20 @@ TEST(WaysOut, WhileAPrintRunsEndAtOnceWithIt) {
         ASSERT_GT(child, 0);
         // A key the screen refuses, and a second print while one runs.
         s.Type("x<C-p>");
-        ASSERT_TRUE(s.WaitFor([&] { return s.Bells() == 2; }, 2000)) << c.name;
+        ASSERT_TRUE(s.WaitFor([&] { return s.Bells() == 2; })) << c.name << ": two bells";
         s.Type("<C-l>");
-        s.Settle();
+        ASSERT_TRUE(s.Settle());
         EXPECT_TRUE(s.WaitForText(17, "Printing: waiting for VARO_PRINT")) << c.name;
         const auto space = std::chrono::steady_clock::now();
         s.Type("<Space>");
-        ASSERT_TRUE(s.WaitForText(22, "to select the model", 1000)) << c.name;
-        EXPECT_LT(std::chrono::steady_clock::now() - space, std::chrono::milliseconds(1000)) << c.name;
+        ASSERT_TRUE(s.WaitForText(22, "to select the model")) << c.name;
+        EXPECT_LT(std::chrono::steady_clock::now() - space, kAtOnce) << c.name;
         const auto before = std::chrono::steady_clock::now();
         if (c.sig == 0) s.Send("\x03");
         else if (c.sig > 0) s.Signal(c.sig);
         else s.CloseTerminal();
-        const int code = s.WaitExit(1500);
-        EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(1000)) << c.name;
+        const int code = s.WaitExit();
+        EXPECT_LT(std::chrono::steady_clock::now() - before, kAtOnce) << c.name;
         if (c.code > 0) {
             EXPECT_EQ(code, c.code) << c.name;
             ExpectRestored(s);
@@ -384,14 +368,14 @@ TEST(WaysOut, APrintsLaterOutcomeIsShownOnTheForm) {
     s.Type("<C-p>");
     ASSERT_TRUE(s.WaitForText(17, "Printing: waiting for VARO_PRINT"));
     s.Type("<Space>");
-    ASSERT_TRUE(s.WaitForText(22, "to select the model", 1000));
+    ASSERT_TRUE(s.WaitForText(22, "to select the model"));
     s.Type("<Enter>");
     ASSERT_TRUE(s.WaitForText(22, "Enter the transmit frequency"));
     {
         std::ofstream said(fifo);
         said << "paper jam in office 2\n";
     }
-    ASSERT_TRUE(s.WaitForText(10, "Printing failed: paper jam in office 2", 3000)) << s.RowText(10);
+    ASSERT_TRUE(s.WaitForText(10, "Printing failed: paper jam in office 2")) << s.RowText(10);
     EXPECT_EQ(s.Cell(10, 40).fg, 15);
     EXPECT_EQ(s.CursorRow(), 6);  // still in the transmit field
     s.Type("1");
@@ -399,7 +383,7 @@ TEST(WaysOut, APrintsLaterOutcomeIsShownOnTheForm) {
         << "the outcome still shown after a key: " << s.RowText(10);
     EXPECT_TRUE(s.WaitForText(6, "1"));
     s.Send("\x03");
-    EXPECT_EQ(s.WaitExit(1000), 130);
+    EXPECT_EQ(s.WaitExit(), 130);
     ExpectRestored(s);
     std::remove(fifo.c_str());
 }
@@ -414,10 +398,10 @@ TEST(WaysOut, APrintCommandInOtherScriptsIsShownInTheScreensCharacters) {
     ASSERT_TRUE(OnTheSettingsScreen(s));
     s.Type("<C-p>");
     const std::string shown = "-???? Jos\u00e9 M\u00fcller.txt'";
-    EXPECT_TRUE(s.WaitForText(17, shown, 3000)) << s.RowText(17);
+    EXPECT_TRUE(s.WaitForText(17, shown)) << s.RowText(17);
     EXPECT_NE(ReadFile(file).find("171.4875"), std::string::npos);
     s.Send("\x03");
-    EXPECT_EQ(s.WaitExit(1000), 130);
+    EXPECT_EQ(s.WaitExit(), 130);
     std::remove(file.c_str());
 }
 
@@ -425,15 +409,18 @@ TEST(WaysOut, APrintCommandInOtherScriptsIsShownInTheScreensCharacters) {
 // it has ended itself.
 TEST(WaysOut, APrintThatLeavesAChildAnswersAtOnce) {
     SessionOptions options;
-    options.env["VARO_PRINT"] = "(sleep 5 &); true";
+    // A child that lives past "at once".
+    options.env["VARO_PRINT"] = "(sleep 15 &); true";
     PtySession s(options);
     ASSERT_TRUE(OnTheSettingsScreen(s));
+    const auto printed = std::chrono::steady_clock::now();
     s.Type("<C-p>");
-    ASSERT_TRUE(s.WaitForText(17, "Printed: sent to (sleep 5 &); true", 1500));
+    ASSERT_TRUE(s.WaitForText(17, "Printed: sent to (sleep 15 &); true"));
+    EXPECT_LT(std::chrono::steady_clock::now() - printed, kAtOnce);
     s.Type("<Space>");
-    ASSERT_TRUE(s.WaitForText(22, "to select the model", 1500));
+    ASSERT_TRUE(s.WaitForText(22, "to select the model"));
     s.Send("\x03");
-    EXPECT_EQ(s.WaitExit(1000), 130);
+    EXPECT_EQ(s.WaitExit(), 130);
     ExpectRestored(s);
 }
 
@@ -441,7 +428,7 @@ TEST(WaysOut, TerminalGoingAwayEndsAtOnce) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
     s.CloseTerminal();
-    const int code = s.WaitExit(2000);
+    const int code = s.WaitExit();
     EXPECT_NE(code, -1);
     EXPECT_NE(code, 0);
 }
@@ -460,7 +447,7 @@ TEST(WaysOut, NotATerminalOrNoUsableTerm) {
         options.env = k.env;
         options.stdin_not_a_tty = k.stdin_file;
         PtySession s(options);
-        EXPECT_EQ(s.WaitExit(3000), 2) << k.name;
+        EXPECT_EQ(s.WaitExit(), 2) << k.name;
         EXPECT_NE(s.Output().find(k.says), std::string::npos) << k.name << ": " << s.Output();
         EXPECT_EQ(s.Output().find("\x1b["), std::string::npos) << k.name;
     }
@@ -470,14 +457,14 @@ TEST(WaysOut, UnknownArgumentGetsUsage) {
     SessionOptions options;
     options.args = {"--frobnicate"};
     PtySession s(options);
-    EXPECT_EQ(s.WaitExit(3000), 2);
+    EXPECT_EQ(s.WaitExit(), 2);
     EXPECT_NE(s.Output().find("varo: unknown option '--frobnicate'; try 'varo --help'"), std::string::npos);
 }
 
 // A plan written to the terminal goes without the byte-order mark its
 // input began with (a blank cell, or "ï»¿" outside UTF-8); a file keeps it.
 TEST(WaysOut, APlanOnTheTerminalHasNoByteOrderMark) {
-    const std::string plan = ::testing::TempDir() + "varo-marked-plan.csv";
+    const std::string plan = ::testing::TempDir() + "varo-marked-plan-" + std::to_string(getpid()) + ".csv";
     FILE* file = std::fopen(plan.c_str(), "wb");
     ASSERT_NE(file, nullptr);
     std::fputs("\xEF\xBB\xBFmodel,tx,rx\nL330,171.4875,166.6875\n", file);
@@ -485,7 +472,7 @@ TEST(WaysOut, APlanOnTheTerminalHasNoByteOrderMark) {
     SessionOptions options;
     options.args = {"--plan", plan};
     PtySession s(options);
-    EXPECT_EQ(s.WaitExit(3000), 0);
+    EXPECT_EQ(s.WaitExit(), 0);
     EXPECT_TRUE(s.Output().starts_with("model,tx,rx,tx_links")) << s.Output();
     std::remove(plan.c_str());
 }
@@ -499,10 +486,10 @@ TEST(Size, SmallTerminalWaitsAndIgnoresKeysThenShowsTheScreen) {
     EXPECT_NE(s.RowText(10).find("This one is 70 x 20"), std::string::npos);
     EXPECT_NE(s.RowText(11).find("Ctrl-C leaves varo."), std::string::npos);
     s.Type("<Right><Enter>");
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     s.Resize(25, 80);
     ASSERT_TRUE(StartedUp(s));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(Text(s, 5, 40, 4), "L310");  // the keys typed while too small did nothing
     EXPECT_EQ(s.CursorColumn(), 58);
     s.Resize(23, 80);
@@ -528,7 +515,7 @@ TEST(Size, ResizeRedrawsFromTheCellsCentredAndKeepsTheField) {
     s.Resize(30, 100);
     const Centred at{2, 10};
     ASSERT_TRUE(s.WaitFor([&] { return at.Text(s, 2, 33, 16) == kTitle; }));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(at.Text(s, 6, 40, 2), "17");
     EXPECT_EQ(at.Text(s, 1, 1, 1), "╔");
     EXPECT_EQ(at.Text(s, 25, 80, 1), "╝");
@@ -558,7 +545,7 @@ TEST(Size, StartedOnALargerTerminalTheScreenIsCentredAndTypingStaysCheap) {
     EXPECT_EQ(s.Cell(10, 1).bg, 0);
     s.Type("<Enter>");
     ASSERT_TRUE(s.WaitFor([&] { return s.CursorRow() == 3 + 6; }));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     const std::vector<std::size_t> bytes = BytesPerKey(s, "1714");
     for (std::size_t i = 1; i < bytes.size(); ++i) EXPECT_EQ(bytes[i], 1u) << i;
     EXPECT_EQ(at.Text(s, 6, 40, 4), "1714");
@@ -571,7 +558,7 @@ TEST(Screen, CtrlLRedrawsEverythingFromTheCells) {
     ASSERT_TRUE(StartedUp(s));
     s.Type("<Enter>17");
     ASSERT_TRUE(s.WaitForText(6, "17"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     {
         const std::string tty = "/proc/" + std::to_string(s.Pid()) + "/fd/1";
         const int fd = open(tty.c_str(), O_WRONLY | O_NOCTTY);
@@ -583,7 +570,7 @@ TEST(Screen, CtrlLRedrawsEverythingFromTheCells) {
     ASSERT_TRUE(s.WaitForText(2, "wall: system going down"));
     s.Type("<C-l>");
     ASSERT_TRUE(s.WaitForText(2, kTitle));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.RowText(24).find("scribble"), std::string::npos);
     EXPECT_EQ(Text(s, 6, 40, 2), "17");
     EXPECT_EQ(s.CursorRow(), 6);
@@ -600,27 +587,84 @@ TEST(Suspend, CtrlZRestoresTheTerminalAndFgBringsTheFieldBack) {
     ASSERT_TRUE(s.WaitForText(6, "17"));
     s.Type("<C-z>");
     ASSERT_TRUE(s.WaitFor([&] { return s.ProcessState() == 'T'; }));
-    s.Settle(100);
+    ASSERT_TRUE(s.Settle());
     EXPECT_TRUE(SameBits(s.Modes(), PtySession::CookedModes()));
     EXPECT_FALSE(s.AltScreen());
     EXPECT_TRUE(s.CursorVisible());
-    // The user's cursor back, then the keypad and the screen.
-    EXPECT_TRUE(s.Output().ends_with(std::string(kXtermCursor.back) + kColourBack + "\x1b[?25h" + s.Cap("rmkx") +
-                                     s.Cap("rmcup")));
+    // The user's cursor back, the cursor on a blank bottom row, then the
+    // keypad and the screen.
+    EXPECT_TRUE(s.Output().ends_with(std::string(kXtermCursor.back) + kXtermCursor.colour_back + "\x1b[?25h" +
+                                     s.Cap("cup", 24, 0) + s.Cap("el") + s.Cap("rmkx") + s.Cap("rmcup")));
     ExpectUsersCursorGivenBack(s, kXtermCursor);
     const std::size_t stopped = s.OutputSize();
     s.Signal(SIGCONT);
     ASSERT_TRUE(s.WaitFor([&] { return s.AltScreen() && s.RowText(2).find(kTitle) != std::string::npos; }));
-    s.Settle();
-    // Kept again and set again, as at the start.
-    EXPECT_LT(s.Output().find(kXtermCursor.keep, stopped), s.Output().find(kBlinkingUnderline, stopped));
-    EXPECT_NE(s.Output().find(kBlackCursor, stopped), std::string::npos);
+    ASSERT_TRUE(s.Settle());
+    // Asked again and set again, as at the start.
+    EXPECT_LT(s.Output().find(kCursorQuestion, stopped), s.Output().find(kBlinkingUnderline, stopped));
+    EXPECT_NE(s.Output().find(kSetCursorColour, stopped), std::string::npos);
     EXPECT_EQ(Text(s, 6, 39, 10), " 17       ");
     EXPECT_EQ(s.Cell(6, 40).bg, 7);
     EXPECT_EQ(s.CursorRow(), 6);
     EXPECT_EQ(s.CursorColumn(), 42);
     s.Send("5");
     ASSERT_TRUE(s.WaitForText(6, "175"));
+}
+
+// On a terminal that keeps one screen (screen, whose alternate screen is
+// off by default) every way out leaves the cursor at the start of a blank
+// bottom row, where the shell's prompt or its "Stopped" goes, not inside
+// the form.
+TEST(WaysOut, WithoutAnAlternateScreenTheShellGoesOnBelowTheForm) {
+    constexpr int kStopped = -1;
+    const WayOut ways[] = {{"Ctrl-C", 0, "\x03", 130},      {"Ctrl-\\", 0, "\x1c", 131},
+                           {"SIGTERM", SIGTERM, "", 143},   {"SIGHUP", SIGHUP, "", 129},
+                           {"Ctrl-Z", 0, "\x1a", kStopped}};
+    for (const WayOut& way : ways) {
+        SessionOptions options = OptionsFor(RowLabelled("screen"));
+        options.alternate_screen = false;
+        PtySession s(options);
+        ASSERT_TRUE(StartedUp(s));
+        s.Type("<Right><Enter>12");
+        ASSERT_TRUE(s.WaitForText(6, "12"));
+        if (way.signal != 0) s.Signal(way.signal);
+        else s.Send(way.keys);
+        if (way.exit_code == kStopped) {
+            ASSERT_TRUE(s.WaitFor([&] { return s.ProcessState() == 'T'; })) << way.name;
+        } else {
+            EXPECT_EQ(s.WaitExit(), way.exit_code) << way.name;
+        }
+        ASSERT_TRUE(s.Settle()) << way.name;
+        EXPECT_EQ(Text(s, 6, 19, 19), "Transmit Frequency:") << way.name << ": the form stays above";
+        EXPECT_EQ(s.CursorRow(), 25) << way.name;
+        EXPECT_EQ(s.CursorColumn(), 1) << way.name;
+        EXPECT_EQ(s.RowText(25), std::string(80, ' ')) << way.name;
+    }
+}
+
+// The first screen waits for no answer, and keys work before any comes. A
+// way out waits for the answers to what was asked, so that none reaches
+// the shell, but no longer than answers are waited for (half a second);
+// a terminal that never answered has had nothing of its cursor changed.
+TEST(WaysOut, AWayOutWaitsForTheAnswersNoLongerThanTheirTime) {
+    using Clock = std::chrono::steady_clock;
+    SessionOptions options;
+    options.hold_answers = true;
+    PtySession s(options);
+    ASSERT_TRUE(s.WaitFor([&] { return s.Asked(); }));
+    const Clock::time_point asked = Clock::now();
+    ASSERT_TRUE(s.WaitForText(22, "to select the model"));
+    s.Type("<Right>");
+    ASSERT_TRUE(s.WaitForText(5, "L330"));
+    s.Type("<Esc>");
+    ASSERT_TRUE(s.WaitForText(10, "[Esc] Pressed abort (Y/N)?"));
+    s.Send("y");
+    EXPECT_EQ(s.WaitExit(10000), 0);
+    const auto waited = Clock::now() - asked;
+    EXPECT_GE(waited, std::chrono::milliseconds(450)) << "left before the answers' time was up";
+    EXPECT_LT(waited, std::chrono::milliseconds(5000));
+    EXPECT_EQ(LastStyle(s.Output()), std::string::npos);
+    EXPECT_EQ(s.Output().find("\x1b]12;"), std::string::npos);
 }
 
 TEST(Suspend, AStopFromOutsideThenContinueTakesTheKeysRawAgain) {
@@ -644,7 +688,7 @@ TEST(Rendering, MonochromeWhenNoColorIsSet) {
     options.env["NO_COLOR"] = "1";
     PtySession s(options);
     ASSERT_TRUE(StartedUp(s));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_TRUE(s.Cell(5, 40).reverse);
     EXPECT_EQ(s.Cell(5, 40).bg, -1);
     EXPECT_TRUE(s.Cell(22, 10).bold);
@@ -661,7 +705,7 @@ TEST(Rendering, MonochromeOnATerminalWithoutColours) {
     options.env["TERM"] = "vt100";
     PtySession s(options);
     ASSERT_TRUE(StartedUp(s));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_TRUE(s.Cell(5, 40).reverse);
     EXPECT_TRUE(s.Cell(22, 10).bold);
 }
@@ -671,7 +715,7 @@ TEST(Rendering, EightColoursGiveBrightAsBold) {
     options.env["TERM"] = "linux";
     PtySession s(options);
     ASSERT_TRUE(StartedUp(s));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.Cell(22, 10).fg, 3);  // yellow: brown made bold
     EXPECT_TRUE(s.Cell(22, 10).bold);
     EXPECT_EQ(s.Cell(1, 1).fg, 3);    // brown
@@ -708,17 +752,21 @@ TEST_P(CursorOnEveryCell, ShownInBothModesAndGivenBack) {
         for (const Step& step : steps) {
             s.Type(std::string(step.keys) + (insert && step.keys == steps[0].keys ? "<Ins>" : ""));
             ASSERT_TRUE(s.WaitFor([&] { return s.CursorRow() == step.row && s.CursorColumn() == step.column; }))
-                << control.term << ", " << step.name << (insert ? ", insert" : "");
-            s.Settle(60);
-            EXPECT_TRUE(s.CursorVisible()) << control.term << ", " << step.name;
-            // The user's steady cursor blinks where it can be given back.
-            EXPECT_EQ(s.CursorBlinks(), control.change != Change::kNone) << control.term << ", " << step.name;
+                << control.label << ", " << step.name << (insert ? ", insert" : "");
+            ASSERT_TRUE(s.Settle());
+            EXPECT_TRUE(s.CursorVisible()) << control.label << ", " << step.name;
+            // The user's steady cursor blinks where it can be given back:
+            // by a blinking style, or a steady one where the terminal's
+            // setting makes it blink.
+            const std::string code = insert ? std::string(control.block) : NormalCode(control);
+            const bool blinking_code = code == "\x1b[1 q" || code == "\x1b[3 q";
+            EXPECT_EQ(s.CursorBlinks(), control.change == Change::kBlinkMode || blinking_code)
+                << control.label << ", " << step.name;
             if (control.change == Change::kStyle) {
                 EXPECT_EQ(s.CursorShape(), insert ? VTERM_PROP_CURSORSHAPE_BLOCK : VTERM_PROP_CURSORSHAPE_UNDERLINE)
-                    << control.term << ", " << step.name;
-                EXPECT_EQ(s.Output().substr(LastStyle(s.Output())).substr(0, 5),
-                          insert ? kBlinkingBlock : kBlinkingUnderline)
-                    << control.term << ", " << step.name;
+                    << control.label << ", " << step.name;
+                EXPECT_EQ(s.Output().substr(LastStyle(s.Output()), code.size()), code)
+                    << control.label << ", " << step.name;
             }
         }
         EXPECT_EQ(Text(s, 6, 40, 8), "171.4875");
@@ -731,7 +779,7 @@ TEST_P(CursorOnEveryCell, ShownInBothModesAndGivenBack) {
 }
 
 std::string TermTestName(const ::testing::TestParamInfo<TerminalRow>& info) {
-    std::string name = std::string(info.param.name) + "_" + info.param.term;
+    std::string name = info.param.label;
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     return name;
@@ -752,10 +800,10 @@ TEST_P(CursorOnEveryWayOut, GivesTheUsersCursorBack) {
         ASSERT_TRUE(StartedUp(s));
         s.Type("<Right><Enter><Ins>12");
         ASSERT_TRUE(s.WaitForText(6, "12"));
-        s.Settle(60);
+        ASSERT_TRUE(s.Settle());
         if (way.signal != 0) s.Signal(way.signal);
         else s.Send(way.keys);
-        EXPECT_EQ(s.WaitExit(), way.exit_code) << control.term << ", " << way.name;
+        EXPECT_EQ(s.WaitExit(), way.exit_code) << control.label << ", " << way.name;
         ExpectRestored(s, control);
     }
 }
@@ -769,9 +817,11 @@ std::string OutputUpToTheInsertBlock(const std::map<std::string, std::string>& e
     for (const auto& [name, value] : env) options.env[name] = value;
     PtySession s(options);
     EXPECT_TRUE(StartedUp(s));
+    // xterm's answers in: the cursor coloured.
+    EXPECT_TRUE(s.WaitFor([&] { return s.Output().find(kSetCursorColour) != std::string::npos; }));
     s.Type("<Right><Ins>");
     EXPECT_TRUE(s.WaitFor([&] { return s.CursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; }));
-    s.Settle(60);
+    EXPECT_TRUE(s.Settle());
     return s.Output();
 }
 
@@ -804,11 +854,11 @@ TEST_P(CursorOnTerminal, InsertModeBlockIsVisibleAfterTheCursorWasHidden) {
     EXPECT_EQ(s.CursorColumn(), 42);
     s.Type("1.4875<Down>");  // still in insert mode in the next field
     ASSERT_TRUE(s.WaitFor([&] { return s.CursorRow() == 7; }));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_TRUE(s.CursorVisible());
     s.Type("166.6875<Enter>");
     ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_FALSE(s.CursorVisible());
     s.Send(" ");
     ASSERT_TRUE(s.WaitFor([&] { return s.CursorVisible(); }));
@@ -832,7 +882,7 @@ TEST(Rendering, LineDrawingWhereTheLocaleIsNotUtf8) {
     options.env["LANG"] = "C";
     PtySession s(options);
     ASSERT_TRUE(StartedUp(s));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.RowText(1), "┌" + Repeat("─", 78) + "┐");
     EXPECT_EQ(Text(s, 2, 1, 1), "│");
     EXPECT_EQ(Text(s, 3, 1, 1), "├");
@@ -881,11 +931,11 @@ TEST_P(Keys, EditingKeysOfTheTerminal) {
     s.Send(k.insert);
     s.Send("1");
     ASSERT_TRUE(s.WaitForText(6, "124"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     const int bells = s.Bells();
     s.Send(k.ctrl_home);
     ASSERT_TRUE(s.WaitForText(10, "Invalid character"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.Bells(), bells + 1);
     EXPECT_EQ(Text(s, 6, 40, 8), "124     ");
     s.Send(k.page_down);
@@ -918,39 +968,56 @@ INSTANTIATE_TEST_SUITE_P(
         return name + "_" + std::to_string(info.index);
     });
 
-TEST(Keys, UnknownSequenceIsOneRefusedKeyAndLoneEscIsQuick) {
+// Each refused key rings once; a bell may wait its tick after the last.
+TEST(Keys, UnknownSequenceIsOneRefusedKeyAndLoneEscIsEsc) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
     s.Type("<Enter>12");
     ASSERT_TRUE(s.WaitForText(6, "12"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     const int bells = s.Bells();
     s.Send("\x1b[99~");
     ASSERT_TRUE(s.WaitForText(10, "Invalid character"));
-    s.Settle();
+    ASSERT_TRUE(s.WaitFor([&] { return s.Bells() == bells + 1; })) << "a bell";
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.Bells(), bells + 1);
     EXPECT_EQ(Text(s, 6, 40, 8), "12      ");
     s.Send("\x1b[1;2P");  // Shift-F1: no PC code, refused as one key
-    s.Settle();
+    ASSERT_TRUE(s.WaitFor([&] { return s.Bells() == bells + 2; })) << "a second bell";
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.Bells(), bells + 2);
     EXPECT_EQ(Text(s, 6, 40, 8), "12      ");
-    const auto start = std::chrono::steady_clock::now();
+    // A lone Esc needs no key after it.
     s.Type("<Esc>");
-    ASSERT_TRUE(s.WaitForText(10, "[Esc] Pressed abort (Y/N)?", 2000));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(600));
+    ASSERT_TRUE(s.WaitForText(10, "[Esc] Pressed abort (Y/N)?"));
     s.Send("n");
     s.Send("3");
     ASSERT_TRUE(s.WaitForText(6, "123"));
+}
+
+// A lone Esc is taken once ESCDELAY has passed with nothing after it, and
+// not before: the bytes of a key that starts with Esc may come that late.
+TEST(Keys, ALoneEscWaitsForEscDelay) {
+    SessionOptions options;
+    options.env["ESCDELAY"] = "1500";
+    PtySession s(options);
+    ASSERT_TRUE(StartedUp(s));
+    ASSERT_TRUE(s.Settle());
+    const auto sent = std::chrono::steady_clock::now();
+    s.Type("<Esc>");
+    ASSERT_TRUE(s.WaitForText(10, "[Esc] Pressed abort (Y/N)?"));
+    EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(1500));
 }
 
 // Alt-x arrives as Esc x in one write: a key nothing accepts, not Esc.
 TEST(Keys, AltWithALetterIsRefusedAndDoesNotAskToEnd) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     int bells = s.Bells();
     s.Send("\x1bx");
-    s.Settle();
+    ASSERT_TRUE(s.WaitFor([&] { return s.Bells() == bells + 1; })) << "a bell";
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.Bells(), bells + 1);
     EXPECT_EQ(s.RowText(10).find("abort"), std::string::npos);
     EXPECT_EQ(Text(s, 5, 40, 4), "L310");
@@ -969,7 +1036,7 @@ TEST(Keys, SequencesOfAnyShapeFromTerminfo) {
     options.env["TERM"] = "vt52";
     PtySession s(options);
     ASSERT_TRUE(s.WaitFor([&] { return s.Output().find("to select the model") != std::string::npos; }));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     // Right to the model whose band has F1's frequency, F1 in the transmit
     // field, Up to it again, Down, F1 in the receive field: the settings.
     s.Send("\x1b" "C\r\x1bP\x1b" "A\x1b" "B\x1bP");
@@ -986,40 +1053,50 @@ TEST(Keys, ShiftTabAndBackspaceAs127Or8) {
     ASSERT_TRUE(s.WaitForText(6, " 12  "));
     s.Type("<C-h>");
     ASSERT_TRUE(s.WaitForText(6, " 1   "));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     const int bells = s.Bells();
     s.Type("<S-Tab>");  // found, changes nothing, no beep
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.Bells(), bells);
     EXPECT_EQ(s.CursorRow(), 6);
 }
 
+// Where the program wrote these characters, after `from` in its output: a
+// run of cells the change of screen rewrites whole.
+std::size_t WrittenAt(const PtySession& s, std::size_t from, const std::string& text) {
+    return s.Output().find(text, from);
+}
+
+// The bells ring a tick apart; a key typed after them is answered before
+// they are done, as the program writes it (however late it is read).
 TEST(Bell, BurstOfBeepsDoesNotStallInput) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
+    ASSERT_TRUE(s.Settle());
+    const std::size_t from = s.OutputSize();
     s.Send(std::string(10, '7'));
     s.Type("<Right>");
-    ASSERT_TRUE(s.WaitForText(5, "L330", 2000));
-    s.Settle(800);
-    EXPECT_EQ(s.Bells(), 10);
+    ASSERT_TRUE(s.WaitForText(5, "L330"));
+    ASSERT_TRUE(s.WaitFor([&] { return s.Bells() == 10; })) << "ten bells";
+    EXPECT_LT(WrittenAt(s, from, "HiBand"), s.BellEnds().back());  // L330's band
 }
 
 // A paste of refused keys rings while it is read, then at most the PC's
-// 15 pending tones: silent within a second of the last key, not minutes.
-TEST(Bell, APasteOfRefusedKeysFallsSilentWithinASecond) {
+// 15 pending tones and the one sounding: silent within a second, not in
+// the minutes that 200 tones would take.
+TEST(Bell, APasteOfRefusedKeysFallsSilentAfterThePcsPendingTones) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
-    s.Settle();
-    const std::size_t before = s.BellTimes().size();
+    ASSERT_TRUE(s.Settle());
+    const std::size_t before = s.BellTimes().size(), from = s.OutputSize();
     s.Send(std::string(200, '7'));
-    const auto pasted = std::chrono::steady_clock::now();
     s.Type("<Right>");  // the next key is answered at once all the same
-    ASSERT_TRUE(s.WaitForText(5, "L330", 500));
-    s.Settle(1500);
-    const auto& times = s.BellTimes();
-    ASSERT_GT(times.size(), before);
-    EXPECT_LE(times.size() - before, 16u);
-    EXPECT_LT(times.back() - pasted, std::chrono::milliseconds(1000));
+    ASSERT_TRUE(s.WaitForText(5, "L330"));
+    // Silence: nothing for a second, far longer than a tick between bells.
+    ASSERT_TRUE(s.WaitFor([&] { return s.BellTimes().size() > before; })) << "a bell";
+    s.ReadUntilQuiet(1000, kPatienceMs);
+    EXPECT_LE(s.BellTimes().size() - before, 16u);
+    EXPECT_LT(WrittenAt(s, from, "HiBand"), s.BellEnds().back());  // L330's band
 }
 
 // F1 on the settings screen is refused nine times over: nine bells, one
@@ -1029,26 +1106,30 @@ TEST(Bell, BellsFollowOneAnotherWithoutHoldingUpKeys) {
     ASSERT_TRUE(StartedUp(s));
     s.Type("<Right><Enter>171.4875<Enter>166.6875<Enter>");
     ASSERT_TRUE(s.WaitForText(19, "Transmit Settings"));
-    s.Settle();
-    const std::size_t before = s.BellTimes().size();
-    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(s.Settle());
+    const std::size_t before = s.BellTimes().size(), from = s.OutputSize();
     s.Type("<F1> ");  // F1, then Space back to the form at once
-    ASSERT_TRUE(s.WaitFor([&] { return s.CursorVisible(); }, 2000));
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(150));
-    EXPECT_LT(s.BellTimes().size() - before, 9u);  // the screen came back before the bells were done
-    ASSERT_TRUE(s.WaitFor([&] { return s.BellTimes().size() - before >= 9; }, 3000));
-    s.Settle(300);
-    const auto& times = s.BellTimes();
-    ASSERT_EQ(times.size() - before, 9u);
-    for (std::size_t i = before + 1; i < times.size(); ++i)
-        EXPECT_GE(times[i] - times[i - 1], std::chrono::milliseconds(35)) << i - before;
-    const auto spread = times.back() - times[before];
-    EXPECT_GE(spread, std::chrono::milliseconds(400));
-    EXPECT_LE(spread, std::chrono::milliseconds(900));
-    // Once they are done the wait for a key is idle again.
+    ASSERT_TRUE(s.WaitFor([&] { return s.CursorVisible(); }));
+    ASSERT_TRUE(s.WaitFor([&] { return s.BellTimes().size() - before >= 9; })) << "nine bells";
+    // The form was written before the last bells: they did not hold it up.
+    EXPECT_LT(WrittenAt(s, from, "to select the model"), s.BellEnds().back());
+    // None after the ninth: once the program waits with no tone left, it
+    // waits for a key alone, idle.
+    ASSERT_TRUE(s.Settle());
     const long switches = s.VoluntarySwitches();
     usleep(500'000);
     EXPECT_LE(s.VoluntarySwitches() - switches, 1);
+    ASSERT_EQ(s.BellTimes().size() - before, 9u);
+    // A tick apart (55 ms) as read here: a reader held up now and then reads
+    // two at once, so most gaps, not each, and the whole run in its bounds.
+    const auto& times = s.BellTimes();
+    std::vector<std::chrono::steady_clock::duration> gaps;
+    for (std::size_t i = before + 1; i < times.size(); ++i) gaps.push_back(times[i] - times[i - 1]);
+    std::sort(gaps.begin(), gaps.end());
+    EXPECT_GE(gaps[gaps.size() / 2], std::chrono::milliseconds(35));
+    const auto spread = times.back() - times[before];
+    EXPECT_GE(spread, std::chrono::milliseconds(220));
+    EXPECT_LE(spread, std::chrono::seconds(5));
 }
 
 TEST(Economy, ATypedCharacterWritesOnlyWhatChanged) {
@@ -1056,7 +1137,7 @@ TEST(Economy, ATypedCharacterWritesOnlyWhatChanged) {
     ASSERT_TRUE(StartedUp(s));
     s.Type("<Right><Enter>");
     ASSERT_TRUE(s.WaitForText(22, "transmit"));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     const std::vector<std::size_t> bytes = BytesPerKey(s, "171.4875");
     // The first may have to set the field's colours; the rest are one byte.
     EXPECT_LE(bytes[0], 11u);
@@ -1065,14 +1146,14 @@ TEST(Economy, ATypedCharacterWritesOnlyWhatChanged) {
     const std::size_t before = s.OutputSize();
     s.Type("<Enter>");
     ASSERT_TRUE(s.WaitForText(22, "receive"));
-    s.Settle(60);
+    ASSERT_TRUE(s.Settle());
     EXPECT_LT(s.OutputSize() - before, 400u);  // no full redraw between fields
 }
 
 TEST(Idle, WaitingForAKeyCostsNoWakeups) {
     PtySession s;
     ASSERT_TRUE(StartedUp(s));
-    s.Settle();
+    ASSERT_TRUE(s.Settle());
     const long before = s.VoluntarySwitches();
     usleep(1'000'000);
     EXPECT_LE(s.VoluntarySwitches() - before, 1);

@@ -44,13 +44,13 @@ Bound WriteEveryRow(const std::string& plan, char separator, PlanMode mode, char
     RowMaker maker(context, {});
     CsvRecord record;
     // Room to spare beyond any row, so that a row past its bound writes
-    // into this string's own bytes and is reported, not a heap overwritten.
-    std::string out;
-    out.reserve(1 << 20);
+    // into this buffer's own bytes and is reported, not a heap overwritten.
+    RowText out;
+    out.Reserve(1 << 20);
     while (reader.Next(record)) {
         const PlanRow row = maker.Row(record, reader.failure());
-        out.clear();
-        AppendCsvRow(out, row);
+        out.Clear();
+        EXPECT_TRUE(AppendCsvRow(out, row));
         ++bound.rows;
         bound.most_over = std::max(bound.most_over, out.size() - std::min(out.size(), CsvRowBound(row)));
     }

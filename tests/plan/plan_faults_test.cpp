@@ -131,14 +131,14 @@ TEST(PlanFaults, AFailureBetweenRecordsLosesNoneOfThem) {
 std::atomic<int> g_failures_left{0};
 constexpr long kFailingLine = 15000;
 
-void RunsOutOfMemory(std::string& out, const PlanRow& row) {
+bool RunsOutOfMemory(RowText& out, const PlanRow& row) {
     if (row.record.line == kFailingLine) {
         int left = g_failures_left.load();
         while (left > 0 && !g_failures_left.compare_exchange_weak(left, left - 1)) {
         }
         if (left > 0) throw std::bad_alloc();
     }
-    AppendCsvRow(out, row);
+    return AppendCsvRow(out, row);
 }
 
 TEST(PlanFaults, APartOutOfMemoryIsReadAgainInOrder) {
@@ -263,9 +263,9 @@ TEST(PlanFaults, AHeaderThatNeverEndsStopsAtTheLimit) {
 std::thread::id g_caller;
 std::atomic<int> g_rows_by_caller{0};
 
-void CountsItsThread(std::string& out, const PlanRow& row) {
+bool CountsItsThread(RowText& out, const PlanRow& row) {
     if (std::this_thread::get_id() == g_caller) ++g_rows_by_caller;
-    AppendCsvRow(out, row);
+    return AppendCsvRow(out, row);
 }
 
 TEST(PlanFaults, QuotedPlansAndPlansOfEveryLineEndAreWorkedOutInParts) {

@@ -3,12 +3,14 @@
 // memory" after a part of it, never with fewer rows and a good exit.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "failing_new.h"
 #include "plan/engine.h"
+#include "plan/runs.h"
 #include "plan_run.h"
 
 namespace varo {
@@ -124,25 +126,47 @@ TEST(PlanMemory, ReadsOfAFewBytesLoseNoneWhenMemoryRunsOut) {
     }
 }
 
-// What a run holds at most, over what the test held before it.
+// What a run holds at most, over what the test held before it; its output
+// is kept as a digest, so that only the run's own memory counts.
 struct Held {
-    PlanRun run;
+    int code = -1;
+    std::string error;
+    std::uint64_t digest = 0xcbf29ce484222325;  // of the output, then of every warning
+    std::size_t bytes = 0;
+    std::string first_warning;
     std::size_t peak = 0;
+    long allocations = 0;
+    bool operator==(const Held& other) const {
+        return code == other.code && error == other.error && digest == other.digest && bytes == other.bytes;
+    }
 };
 
-Held PeakOfPlan(const std::string& text, unsigned workers, std::size_t step) {
+void Digest(Held& held, std::string_view text) {
+    for (const char c : text) held.digest = (held.digest ^ static_cast<unsigned char>(c)) * 0x100000001b3;
+    held.bytes += text.size();
+}
+
+// With `most`, the run may hold no more than that at once.
+Held PeakOfPlan(const std::string& text, unsigned workers, std::size_t step, std::size_t most = 0,
+                PlanMode mode = PlanMode::kCompute, std::string_view format = "csv") {
     Held held;
-    held.run.out.reserve(1 << 12);
+    held.first_warning.reserve(1 << 10);
     ByteSource source = FromText(text, step);
     const std::size_t before = testing::LiveBytes();
     testing::TakePeakBytes();
-    const PlanOutput output{[&](std::string_view s) { held.run.out += s; return true; },
-                            [&](std::string_view line) { held.run.warnings.emplace_back(line); }};
-    const PlanOutcome outcome = RunPlan(std::move(source), "plan.csv", *FindPlanWriter("csv"), output,
-                                        {PlanMode::kCompute, workers});
+    if (most != 0) testing::LimitLiveBytes(before + most);
+    testing::FailAllocations(-1, false);  // counted from here
+    const PlanOutput output{[&](std::string_view s) { Digest(held, s); return true; },
+                            [&](std::string_view line) {
+                                if (held.first_warning.empty()) held.first_warning.assign(line.substr(0, 1 << 10));
+                                Digest(held, line);
+                            }};
+    const PlanOutcome outcome = RunPlan(std::move(source), "plan.csv", *FindPlanWriter(format), output, {mode, workers});
+    held.allocations = testing::Allocations();
+    testing::LimitLiveBytes(0);
     held.peak = testing::TakePeakBytes() - before;
-    held.run.code = outcome.ExitCode();
-    held.run.error = outcome.error;
+    held.code = outcome.ExitCode();
+    held.error = outcome.error;
     return held;
 }
 
@@ -162,15 +186,112 @@ TEST(PlanMemory, BlankLinesBeforeTheHeaderAreNotKeptWhateverTheirLineEnds) {
             const Held held = PeakOfPlan(text, kInOrder, step);
             const std::string where = "line end " + std::to_string(end.size()) + "/" + std::to_string(end[0]) +
                                       ", reads of " + std::to_string(step);
-            EXPECT_EQ(held.run.code, 1) << where << ": " << held.run.error;
-            EXPECT_TRUE(held.run.out.find("L330,171.4875,166.6875,N9 N7 N5 N3 N2 N0 A5 A2 A1,") != std::string::npos)
+            const PlanRun run = Plan(text, "csv", PlanMode::kCompute, step, kInOrder);
+            EXPECT_EQ(held.code, 1) << where << ": " << held.error;
+            EXPECT_EQ(held.code, run.code) << where;
+            EXPECT_TRUE(run.out.find("L330,171.4875,166.6875,N9 N7 N5 N3 N2 N0 A5 A2 A1,") != std::string::npos)
                 << where;
-            ASSERT_EQ(held.run.warnings.size(), 1u) << where;
-            EXPECT_TRUE(held.run.warnings[0].starts_with("varo: plan.csv:" + std::to_string(blank_lines + 3) +
-                                                         ": unterminated quote"))
-                << where << ": " << held.run.warnings[0];
+            ASSERT_EQ(run.warnings.size(), 1u) << where;
+            EXPECT_TRUE(held.first_warning.starts_with("varo: plan.csv:" + std::to_string(blank_lines + 3) +
+                                                       ": unterminated quote"))
+                << where << ": " << held.first_warning;
             // No more than the reads of a little more than one part, at once.
             EXPECT_LT(held.peak, without_blanks + 3 * kPartBytes) << where;
+        }
+    }
+}
+
+// Shapes whose parts each stop a worker somewhere else, beside a plain plan.
+struct Shape {
+    const char* name;
+    std::string text;
+};
+
+std::vector<Shape> Shapes() {
+    const std::string many_fields = "L330,171.4875,166.6875" + std::string(64990, ',') + "\n";
+    return {
+        {"plain rows", "model,tx,rx\n" + Rows(40000, "L330,171.4875,166.6875\n")},
+        {"rows of 65,000 empty fields", "model,tx,rx\n" + Rows(40, many_fields)},
+        {"a header of 600 columns over short rows", "model,tx,rx" + std::string(600, ',') + "\n" +
+                                                         Rows(6000, "L330,171.4875,166.6875\n")},
+        {"quoted fields the reader unquotes", "model,tx,rx,note\n" +
+                                                  Rows(20000, "L330,171.4875,166.6875,\"a \"\"b\"\"\"\n")},
+    };
+}
+
+// What a run in parts holds besides what one core's holds is its ring and
+// its workers, whatever each record of the plan asks of them.
+TEST(PlanMemory, PartsHoldTheirRingAndNoMoreWhateverThePlansShape) {
+    for (const Shape& shape : Shapes()) {
+        const std::size_t one = PeakOfPlan(shape.text, kInOrder, 1 << 16).peak;
+        for (unsigned workers : {2u, 4u, 15u}) {
+            const Held held = PeakOfPlan(shape.text, workers, 1 << 16);
+            EXPECT_EQ(held.code, 0) << shape.name;
+            EXPECT_LE(held.peak, one + MostHeldInParts(workers)) << shape.name << ", " << workers << " workers";
+        }
+    }
+}
+
+// A run's memory limited as memory running short would: where one core
+// finishes, every core count does, whether its threads could not start or
+// got some way before they gave way to the reading in order. That reading
+// holds, besides what one core holds, only what was read ahead and not
+// written: a part for each slot of the ring, and one more in the intake.
+TEST(PlanMemory, MoreWorkersFinishWhereOneDoes) {
+    constexpr std::size_t kSteps = 16;
+    for (const Shape& shape : Shapes()) {
+        const Held one = PeakOfPlan(shape.text, kInOrder, 1 << 16);
+        ASSERT_EQ(one.code, 0) << shape.name << ": " << one.error;
+        for (unsigned workers : {2u, 4u, 15u}) {
+            const std::size_t read_ahead = (workers + 3) * kPartBytes;
+            const std::size_t all = PeakOfPlan(shape.text, workers, 1 << 16).peak;
+            for (std::size_t step = 0; step <= kSteps; ++step) {
+                const std::size_t most = one.peak + read_ahead + (all > one.peak ? (all - one.peak) * step / kSteps : 0);
+                const Held held = PeakOfPlan(shape.text, workers, 1 << 16, most);
+                EXPECT_TRUE(held == one) << shape.name << ", " << workers << " workers, " << most << " bytes at most: "
+                                         << held.error;
+            }
+        }
+    }
+}
+
+// Each worker, and the reading in order, keeps its buffers from row to
+// row: ten times the rows cost no more allocations, however the rows are
+// read and written. A shared heap's lock (a Windows process's) is then
+// taken by no thread row by row.
+TEST(PlanMemory, TheSteadyStateAllocatesNothingPerRow) {
+    struct Kind {
+        const char* name;
+        std::string header, row;
+        PlanMode mode = PlanMode::kCompute;
+        std::string_view format = "csv";
+    };
+    const Kind kinds[] = {
+        {"plain rows", "model,tx,rx\n", "L330,171.4875,166.6875\n"},
+        {"quoted fields the reader unquotes", "model,tx,rx,note\n", "L330,171.4875,166.6875,\"a \"\"b\"\"\"\n"},
+        {"decimal commas", "model;tx;rx\n", "L330;171,4875;166,6875\n"},
+        {"refused rows", "model,tx,rx\n", "L330,171.4875,500\n"},
+        {"warnings of both sides, a zero and a control byte", "model,tx,rx,note\n",
+         "L330,171.4870,166.6880,a\x01b\nL330,0,166.6875,\n"},
+        {"a check of links matched, unlike and filled in", "model,tx,rx,tx_links,rx_links\n",
+         "L330,171.4875,166.6875,N9 N7 N5 N3 N2 N0 A5 A2 A1,N9 N6 N2 N0 A2 A1\n"
+         "L330,171.4875,,N9 N7 N5 N3 N2 N0 A5 A1,\nL330,,166.6875,N9 N7 N5,\n",
+         PlanMode::kCheck},
+        {"the sheet", "model,tx,rx,unit\n", "L330,171.4870,166.6875,van 1\n", PlanMode::kCompute, "sheet"},
+    };
+    for (const Kind& kind : kinds) {
+        for (unsigned workers : {kInOrder, kInParts}) {
+            const auto allocations = [&](int rows) {
+                const Held held = PeakOfPlan(kind.header + Rows(rows, kind.row), workers, 1 << 16, 0, kind.mode,
+                                             kind.format);
+                EXPECT_NE(held.code, 2) << kind.name << ": " << held.error;
+                return held.allocations;
+            };
+            const long few = allocations(10000), many = allocations(100000);
+            // A worker's first parts make its buffers grow to what the rows need.
+            EXPECT_LE(many - few, 16 * static_cast<long>(workers)) << kind.name << ", " << workers << " workers: " << few
+                                                                   << " allocations for 10,000 rows, " << many
+                                                                   << " for 100,000";
         }
     }
 }

@@ -31,23 +31,15 @@ std::string Said(const std::string& cells) {
     return first == std::string::npos ? std::string() : cells.substr(first, cells.find_last_not_of(' ') - first + 1);
 }
 
-TEST(Program, TypicalRunShowsTheSettingsCellByCell) {
+TEST(Program, TypicalRunShowsTheSettings) {
     ProgramHarness h(kTypicalRun);
     EXPECT_EQ(h.Run(), kScriptEndedExitCode);
     EXPECT_EQ(h.Picture(), Picture(kTypicalSettingsScreen));
-    // Colours: frame and panel brown, values and codes yellow, cleared area grey.
-    EXPECT_EQ(h.Attr(1, 1), 0x06);
-    EXPECT_EQ(h.Attr(19, 12), 0x06);
-    EXPECT_EQ(h.Attr(22, 12), 0x0E);
-    EXPECT_EQ(h.Attr(23, 55), 0x0E);
-    EXPECT_EQ(h.Attr(15, 7), 0x0E);
-    EXPECT_EQ(h.Attr(15, 14), 0x06);
-    EXPECT_EQ(h.Attr(16, 37), 0x0E);
-    EXPECT_EQ(h.Attr(16, 44), 0x06);
-    EXPECT_EQ(h.Attr(6, 40), 0x0E);
+    EXPECT_EQ(h.ColourPicture(), Picture(screens::kTypicalSettingsColours));
+    // The cleared area's blanks are grey on black, which a colour picture
+    // does not show (a blank shows only its paper).
     EXPECT_EQ(h.Attr(12, 2), 0x07);
     EXPECT_EQ(h.Attr(22, 11), 0x07);
-    EXPECT_EQ(h.Attr(10, 35), 0x06);
     EXPECT_EQ(h.backend.bells(), 0);
     EXPECT_FALSE(h.console.cursor().visible);
 }

@@ -2,6 +2,7 @@
 #include "failing_new.h"
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -65,6 +66,24 @@ void Free(void* p) {
     std::free(block);
 }
 
+// A block aligned further: room for the alignment, and where the block
+// itself starts kept just before the pointer handed out.
+void* AllocateAligned(std::size_t size, std::align_val_t align) {
+    const auto alignment = static_cast<std::size_t>(align);
+    char* const block = static_cast<char*>(Allocate(size + alignment + sizeof(void*)));
+    const auto at = (reinterpret_cast<std::uintptr_t>(block) + sizeof(void*) + alignment - 1) & ~(alignment - 1);
+    char* const aligned = reinterpret_cast<char*>(at);
+    std::memcpy(aligned - sizeof(void*), &block, sizeof block);
+    return aligned;
+}
+
+void FreeAligned(void* p) {
+    if (p == nullptr) return;
+    void* block;
+    std::memcpy(&block, static_cast<char*>(p) - sizeof(void*), sizeof block);
+    Free(block);
+}
+
 }  // namespace
 
 void FailAllocations(long first, bool every_later) {
@@ -102,3 +121,9 @@ void operator delete(void* p, std::size_t) noexcept { varo::testing::Free(p); }
 void operator delete[](void* p, std::size_t) noexcept { varo::testing::Free(p); }
 void operator delete(void* p, const std::nothrow_t&) noexcept { varo::testing::Free(p); }
 void operator delete[](void* p, const std::nothrow_t&) noexcept { varo::testing::Free(p); }
+void* operator new(std::size_t size, std::align_val_t align) { return varo::testing::AllocateAligned(size, align); }
+void* operator new[](std::size_t size, std::align_val_t align) { return varo::testing::AllocateAligned(size, align); }
+void operator delete(void* p, std::align_val_t) noexcept { varo::testing::FreeAligned(p); }
+void operator delete[](void* p, std::align_val_t) noexcept { varo::testing::FreeAligned(p); }
+void operator delete(void* p, std::size_t, std::align_val_t) noexcept { varo::testing::FreeAligned(p); }
+void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { varo::testing::FreeAligned(p); }

@@ -112,11 +112,13 @@ TEST(TimedBackend, TheTimeLimit) {
         FakeDisplay display({});
         const Clock::time_point start = Clock::now();
         EXPECT_EQ(display.WaitKeyFor(kScreen, CursorState{}, 40ms), "");
-        EXPECT_GE(Clock::now() - start, 40ms);
+        const Clock::time_point returned = Clock::now();
+        EXPECT_GE(returned - start, 40ms);
         ASSERT_EQ(display.waits.size(), 1u);
         ASSERT_TRUE(display.waits[0].has_value());
+        // 40 ms after the call, however late the call ran: the wait ended there.
         EXPECT_GE(*display.waits[0] - start, 40ms);
-        EXPECT_LT(*display.waits[0] - start, 1s);
+        EXPECT_LE(*display.waits[0], returned);
         EXPECT_EQ(display.steps, "PWP");
     }
     {
@@ -165,12 +167,14 @@ TEST(TimedBackend, ThePollTakesOnlyWhatWaits) {
     };
     for (const LoopCase& k : cases) {
         FakeDisplay display(k.arrivals, k.fits);
-        const auto start = TimedBackend::Clock::now();
         EXPECT_EQ(display.PollKey(), k.want) << k.name;
+        const auto returned = TimedBackend::Clock::now();
         EXPECT_EQ(display.steps, k.steps) << k.name;
+        // The fake returns at once with what arrives: a deadline later than
+        // that return is a wait the poll asked for.
         for (const auto& until : display.waits) {
             ASSERT_TRUE(until.has_value()) << k.name;
-            EXPECT_LE(*until - start, 100ms) << k.name << ": a poll waits for nothing";
+            EXPECT_LE(*until, returned) << k.name << ": a poll waits for nothing";
         }
     }
 }

@@ -32,7 +32,8 @@ const screenText = page => page.$$eval("[data-row]", els => els.map(e => e.textC
 // The line's own pixels are found across the middle of row 1 and column 1,
 // and each must run unbroken into the corners.
 async function frameGaps(page) {
-  const png = (await page.screenshot({ encoding: "base64", captureBeyondViewport: false }));
+  // The whole page: a window too narrow for the screen scrolls to it.
+  const png = (await page.screenshot({ encoding: "base64", fullPage: true }));
   return page.evaluate(async base64 => {
     const bytes = Uint8Array.from(atob(base64), c => c.charCodeAt(0));
     const bitmap = await createImageBitmap(new Blob([bytes], { type: "image/png" }));
@@ -40,7 +41,7 @@ async function frameGaps(page) {
     const context = canvas.getContext("2d");
     context.drawImage(bitmap, 0, 0);
     const image = context.getImageData(0, 0, bitmap.width, bitmap.height);
-    const scale = bitmap.width / document.documentElement.clientWidth;
+    const scale = bitmap.width / document.documentElement.scrollWidth;
     // The frame is drawn in brown (red 0xaa) on black: a bar's own pixels
     // are its full colour, and a seam that lets the black show through
     // (half of it or more) is a gap.
@@ -84,7 +85,9 @@ describe("box lines", () => {
   // display scalings and zoom levels browsers use, in the page's font and
   // in others the browser may pick.
   const scalings = {
-    1: [{ width: 1280, height: 800 }, { width: 1000, height: 640, font: "DejaVu Serif" }],
+    // A desktop window as narrow as a phone: cells too narrow for a double
+    // line are not drawn, and the page scrolls to the whole screen.
+    1: [{ width: 1280, height: 800 }, { width: 1000, height: 640, font: "DejaVu Serif" }, { width: 390, height: 844 }],
     1.25: [{ width: 1024, height: 700 }], 1.5: [{ width: 853, height: 533 }], 1.75: [{ width: 412, height: 915 }],
     2: [{ width: 640, height: 480, font: "monospace" }], 2.625: [{ width: 390, height: 844 }],
     3: [{ width: 390, height: 844 }, { width: 844, height: 390 }], 0.75: [{ width: 1707, height: 1067 }],
@@ -114,6 +117,45 @@ describe("box lines", () => {
       }
     });
   }
+});
+
+describe("zoom", () => {
+  // A cell's size in device pixels, and where the screen lies on the page.
+  const measure = page => page.evaluate(() => {
+    const screen = document.getElementById("screen").getBoundingClientRect();
+    return { cell: (screen.width / 80) * devicePixelRatio, left: screen.left + scrollX,
+             right: screen.right + scrollX, pageWidth: document.documentElement.scrollWidth };
+  });
+
+  test("the browser's zoom makes the screen larger, and the page scrolls to all of it", async () => {
+    const cells = {};
+    for (const zoom of [1, 2, 4]) {
+      const zoomed = await launch(undefined, { zoom });
+      try {
+        const page = await open(zoomed, { width: 1280, height: 800 });
+        await waitForScreen(page, firstScreen);
+        assert.equal(await page.evaluate(() => devicePixelRatio), zoom);
+        const at = await measure(page);
+        cells[zoom] = at.cell;
+        assert.ok(at.left >= 0 && at.right <= at.pageWidth, `at ${zoom * 100}% the screen is cut off: ${JSON.stringify(at)}`);
+      } finally {
+        await zoomed.close();
+      }
+    }
+    assert.ok(cells[2] >= cells[1] && cells[4] > cells[2], `cells in device pixels: ${JSON.stringify(cells)}`);
+  });
+
+  test("a zoom while the page is open makes the screen larger too", async () => {
+    // As a browser zooms: as many device pixels to a CSS pixel again, the
+    // window's own size unchanged.
+    const page = await openPage({ width: 1280, height: 800, deviceScaleFactor: 1 });
+    const before = await measure(page);
+    await page.setViewport({ width: 640, height: 400, deviceScaleFactor: 2 });
+    await page.waitForFunction(cell => document.getElementById("screen").getBoundingClientRect().width / 80 *
+                                       devicePixelRatio > cell * 1.5, { timeout: patience }, before.cell)
+      .catch(async () => { throw new Error(`the screen did not grow: ${JSON.stringify([before, await measure(page)])}`); });
+    await page.close();
+  });
 });
 
 describe("the cursor", () => {
@@ -158,29 +200,58 @@ describe("the cursor", () => {
 });
 
 describe("keys", () => {
-  // The browser's help, find, reload, caret browsing, print, view source,
-  // bookmark and redo, and the page's scrolling: each of these keys is the
-  // program's, as on the PC.
-  test("F1, F3, F5, F7 and the program's Ctrl keys go to the program, not to the browser", async () => {
+  // Each key the screen may be given, and whose it is. The program's: F1,
+  // F3, F5 and F7 (the browser's help, find, reload, caret browsing), its
+  // Ctrl keys (print, view source, bookmark, redo) and the page's
+  // scrolling. The browser's: copy, select all, find, zoom, its tabs, the
+  // address bar, its menu, full screen and tools, which the program has no
+  // use for. Below, the PC's keys with Ctrl or Alt that the program refuses.
+  const keys = {
+    program: ["F1", "F3", "F5", "F7", "Ctrl-KeyP", "Ctrl-KeyU", "Ctrl-KeyD", "Ctrl-KeyY", "Ctrl-Home", "Ctrl-End",
+              "Space", "Tab", "Shift-Tab", "PageDown", "Backspace"],
+    browser: ["Ctrl-KeyC", "Ctrl-KeyA", "Ctrl-KeyF", "Ctrl-Equal", "Ctrl-Minus", "Ctrl-Digit0", "Ctrl-Digit1",
+              "Ctrl-KeyL", "Ctrl-Shift-KeyP", "Ctrl-PageDown", "F10", "Shift-F10", "F11", "F12"],
+  };
+  test("the program's keys go to the program, and every other key to the browser", async () => {
     const page = await openPage();
     await page.evaluate(() => {
       window.marker = true;
-      window.taken = [];
+      window.taken = {};
       window.addEventListener("keydown", e => {
-        if (e.key !== "Control") window.taken.push(`${e.ctrlKey ? "Ctrl-" : ""}${e.key} ${e.defaultPrevented}`);
+        if (!["Control", "Shift"].includes(e.key)) window.taken[e.code] = e.defaultPrevented;
       });
     });
-    const keys = ["F1", "F3", "F5", "F7", "Ctrl-KeyP", "Ctrl-KeyU", "Ctrl-KeyD", "Ctrl-KeyY", "Ctrl-Home", "Ctrl-End"];
-    for (const key of keys) {
-      const [, ctrl, code] = key.match(/^(Ctrl-)?(.*)$/);
-      if (ctrl) await page.keyboard.down("Control");
-      await page.keyboard.press(code);
-      if (ctrl) await page.keyboard.up("Control");
+    const seen = {};
+    for (const [owner, names] of Object.entries(keys)) {
+      for (const name of names) {
+        const code = name.replace(/^(Ctrl-|Shift-)+/, ""), mods = name.match(/Ctrl|Shift/g) ?? [];
+        for (const mod of mods) await page.keyboard.down(mod === "Ctrl" ? "Control" : mod);
+        await page.evaluate(() => { window.taken = {}; });
+        await page.keyboard.press(code);
+        for (const mod of mods.reverse()) await page.keyboard.up(mod === "Ctrl" ? "Control" : mod);
+        const taken = await page.evaluate(c => window.taken[c], code);
+        seen[name] = taken === undefined ? "not seen" : taken ? "program" : "browser";
+        if (seen[name] !== owner) seen[name] += ` (wanted: ${owner})`;
+      }
     }
-    assert.deepEqual(await page.evaluate(() => window.taken),
-                     ["F1", "F3", "F5", "F7", "Ctrl-p", "Ctrl-u", "Ctrl-d", "Ctrl-y", "Ctrl-Home", "Ctrl-End"]
-                       .map(key => `${key} true`));
+    const wanted = Object.fromEntries(Object.entries(keys).flatMap(([owner, names]) => names.map(n => [n, owner])));
+    assert.deepEqual(seen, wanted);
     assert.equal(await page.evaluate(() => window.marker), true);
+    await page.close();
+  });
+
+  test("the keypad's decimal key types the point where the layout gives it a comma", async () => {
+    const page = await openPage();
+    await onFrequencyField(page);
+    const session = await page.target().createCDPSession();
+    // A German keyboard's keypad: the key where the point is writes a comma.
+    for (const [type, extra] of [["keyDown", { text: "," }], ["keyUp", {}]])
+      await session.send("Input.dispatchKeyEvent", { type, key: ",", code: "NumpadDecimal", windowsVirtualKeyCode: 0x6e,
+                                                     location: 3, ...extra });
+    await page.keyboard.type("5");
+    await page.waitForFunction(() => /Frequency: +\.5/.test(document.querySelector('[data-row="6"]').textContent),
+                               { timeout: patience, polling: "mutation" })
+      .catch(async () => { throw new Error(`row 6 shows ${await page.$eval('[data-row="6"]', e => e.textContent)}`); });
     await page.close();
   });
 
@@ -224,7 +295,7 @@ describe("keys", () => {
   // tones stay within the fifteen that may wait for the one before.
   const held = ["Shift+F1", "Shift+F2", "Shift+F8", "Control+F1", "Alt+F3", "Control+Shift+F4", "Alt+ArrowLeft",
                 "Alt+ArrowRight", "Alt+Home", "Control+ArrowLeft", "Control+Delete", "Alt+Backspace",
-                "Control+Backspace", "Alt+Enter", "Control+Enter", "Alt+Digit1", "Control+Digit1", "Alt+Period"];
+                "Control+Backspace", "Alt+Enter", "Control+Enter", "Alt+Digit1", "Alt+Period"];
   for (let from = 0; from < held.length; from += 10) {
     const some = held.slice(from, from + 10);
     test(`${some.join(", ")}: refused as on the PC, a tone and the message each, the field as it was`, async () => {

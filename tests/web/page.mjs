@@ -1,7 +1,7 @@
 // Opens the page in headless chromium from file:// and reads its screen:
 // what the end-to-end tests and the figures share.
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync } from "node:fs";
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { fileURLToPath, pathToFileURL } from "node:url";
@@ -25,23 +25,39 @@ export function runNative(args, options = {}) {
 }
 
 // A browser whose screen has this many device pixels to a CSS pixel, as a
-// display's scaling or the browser's zoom gives; an emulated ratio
-// (a viewport's deviceScaleFactor) only scales the finished picture.
-export async function launch(deviceScaleFactor) {
-  return puppeteer.launch({
+// display's scaling gives; an emulated ratio (a viewport's
+// deviceScaleFactor) only scales the finished picture. `zoom` is the
+// browser's own zoom for every page, as a user's default zoom sets it.
+export async function launch(deviceScaleFactor, { zoom } = {}) {
+  let userDataDir;
+  if (zoom) {
+    userDataDir = mkdtempSync(join(tmpdir(), "varo-zoom-"));
+    mkdirSync(join(userDataDir, "Default"));
+    // Chromium's zoom levels count steps of 20%.
+    writeFileSync(join(userDataDir, "Default", "Preferences"),
+                  JSON.stringify({ partition: { default_zoom_level: { x: Math.log(zoom) / Math.log(1.2) } } }));
+  }
+  const browser = await puppeteer.launch({
     executablePath: process.env.CHROMIUM ?? "/usr/bin/chromium",
     headless: true,
-    ...(deviceScaleFactor ? { defaultViewport: null } : {}),
-    // CI runs as root, where chromium's sandbox cannot start.
-    args: ["--no-sandbox", "--headless=new", "--disable-gpu", "--no-first-run"]
+    userDataDir,
+    ...(deviceScaleFactor || zoom ? { defaultViewport: null } : {}),
+    // Chromium's sandbox cannot start as root, as CI runs.
+    args: ["--headless=new", "--disable-gpu", "--no-first-run", "--disable-background-networking",
+           "--disable-component-update", "--disable-sync"]
+      .concat(process.getuid?.() === 0 ? ["--no-sandbox"] : [])
       .concat(deviceScaleFactor ? [`--force-device-scale-factor=${deviceScaleFactor}`] : []),
   });
+  if (userDataDir) browser.process().once("exit", () => rmSync(userDataDir, { recursive: true, force: true }));
+  return browser;
 }
 
 // A viewport with no deviceScaleFactor is the window's own size, at the
 // browser's own ratio.
-export async function open(browser, viewport = { width: 1280, height: 800, deviceScaleFactor: 1 }) {
+// `beforeLoad` are scripts run in the page before its own.
+export async function open(browser, viewport = { width: 1280, height: 800, deviceScaleFactor: 1 }, beforeLoad = []) {
   const page = await browser.newPage();
+  for (const script of beforeLoad) await page.evaluateOnNewDocument(script);
   if (viewport.deviceScaleFactor === undefined) {
     const session = await page.target().createCDPSession();
     const { windowId } = await session.send("Browser.getWindowForTarget");
@@ -62,8 +78,8 @@ export async function open(browser, viewport = { width: 1280, height: 800, devic
 }
 
 // A page opened and showing its first screen.
-export async function openOnFirstScreen(browser, viewport) {
-  const page = await open(browser, viewport);
+export async function openOnFirstScreen(browser, viewport, beforeLoad) {
+  const page = await open(browser, viewport, beforeLoad);
   await waitForScreen(page, picture("kModelFieldScreen"));
   return page;
 }
@@ -151,4 +167,42 @@ export async function downloadsTo(browser) {
     }
   }
   return { folder, take };
+}
+
+// Chooses a plan in the page's plan panel with these options, as a user
+// would; the status is awaited by the caller.
+export async function choosePlan(page, file, { format = "csv", check = false } = {}) {
+  await page.evaluate(({ format, check }) => {
+    document.querySelector(`input[name=plan-format][value=${format}]`).checked = true;
+    document.querySelector("[data-plan-check]").checked = check;
+    delete document.querySelector("[data-plan-status]").dataset.exitCode;
+  }, { format, check });
+  await (await page.$("[data-plan-input]")).uploadFile(file);
+}
+
+// The plan's status once it has ended: its exit code (or why it stopped)
+// and its text.
+export async function planEnded(page, timeout = patience) {
+  try {
+    await page.waitForSelector("[data-plan-status][data-exit-code]", { timeout });
+  } catch (e) {
+    const said = await page.$eval("[data-plan-status]", el => el.textContent);
+    throw new Error(`the plan did not end within ${timeout} ms; its status says: ${said}`);
+  }
+  return page.$eval("[data-plan-status]", el => ({ code: el.dataset.exitCode, text: el.textContent }));
+}
+
+// Channels on each group's raster, as the plan benchmark writes them.
+export function rasterPlan(rows) {
+  const bands = [["L310", 700000, 880000], ["L330", 1360000, 1740000], ["l370", 4000000, 4700000],
+                 ["Helnix", 1600000, 1750000], ["5", 700000, 880000], ["L335", 1360000, 1740000]];
+  let seed = 42;
+  const random = () => (seed = (seed * 1103515245 + 12345) % 2147483648);
+  const mhz = count => `${Math.floor(count / 10000)}.${String(count % 10000).padStart(4, "0")}`;
+  const lines = ["model,tx,rx"];
+  for (let i = 0; i < rows; ++i) {
+    const [model, lo, hi] = bands[i % 6], steps = Math.floor((hi - lo) / 125);
+    lines.push(`${model},${mhz(lo + (random() % steps) * 125)},${mhz(lo + (random() % steps) * 125)}`);
+  }
+  return lines.join("\n") + "\n";
 }

@@ -7,8 +7,8 @@ import { join } from "node:path";
 import { after, before, describe, test } from "node:test";
 import { fileURLToPath } from "node:url";
 import { blankScreen, picture } from "./screens.mjs";
-import { downloadsTo, launch, openOnFirstScreen, pageUrl, patience, runNative, typicalRunByKeyboard, waitForRow,
-         waitForScreen } from "./page.mjs";
+import { choosePlan, downloadsTo, launch, openOnFirstScreen, pageUrl, patience, planEnded, runNative,
+         typicalRunByKeyboard, waitForRow, waitForScreen } from "./page.mjs";
 
 const firstScreen = picture("kModelFieldScreen");
 const settingsScreen = picture("kTypicalSettingsScreen");
@@ -183,15 +183,9 @@ describe("plans", () => {
         const args = ["--plan", file, "--format", choice.format].concat(choice.check ? ["--check"] : []);
         const native = runNative(args, { stdio: ["ignore", "pipe", "pipe"] });
 
-        await page.evaluate(({ format, check }) => {
-          document.querySelector(`input[name=plan-format][value=${format}]`).checked = true;
-          document.querySelector("[data-plan-check]").checked = check;
-          delete document.querySelector("[data-plan-status]").dataset.exitCode;
-        }, choice);
-        await (await page.$("[data-plan-input]")).uploadFile(file);
-        await page.waitForSelector("[data-plan-status][data-exit-code]", { timeout: patience });
-        const status = await page.$eval("[data-plan-status]", el => ({ code: Number(el.dataset.exitCode), text: el.textContent }));
-        assert.equal(status.code, native.code, status.text);
+        await choosePlan(page, file, choice);
+        const status = await planEnded(page);
+        assert.equal(Number(status.code), native.code, status.text);
         assert.match(status.text, plan.says ?? new RegExp(`exit ${native.code}: \\w`));
 
         const said = await page.$eval("[data-plan-errors]", el => el.textContent);

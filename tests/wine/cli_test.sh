@@ -1,5 +1,5 @@
 #!/bin/bash
-# The command-line faces of varo.exe under wine: its manifest and version;
+# The command-line faces of varo.exe under wine: its icon, manifest and version;
 # a plan gives the golden output of the Linux program byte for byte with its
 # exit code, also from and to folders and files named in other scripts
 # (redirected by cmd, as on Windows, and named directly), and a plan that is
@@ -40,6 +40,11 @@ for pair in "ProductName|varo" "ProductVersion|$version" "FileVersion|$version" 
             "FileDescription|varo: the synthesiser links"; do
     [[ "$resources" == *"|$pair"* ]] || fail "the version resource lacks $pair"
 done
+# Its icon, as Explorer finds it: a group of icons (resource type 14) and
+# their images (type 3), from 16 to 256 pixels.
+types=$(x86_64-w64-mingw32-objdump -p "$varo" | sed -n '/The .rsrc Resource Directory section/,$p' |
+        grep -E '^0[0-9a-f]{2}   Entry: ID' | tr '\n' '|')
+[[ "$types" == *"ID: 0x000003,"*"ID: 0x00000e,"* ]] || fail "no icon among the resources: $types"
 
 "$wine" "$varo" --plan "$source/tests/plan/golden/plan.csv" > "$work/out.csv" 2> "$work/err.txt"
 code=$?
@@ -104,7 +109,7 @@ mkfifo "$work/lock"
 "$wine" "$helper" lock "$("$wine" winepath -w "$work/held.csv" 2>/dev/null)" < "$work/lock" > "$work/locked.txt" &
 locker=$!
 exec 4> "$work/lock"
-for _ in $(seq 100); do
+for _ in $(seq 300); do
     grep -q locked "$work/locked.txt" 2>/dev/null && break
     sleep 0.1
 done

@@ -21,23 +21,23 @@ run() {
     rm -f "$work/status" "$work/printed.txt"
     tmux new-session -d -s "$session" -x 80 -y 25 \
         "cd '$work'; $environment VARO_PRINT='print_helper.exe > printed.txt' WINEDEBUG=-all WINEPREFIX='$WINEPREFIX' $command; echo \$? > status; sleep 60"
-    if ! wait_row 22 "to select the model" 200; then
+    if ! wait_row 22 "to select the model"; then
         fail "$name: the form did not come: '$(row 22)'"
         return
     fi
     for key in Right Enter 1 7 1 . 4 8 7 5 Enter 1 6 6 . 6 8 7 5 Enter; do
         tmux send-keys -t "$session" "$key"
     done
-    if "$wine" "$check" typical-settings 20 $mono; then pass "$name: the settings"; else fail "$name: the settings"; fi
+    if "$wine" "$check" typical-settings 30 $mono; then pass "$name: the settings"; else fail "$name: the settings"; fi
     tmux send-keys -t "$session" C-p
-    wait_row 17 "Printed: sent to print_helper.exe" 100 && grep -q "171.4875" "$work/printed.txt" ||
+    wait_row 17 "Printed: sent to print_helper.exe" && grep -q "171.4875" "$work/printed.txt" ||
         fail "$name: the print: '$(row 17)'"
     tmux send-keys -t "$session" Space
-    if "$wine" "$check" back-on-the-form 20 $mono; then pass "$name: back on the form after the print"; else fail "$name: back on the form after the print"; fi
+    if "$wine" "$check" back-on-the-form 30 $mono; then pass "$name: back on the form after the print"; else fail "$name: back on the form after the print"; fi
     tmux send-keys -t "$session" Escape
-    wait_row 10 "abort" 50
+    wait_row 10 "abort"
     tmux send-keys -t "$session" y
-    ended_with 0 50 || fail "$name: Esc y ended with '$(cat "$work/status" 2>/dev/null)', not 0"
+    ended_with 0 || fail "$name: Esc y ended with '$(cat "$work/status" 2>/dev/null)', not 0"
 }
 
 run "colours" "" "'$wine' '$varo'"

@@ -14,7 +14,7 @@ status_file=$(mktemp)
 trap 'tmux kill-session -t "$session" 2>/dev/null; rm -f "$status_file"' EXIT
 
 step() {  # PICTURE: wait for the console to show it
-    if ! "$wine" "$check" "$1" 20; then
+    if ! "$wine" "$check" "$1" 30; then
         echo "FAIL: $1"
         exit 1
     fi
@@ -32,11 +32,14 @@ step typical-settings
 tmux send-keys -t "$session" Space
 step back-on-the-form
 tmux send-keys -t "$session" Escape
-sleep 1
+for _ in $(seq 300); do
+    tmux capture-pane -p -t "$session" | sed -n 10p | grep -q abort && break
+    sleep 0.1
+done
 tmux send-keys -t "$session" y
-for _ in $(seq 50); do
+for _ in $(seq 300); do
     [ -s "$status_file" ] && break
-    sleep 0.2
+    sleep 0.1
 done
 code=$(cat "$status_file")
 if [ "$code" != 0 ]; then

@@ -7,6 +7,12 @@ session=varo-$(basename "$0" .sh)-$$
 work=$(mktemp -d)
 trap 'tmux kill-session -t "$session" 2>/dev/null; rm -rf "$work"' EXIT
 failed=0 passed=0
+# How long, in tenths of a second, a wait lasts: wine on a busy two-core
+# machine takes seconds for what it does at once on an idle one.
+patience=300
+# "At once": far sooner than the 30 s time limit of a print, which is what
+# the program would otherwise wait for.
+at_once=100
 fail() { echo "FAIL: $1"; failed=$((failed + 1)); }
 pass() { echo "ok: $1"; passed=$((passed + 1)); }
 summary() {
@@ -19,16 +25,16 @@ summary() {
 row() { tmux capture-pane -p -t "$session" | sed -n "${1}p"; }
 # ROW TEXT [TENTHS]: wait until the row shows the text.
 wait_row() {
-    for _ in $(seq "${3:-100}"); do
+    for _ in $(seq "${3:-$patience}"); do
         row "$1" | grep -qF -- "$2" && return 0
         sleep 0.1
     done
     return 1
 }
-# CODE TENTHS: whether the program ended with CODE, which the pane's
+# CODE [TENTHS]: whether the program ended with CODE, which the pane's
 # command writes to $work/status.
 ended_with() {
-    for _ in $(seq "$2"); do
+    for _ in $(seq "${2:-$patience}"); do
         [ -s "$work/status" ] && break
         sleep 0.1
     done

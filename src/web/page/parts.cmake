@@ -2,7 +2,7 @@
 # page's markup, style and script.
 set(varo_page_parts)
 set(VARO_PAGE_PARTS_HTML "")
-foreach(part plan.html plan.css print.css plan.js print.js)
+foreach(part plan.html plan.css print.css keys.js said.js plan_worker.js plan.js print.js install.js)
   file(READ ${CMAKE_CURRENT_LIST_DIR}/${part} text)
   if(part MATCHES "html$")
     string(APPEND VARO_PAGE_PARTS_HTML "${text}")

@@ -1,11 +1,11 @@
-// Plans in the page: the chosen file goes into the program's memory and
-// the command line works it out there, as `varo --plan FILE` does; the
-// result comes back as a download, with what the program said on stderr.
+// Plans in the page: the chosen file is worked out in a worker by the
+// program's own command line, as `varo --plan FILE` does, with its progress
+// shown and a way to stop it; the result comes back in parts as it is
+// written and is offered as a download once the browser holds all of it,
+// with what the program said on stderr.
 "use strict";
 
 const VaroPlans = (() => {
-  const kFolder = "/plans";
-  const kOutput = "/dev/plan-output", kErrors = "/dev/plan-errors";
   // What each exit code of a plan means (the manual's EXIT STATUS).
   const kMeanings = {
     0: check => "every channel was accepted" + (check ? " and every board matched its record." : "."),
@@ -18,50 +18,50 @@ const VaroPlans = (() => {
   const input = section.querySelector("[data-plan-input]");
   const drop = section.querySelector("[data-plan-drop]");
   const status = section.querySelector("[data-plan-status]");
+  const progress = section.querySelector("[data-plan-progress]");
+  const bar = progress.querySelector("progress");
+  const done = progress.querySelector("[data-plan-done]");
+  const cancel = progress.querySelector("[data-plan-cancel]");
   const download = section.querySelector("[data-plan-output]");
+  const saveInstead = section.querySelector("[data-plan-save]");
   const errors = section.querySelector("[data-plan-errors]");
   const check = section.querySelector("[data-plan-check]");
 
-  // The program's runtime, once it has started.
-  const ready = new Promise(resolve => {
-    const before = Module.onRuntimeInitialized;
-    Module.onRuntimeInitialized = () => {
-      if (before) before();
-      resolve();
-    };
-  });
-
-  // Standard output and error as devices that keep what is written, so a
-  // large result is not copied each time a file in memory grows.
-  let outputChunks = [], errorChunks = [];
-  function makeDevices() {
-    const device = (major, chunks) => {
-      const id = Module.FS.makedev(major, 0);
-      Module.FS.registerDevice(id, {
-        open() {}, close() {}, read() { return 0; },
-        write(stream, buffer, offset, length) {
-          chunks().push(buffer.slice(offset, offset + length));
-          return length;
-        },
-      });
-      return id;
-    };
-    Module.FS.mkdev(kOutput, device(70, () => outputChunks));
-    Module.FS.mkdev(kErrors, device(71, () => errorChunks));
-    Module.FS.mkdir(kFolder);
+  // The worker, started when the page has loaded so that it has made its
+  // code by the time a plan is chosen, and again after a plan is stopped.
+  let worker = null, workerReady = null;
+  function startWorker() {
+    // The program's script, which the worker runs again: the page's last.
+    const program = document.scripts[document.scripts.length - 1].textContent;
+    const source = `var Module = (${VaroPlanWorker})();\n${program}`;
+    const url = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
+    worker = new Worker(url);
+    URL.revokeObjectURL(url);
+    workerReady = new Promise(resolve => {
+      worker.onmessage = e => {
+        if (!e.data.ready) return;
+        section.dataset.warmedUp = "";
+        worker.onmessage = e => current?.take(e.data);
+        resolve();
+      };
+    });
   }
 
-  // The file's own name, as a command line would give it; the folder is
-  // the working one, so the program's messages name the file as a user's
-  // `varo --plan NAME` would.
-  function argumentFor(name) {
-    const plain = name.replace(/[\n\r\0/]/g, "_") || "plan.csv";
-    return plain.startsWith("-") ? "./" + plain : plain;
+  function stopWorker() {
+    worker?.terminate();
+    worker = null;
+    delete section.dataset.warmedUp;
   }
 
   function options() {
     const format = section.querySelector("input[name=plan-format]:checked").value;
     return { format, check: check.checked };
+  }
+
+  // The file's own name, as the worker gives it to the program.
+  function argumentFor(name) {
+    const plain = name.replace(/[\n\r\0/]/g, "_") || "plan.csv";
+    return plain.startsWith("-") ? "./" + plain : plain;
   }
 
   // The result's name beside the plan's: fleet.csv gives fleet-links.csv.
@@ -70,49 +70,7 @@ const VaroPlans = (() => {
     return stem + (check ? "-checked" : "-links") + (format === "sheet" ? ".txt" : ".csv");
   }
 
-  // Runs `varo --plan NAME --format F [--check]` on the bytes; what it wrote,
-  // its stderr text and its exit code.
-  function runPlan(name, bytes, { format, check }) {
-    const file = argumentFor(name);
-    Module.FS.chdir(kFolder);
-    Module.FS.writeFile(file, bytes);
-    outputChunks = [];
-    errorChunks = [];
-    const args = ["--plan", file, "--format", format].concat(check ? ["--check"] : []);
-    const started = performance.now();
-    const code = command(args, kOutput, kErrors);
-    const milliseconds = performance.now() - started;
-    Module.FS.unlink(file);
-    const said = new TextDecoder().decode(concat(errorChunks));
-    return { code, output: new Blob(outputChunks), said, milliseconds };
-  }
-
-  // The program's command line with standard output and error sent to these
-  // files. Called straight, not through ccall: the program is suspended in
-  // its wait for a key, which ccall would take for this call's own.
-  function command(args, output, errors) {
-    const stack = Module.stackSave();
-    const text = s => {
-      const size = Module.lengthBytesUTF8(s) + 1, at = Module.stackAlloc(size);
-      Module.stringToUTF8(s, at, size);
-      return at;
-    };
-    try {
-      return Module._varo_page_command(text(args.join("\n")), text(output), text(errors));
-    } finally {
-      Module.stackRestore(stack);
-    }
-  }
-
-  function concat(chunks) {
-    const all = new Uint8Array(chunks.reduce((n, c) => n + c.length, 0));
-    let at = 0;
-    for (const c of chunks) {
-      all.set(c, at);
-      at += c.length;
-    }
-    return all;
-  }
+  const megabytes = bytes => `${(bytes / 1e6).toFixed(bytes < 1e7 ? 1 : 0)} MB`;
 
   // Where the program said why a plan failed, the status gives its own
   // words: the first line it wrote, without its name and the file's.
@@ -123,48 +81,167 @@ const VaroPlans = (() => {
     return line ? `line ${line[1]}: ${line[2]}` : place;
   }
 
-  function outcome(file, run, chosen) {
-    if (run.code !== 0 && run.said !== "") return failureWords(file, run.said);
-    return (kMeanings[run.code] || (() => "the program ended unexpectedly."))(chosen.check);
+  function outcome(file, ended, chosen) {
+    if (ended.code !== 0 && ended.said !== "") return failureWords(file, ended.said);
+    return (kMeanings[ended.code] || (() => "the program ended unexpectedly."))(chosen.check);
   }
 
   // A result is offered only where the plan was worked out to its end and
   // gave something: a plan that could not be read gives nothing to keep.
-  function offered(run) {
-    return (run.code === 0 || run.code === 1) && run.output.size > 0;
+  function offered(ended) {
+    return (ended.code === 0 || ended.code === 1) && ended.written > 0;
   }
 
-  function show(name, run, chosen) {
-    status.textContent = `${name}: exit ${run.code}: ${outcome(argumentFor(name), run, chosen)}`;
-    status.dataset.exitCode = String(run.code);
-    if (download.href) URL.revokeObjectURL(download.href);
-    download.removeAttribute("href");
-    download.hidden = !offered(run);
-    if (offered(run)) {
-      download.href = URL.createObjectURL(new Blob([run.output], { type: chosen.format === "sheet" ? "text/plain" : "text/csv" }));
-      download.download = resultName(name, chosen);
-      download.textContent = `Download ${download.download} (${run.output.size} bytes)`;
-    }
-    download.dataset.milliseconds = run.milliseconds.toFixed(1);
-    errors.textContent = run.said;
-    errors.hidden = run.said === "";
+  // Where the result goes as it comes: parts of a download, each checked
+  // as the browser takes it (a browser keeps only so much for downloads,
+  // and past that a part it took cannot be read back), or a file the user
+  // picked, written part by part. `add` tells whether the part was kept;
+  // `finish` gives the download, or true for the file, or nothing.
+  function downloadParts() {
+    const parts = [], checks = [];
+    return {
+      refusal: "the result is larger than this browser keeps for a download",
+      add(bytes) {
+        const part = new Blob([bytes]);
+        parts.push(part);
+        checks.push(part.slice(part.size - 1).arrayBuffer().then(() => true, () => false));
+        return checks.at(-1);
+      },
+      async finish(type) {
+        return (await Promise.all(checks)).every(Boolean) ? new Blob(parts, { type }) : null;
+      },
+    };
   }
 
-  async function work(file) {
-    if (!file) return;
+  function fileParts(writable) {
+    let writing = Promise.resolve(true);
+    const write = bytes => writable.write(bytes).then(() => true, () => false);
+    return {
+      refusal: "the file chosen could not be written",
+      add(bytes) {
+        writing = writing.then(ok => ok && write(bytes));
+        return writing;
+      },
+      async finish() {
+        const ok = await writing;
+        return (await writable.close().then(() => ok, () => false)) || null;
+      },
+    };
+  }
+
+  // The plan being worked out: what the worker sends goes to its sink,
+  // and it ends once, worked out, stopped or refused.
+  let current = null;
+  function start(file, chosen, sink) {
+    const run = { file, chosen, sink, written: 0, ended: false };
+    run.take = message => {
+      if (run.ended) return;
+      if (message.progress) showProgress(message.progress);
+      if (message.part) {
+        run.written += message.part.byteLength;
+        sink.add(message.part).then(ok => ok || refuse(run));
+      }
+      if (message.done) finish(run, message.done);
+    };
+    current = run;
     status.textContent = `Working out ${file.name}...`;
     delete status.dataset.exitCode;
     download.hidden = true;
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    await ready;
-    const chosen = options();
-    show(file.name, runPlan(file.name, bytes, chosen), chosen);
+    saveInstead.hidden = true;
+    errors.hidden = true;
+    showProgress({ read: 0, total: file.size, written: 0 });
+    progress.hidden = false;
+    workerReady.then(() => {
+      if (current === run) worker.postMessage({ file, name: file.name, ...chosen });
+    });
+  }
+
+  function showProgress({ read, total, written }) {
+    bar.max = Math.max(total, 1);
+    bar.value = read;
+    done.textContent = `${Math.floor((100 * read) / Math.max(total, 1))}%: ${megabytes(read)} of ` +
+                       `${megabytes(total)} read, ${megabytes(written)} written`;
+  }
+
+  // A run that will not end as it was asked: the worker and its work go,
+  // and a new worker is made ready for the next plan.
+  function end(run) {
+    run.ended = true;
+    if (current === run) current = null;
+    progress.hidden = true;
+  }
+
+  function stop(run) {
+    end(run);
+    stopWorker();
+    startWorker();
+  }
+
+  function cancelled(run) {
+    stop(run);
+    status.textContent = `${run.file.name}: stopped; nothing was kept.`;
+    status.dataset.exitCode = "cancelled";
+  }
+
+  // The result could not be kept whole: nothing is offered, and the status
+  // says why and what does it.
+  function refuse(run) {
+    if (run.ended) return;
+    stop(run);
+    const picker = Boolean(window.showSaveFilePicker);
+    status.textContent = `${run.file.name}: ${run.sink.refusal} (it had taken ${megabytes(run.written)}); ` +
+                         `nothing was kept. Work it out with varo --plan ${argumentFor(run.file.name)}` +
+                         (picker ? ", or save it to a file as it is worked out." : ".");
+    status.dataset.exitCode = "refused";
+    saveInstead.hidden = !picker;
+  }
+
+  async function finish(run, ended) {
+    const name = run.file.name;
+    const type = run.chosen.format === "sheet" ? "text/plain" : "text/csv";
+    const kept = await run.sink.finish(type);
+    if (run.ended) return;
+    if (!kept) return refuse(run);
+    end(run);
+    status.textContent = `${name}: exit ${ended.code}: ${outcome(argumentFor(name), ended, run.chosen)}`;
+    status.dataset.exitCode = String(ended.code);
+    if (download.href) URL.revokeObjectURL(download.href);
+    download.removeAttribute("href");
+    download.dataset.milliseconds = ended.milliseconds.toFixed(1);
+    const saved = kept === true;
+    if (saved) status.textContent += ` Saved ${ended.written} bytes to the file chosen.`;
+    download.hidden = saved || !offered(ended);
+    if (!download.hidden) {
+      download.href = URL.createObjectURL(kept);
+      download.download = resultName(name, run.chosen);
+      download.textContent = `Download ${download.download} (${ended.written} bytes)`;
+    }
+    errors.textContent = ended.said + (ended.cut ? "\n(and more)" : "");
+    errors.hidden = ended.said === "";
   }
 
   let last = null;
+  function work(file, sink = downloadParts()) {
+    if (!file) return;
+    if (current) stop(current);
+    start(file, options(), sink);
+  }
+
   function choose(file) {
     last = file;
     work(file);
+  }
+
+  async function saveToFile() {
+    if (!last) return;
+    let writable;
+    try {
+      const handle = await window.showSaveFilePicker({ suggestedName: resultName(last.name, options()) });
+      writable = await handle.createWritable();
+    } catch (e) {
+      return;  // no file picked
+    }
+    work(last, fileParts(writable));
   }
 
   input.addEventListener("change", () => {
@@ -175,6 +252,8 @@ const VaroPlans = (() => {
   // A change of format or check works the same file out again.
   section.querySelectorAll("input[name=plan-format], [data-plan-check]").forEach(option =>
     option.addEventListener("change", () => work(last)));
+  cancel.addEventListener("click", () => current && cancelled(current));
+  saveInstead.addEventListener("click", saveToFile);
   drop.addEventListener("dragover", e => {
     e.preventDefault();
     drop.classList.add("over");
@@ -185,23 +264,7 @@ const VaroPlans = (() => {
     drop.classList.remove("over");
     choose(e.dataTransfer.files[0]);
   });
-  // The engine runs the program first in quickly made code, and makes
-  // better code of a function once it has run a while, for its next call.
-  // A plan's rows are all worked out in one call, so the first plan of a
-  // page would run in the quick code to its end (measured: about three
-  // times as long as a second one). A small plan worked out once, when the
-  // page is idle, has that call's code made well before a plan is chosen.
-  const kWarmUpRows = 2000;
-  function warmUp() {
-    const rows = "L330,171.4875,166.6875\n".repeat(kWarmUpRows);
-    runPlan("warm-up.csv", new TextEncoder().encode("model,tx,rx\n" + rows), { format: "csv", check: false });
-    section.dataset.warmedUp = "";
-  }
 
-  ready.then(() => {
-    makeDevices();
-    (window.requestIdleCallback || setTimeout)(warmUp);
-  });
-
-  return { runPlan };
+  if (document.readyState === "complete") startWorker();
+  else window.addEventListener("load", startWorker, { once: true });
 })();
