@@ -4,6 +4,8 @@
 // for a key, and peak memory. The same figures for plain references typing
 // the same characters (ncurses and S-Lang fields, dialog, whiptail) are
 // printed beside it; a reference that is not built or installed is named so.
+// The terminal answers as xterm does; varo is measured once more on one
+// that answers nothing.
 #include <unistd.h>
 
 #include <algorithm>
@@ -28,7 +30,15 @@ struct Subject {
     std::vector<std::string> argv;
     std::vector<std::string> keys;  // one entry a key
     std::string quit;
+    // The terminal it runs on: xterm's answers, or a row that gives none.
+    const varo::terminals::TerminalRow* terminal = &varo::terminals::kTerminalRows[0];
 };
+
+const varo::terminals::TerminalRow* Silent() {
+    for (const auto& row : varo::terminals::kTerminalRows)
+        if (std::string_view(row.label) == "xterm answering nothing") return &row;
+    return nullptr;
+}
 
 struct Figures {
     double startup_ms = 0;
@@ -72,6 +82,7 @@ Figures Measure(const Subject& s, int idle_seconds) {
     varo::e2e::SessionOptions options;
     options.program = s.argv[0];
     options.args.assign(s.argv.begin() + 1, s.argv.end());
+    options.terminal = s.terminal;
     const auto start = Clock::now();
     varo::e2e::PtySession session(options);
     // The first full screen: the first byte, then quiet for 200 ms.
@@ -135,6 +146,7 @@ int main(int argc, char** argv) {
     }
     const std::vector<Subject> subjects = {
         {"varo (typical run)", {varo}, run, "\x1b"},
+        {"varo, no answers", {varo}, run, "\x1b", Silent()},
         {"ncurses field, coloured", {ref}, Chars("171.4875"), "\r"},
         {"S-Lang field, coloured", {slang}, Chars("171.4875"), "\r"},
         {"dialog --inputbox", {"/usr/bin/dialog", "--inputbox", "Frequency", "10", "40"}, Chars("171.4875"), "\x1b\x1b"},

@@ -1,6 +1,9 @@
 // Plan step 4, columns: the header's columns found, a row's reading problems and their words.
 #include "plan/columns.h"
 
+#include <algorithm>
+#include <charconv>
+#include <iterator>
 #include <utility>
 
 #include "radio/letters.h"
@@ -46,8 +49,13 @@ std::optional<PlanColumns> FindColumns(const CsvRecord& header, std::string_view
     for (std::size_t k = kResultCount; k-- > 0;)
         if (c.result[k] != kNoColumn) c.result_of[c.result[k]] = k;
     std::size_t* const index[] = {&c.model, &c.tx, &c.rx};
+    for (std::size_t k = 0; k < 3; ++k) *index[k] = FindColumn(header, kRequired[k]);
+    // Counted as a row is: without the names of the columns varo writes.
+    if (OwnBytes(header, c) > kMaxRecordBytes) {
+        error = Where(name, header.line) + ": the header is too long " + OverTheLimit();
+        return std::nullopt;
+    }
     for (std::size_t k = 0; k < 3; ++k) {
-        *index[k] = FindColumn(header, kRequired[k]);
         if (*index[k] == kNoColumn) {
             error = Where(name, header.line) + ": the header has no '" + std::string(kRequired[k]) +
                     "' column (a plan needs model, tx and rx)";
@@ -72,13 +80,21 @@ std::optional<PlanColumns> FindColumns(const CsvRecord& header, std::string_view
     return c;
 }
 
+std::size_t OwnBytes(const CsvRecord& record, const PlanColumns& columns) {
+    std::size_t written = 0;
+    for (std::size_t i = 0; i < record.count; ++i)
+        if (columns.IsWritten(i)) written += record.BytesOf(i);
+    return record.bytes - std::min(written, record.bytes);
+}
+
 std::string_view ReadingProblem(const CsvRecord& row, const CsvRecord& header, const PlanColumns& columns) {
     const bool marked = row.input_failed || row.too_long || row.unterminated_quote || row.invalid_text;
-    if (!marked && row.count <= header.count) return {};  // as nearly every row is
+    const bool long_line = row.bytes > kMaxRecordBytes;
+    if (!marked && !long_line && row.count <= header.count) return {};  // as nearly every row is
     if (row.input_failed) return kInputFailed;
     // A quote left open takes the rest of the input, however long: that, not its length, is what is wrong.
     if (row.unterminated_quote) return kUnterminatedQuote;
-    if (row.too_long) return kLineTooLong;
+    if (row.too_long || (long_line && OwnBytes(row, columns) > kMaxRecordBytes)) return kLineTooLong;
     // Text that is not UTF-8 matters only where the program reads it.
     if (!row.Clean(columns.model) || !row.Clean(columns.tx) || !row.Clean(columns.rx)) return kInvalidText;
     if (HasMoreFields(row, header)) return kMoreFields;
@@ -86,11 +102,31 @@ std::string_view ReadingProblem(const CsvRecord& row, const CsvRecord& header, c
 }
 
 std::string FieldLabel(const CsvRecord& header, std::size_t i) {
-    return i < header.count ? std::string(header.Field(i)) : "field " + std::to_string(i + 1);
+    std::string label;
+    AppendFieldLabel(label, header, i);
+    return label;
 }
 
 std::string ColumnName(const CsvRecord& header, std::size_t i) {
-    return i < header.count ? "column '" + FieldLabel(header, i) + "'" : FieldLabel(header, i);
+    std::string name;
+    AppendColumnName(name, header, i);
+    return name;
+}
+
+void AppendFieldLabel(std::string& out, const CsvRecord& header, std::size_t i) {
+    if (i < header.count) {
+        out += header.Field(i);
+        return;
+    }
+    char number[24];
+    out.append("field ").append(number, static_cast<std::size_t>(std::to_chars(number, std::end(number), i + 1).ptr - number));
+}
+
+void AppendColumnName(std::string& out, const CsvRecord& header, std::size_t i) {
+    if (i >= header.count) return AppendFieldLabel(out, header, i);
+    out += "column '";
+    AppendFieldLabel(out, header, i);
+    out += '\'';
 }
 
 std::string Diagnostic(std::string_view name, const CsvRecord& row, const CsvRecord& header,

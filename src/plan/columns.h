@@ -57,6 +57,11 @@ struct PlanColumns {
     std::size_t ResultAt(std::size_t i) const { return i < result_of.size() ? result_of[i] : kNoColumn; }
     // Columns the program reads; every other one is only carried.
     bool IsRead(std::size_t i) const { return i == model || i == tx || i == rx; }
+    // Columns varo writes: the results, tx and rx (a check fills them in),
+    // and the links (a computed plan's results, which a check reads).
+    bool IsWritten(std::size_t i) const {
+        return IsResult(i) || i == tx || i == rx || i == recorded_tx || i == recorded_rx;
+    }
 };
 
 // The columns of a header, or nullopt with the line that says what is missing.
@@ -65,10 +70,16 @@ std::optional<PlanColumns> FindColumns(const CsvRecord& header, std::string_view
 
 // What stops the row being read as a channel, or empty.
 std::string_view ReadingProblem(const CsvRecord& row, const CsvRecord& header, const PlanColumns& columns);
+// The bytes of the record, as read, in the plan's own columns: the line
+// less the columns varo writes, which kMaxRecordBytes does not count.
+std::size_t OwnBytes(const CsvRecord& record, const PlanColumns& columns);
 
 // What a field is called: its column's name, or its number past the header.
 std::string FieldLabel(const CsvRecord& header, std::size_t i);
 std::string ColumnName(const CsvRecord& header, std::size_t i);
+// The same appended to out.
+void AppendFieldLabel(std::string& out, const CsvRecord& header, std::size_t i);
+void AppendColumnName(std::string& out, const CsvRecord& header, std::size_t i);
 
 // "varo: plan.csv:12"
 std::string Where(std::string_view name, long line);

@@ -24,10 +24,19 @@ constexpr std::array<bool, 256> kQuotedWithComma = QuotedBytes(',');
 constexpr std::array<bool, 256> kQuotedWithSemicolon = QuotedBytes(';');
 constexpr std::array<bool, 256> kQuotedWithTab = QuotedBytes('\t');
 
+bool IsBlankAtAnEnd(char c) { return c == ' ' || c == '\t'; }
+
+// Whether the text holds a byte a field can hold only quoted.
+bool HasBytesToQuote(std::string_view field, char separator);
+
 bool NeedsQuotes(std::string_view field, char separator) {
     if (field.empty()) return false;
     // Blanks at either end would be trimmed when read again.
-    if (field.front() == ' ' || field.back() == ' ' || field.front() == '\t' || field.back() == '\t') return true;
+    if (IsBlankAtAnEnd(field.front()) || IsBlankAtAnEnd(field.back())) return true;
+    return HasBytesToQuote(field, separator);
+}
+
+bool HasBytesToQuote(std::string_view field, char separator) {
     // A long text (a row's warnings) is searched by the library, many bytes
     // at a time, as is a field with a separator that has no table.
     if (field.size() >= 32 || kSeparators.find(separator) == std::string_view::npos) {
@@ -78,11 +87,39 @@ bool HasWarnings(const PlanRow& p) {
     return !(p.tx_warning.empty() && p.rx_warning.empty() && p.other_warning.empty());
 }
 
+// The text with each quote doubled, as it stands between quotes.
+char* WriteDoubled(char* out, std::string_view text) {
+    // Copied a run at a time.
+    for (std::size_t from = 0; from < text.size();) {
+        const std::size_t quote = std::min(text.find('"', from), text.size());
+        const std::string_view run = text.substr(from, quote - from);
+        out = std::copy(run.begin(), run.end(), out);
+        if (quote == text.size()) break;
+        *out++ = '"';
+        *out++ = '"';
+        from = quote + 1;
+    }
+    return out;
+}
+
 // Called only for a row with warnings: most have none, and skip the call.
+// They are one field, "; " between them, put together where it stands.
 char* WriteWarnings(char* out, const PlanRow& p) {
-    std::string joined;
-    for (std::string_view part : {p.tx_warning, p.rx_warning, p.other_warning}) AppendPart(joined, part);
-    return WriteCsvField(out, joined, p.style.separator);
+    std::string_view parts[3];
+    std::size_t count = 0;
+    for (std::string_view part : {p.tx_warning, p.rx_warning, p.other_warning})
+        if (!part.empty()) parts[count++] = part;
+    const char separator = p.style.separator;
+    bool quoted = (count > 1 && separator == ';') || IsBlankAtAnEnd(parts[0].front()) ||
+                  IsBlankAtAnEnd(parts[count - 1].back());
+    for (std::size_t i = 0; i < count && !quoted; ++i) quoted = HasBytesToQuote(parts[i], separator);
+    if (quoted) *out++ = '"';
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0) out = std::copy_n("; ", 2, out);
+        out = quoted ? WriteDoubled(out, parts[i]) : std::copy(parts[i].begin(), parts[i].end(), out);
+    }
+    if (quoted) *out++ = '"';
+    return out;
 }
 
 char* WriteQuotedSynthesiser(char* out, const PlanRow& p);
@@ -177,16 +214,7 @@ char* WriteFrequency(char* out, const PlanRow& p, std::size_t i, std::string_vie
 char* WriteCsvField(char* out, std::string_view field, char separator) {
     if (!NeedsQuotes(field, separator)) return std::copy(field.begin(), field.end(), out);
     *out++ = '"';
-    // The text between its quotes, copied a run at a time.
-    for (std::size_t from = 0; from < field.size();) {
-        const std::size_t quote = std::min(field.find('"', from), field.size());
-        const std::string_view run = field.substr(from, quote - from);
-        out = std::copy(run.begin(), run.end(), out);
-        if (quote == field.size()) break;
-        *out++ = '"';
-        *out++ = '"';
-        from = quote + 1;
-    }
+    out = WriteDoubled(out, field);
     *out++ = '"';
     return out;
 }

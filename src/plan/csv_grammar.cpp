@@ -114,7 +114,7 @@ void FirstRecordScan::Take(std::string_view bytes) {
             continue;
         }
         // A line of blanks is skipped, as the reader skips it, unless it is too long.
-        if (!text_ && looked_ - begin_ <= kMaxRecordBytes) {
+        if (!text_ && looked_ - begin_ <= kMaxLineBytes) {
             begin_ = looked_ + 1;
             continue;
         }

@@ -21,8 +21,16 @@ namespace varo {
 // CSV with semicolons, and some with tabs.
 inline constexpr std::string_view kSeparators = ",;\t";
 
-// The longest record, its line end not counted, on every path.
+// The longest record of a plan's own, its line end not counted: the
+// columns varo writes (its results, tx and rx, the links) are not counted,
+// so that a plan can always be run again over its own output.
 inline constexpr std::size_t kMaxRecordBytes = 64 * 1024;
+// What those columns may take in a row varo writes: a warning names a few
+// columns at the most, and quotes no text at length.
+inline constexpr std::size_t kMostWrittenBytes = 8 * 1024;
+// The longest line a reader takes, on every path: longer, it is too long
+// however its columns are counted.
+inline constexpr std::size_t kMaxLineBytes = kMaxRecordBytes + kMostWrittenBytes;
 
 // What one byte is to the record.
 enum class CsvAction : std::uint8_t {
@@ -158,7 +166,7 @@ public:
     // Where the record begins: the lines of blanks before it are behind.
     std::size_t begin() const { return begin_; }
     // Longer than a record may be, and not yet whole.
-    bool over_limit() const { return !whole_ && looked_ - begin_ > kMaxRecordBytes + 2; }
+    bool over_limit() const { return !whole_ && looked_ - begin_ > kMaxLineBytes + 2; }
     // The first bytes are dropped from the input: every place moves back.
     void Forget(std::size_t bytes);
     // Separators outside quotes in the record.

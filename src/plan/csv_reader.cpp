@@ -59,7 +59,8 @@ std::string_view TrimBlanks(std::string_view text) {
 // past them is the first that has to ask the vector.
 constexpr std::size_t kPreparedFields = 16;
 
-[[gnu::always_inline]] inline void AddField(CsvRecord& r, std::string_view text, bool quoted, std::size_t most) {
+[[gnu::always_inline]] inline void AddField(CsvRecord& r, std::string_view text, bool quoted, std::size_t most,
+                                            std::size_t end) {
     if (!quoted && !text.empty() && (IsBlank(text.front()) || IsBlank(text.back()))) text = TrimBlanks(text);
     if (r.count == r.fields.size()) [[unlikely]] {
         if (r.count == most) {
@@ -68,7 +69,7 @@ constexpr std::size_t kPreparedFields = 16;
         }
         r.fields.emplace_back();
     }
-    r.fields[r.count++] = CsvField{text, quoted, true};
+    r.fields[r.count++] = CsvField{text, quoted, true, static_cast<std::uint32_t>(end)};
 }
 
 // The full check, for a record with a byte outside printable ASCII.
@@ -126,7 +127,7 @@ std::size_t LineEndBytes(const char* line_end) { return line_end[0] == '\r' && l
 CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
     // A line taken here is whole in the buffer, its line end too, so it is
     // within the limit: a longer one is the slow path's, which counts it.
-    static_assert(kBufferBytes <= kMaxRecordBytes + 1);
+    static_assert(kBufferBytes <= kMaxLineBytes + 1);
     if (grammar_.after_cr() && buffer_[pos_] == '\n') {  // the LF of a CRLF that ended the last record
         grammar_.Step(buffer_[pos_++]);
         if (pos_ == end_) return Fast::kNo;
@@ -153,14 +154,16 @@ CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
             if (PassedOver(c)) {
                 continue;
             } else if (c == separator_) {
-                AddField(r, std::string_view(field, static_cast<std::size_t>(at - field)), false, most_fields_);
+                AddField(r, std::string_view(field, static_cast<std::size_t>(at - field)), false, most_fields_,
+                         static_cast<std::size_t>(at - start));
                 field = at + 1;
             } else if (c == '"' && at == field) {
                 // A quoted field: its text stands between the quotes as it is.
                 const char* close = QuotedFieldEnd(at + 1, end, unusual);
                 if (close == nullptr) return Fast::kNo;
-                AddField(r, std::string_view(at + 1, static_cast<std::size_t>(close - at - 1)), true, most_fields_);
                 const char* after = close + 1;
+                AddField(r, std::string_view(at + 1, static_cast<std::size_t>(close - at - 1)), true, most_fields_,
+                         static_cast<std::size_t>(after - start));
                 if (after < end && *after == separator_) {
                     field = next = after + 1;
                 } else if (after < end && LineEndAt(after, end) != nullptr) {
@@ -182,7 +185,9 @@ CsvReader::Fast CsvReader::TryPlainLine(CsvRecord& r) {
         }
         word = next;
     }
-    if (field != nullptr) AddField(r, std::string_view(field, static_cast<std::size_t>(line_end - field)), false, most_fields_);
+    if (field != nullptr)
+        AddField(r, std::string_view(field, static_cast<std::size_t>(line_end - field)), false, most_fields_,
+                 static_cast<std::size_t>(line_end - start));
     pos_ = static_cast<std::size_t>(line_end - buffer_.data()) + LineEndBytes(line_end);
     grammar_.PassedRecord();
     r.line = r.end_line = line_++;
@@ -209,7 +214,7 @@ const char* CsvReader::QuotedFieldEnd(const char* from, const char* end, bool& u
 
 bool CsvReader::Count(CsvRecord& r, std::size_t bytes) {
     bytes_ += bytes;
-    if (bytes_ > kMaxRecordBytes) r.too_long = true;
+    if (bytes_ > kMaxLineBytes) r.too_long = true;
     return !r.too_long;
 }
 
@@ -240,14 +245,14 @@ void CsvReader::AppendRun(CsvRecord& r, char ch) {
 // one being read is the end of r.storage. Past the limit no field is
 // stored, so the fields before it stay as they were read; past the most
 // fields kept, none more is.
-void CsvReader::EndField(CsvRecord& r) {
+void CsvReader::EndField(CsvRecord& r, std::size_t read_end) {
     if (r.too_long || r.fields_cut) return;
     if (r.count == most_fields_) {
         r.fields_cut = true;
         return;
     }
     if (r.count == stored_.size()) stored_.emplace_back();
-    stored_[r.count++] = {r.storage.size(), grammar_.ended_quoted()};
+    stored_[r.count++] = {r.storage.size(), read_end, grammar_.ended_quoted()};
 }
 
 void CsvReader::StartRecord(CsvRecord& r) {
@@ -263,14 +268,14 @@ void CsvReader::StartRecord(CsvRecord& r) {
 bool CsvReader::EndRecord(CsvRecord& r, bool ended_by_line) {
     r.unterminated_quote = grammar_.in_quotes();
     if (!ended_by_line) grammar_.EndInput();
-    EndField(r);
+    EndField(r, bytes_);
     const std::size_t stored = r.count;
     r.bytes = bytes_;
     const bool blank = !r.too_long && stored == 1 && r.storage.empty() && !stored_[0].quoted;
     r.count = 0;
     const std::string_view text(r.storage.data(), r.storage.size());
     for (std::size_t i = 0, start = 0; i < stored; start = stored_[i++].end)
-        AddField(r, text.substr(start, stored_[i].end - start), stored_[i].quoted, most_fields_);
+        AddField(r, text.substr(start, stored_[i].end - start), stored_[i].quoted, most_fields_, stored_[i].read_end);
     if (!blank && unusual_) r.invalid_text = MarkUncleanFields(r);
     unusual_ = false;
     return !blank;
@@ -278,7 +283,7 @@ bool CsvReader::EndRecord(CsvRecord& r, bool ended_by_line) {
 
 void CsvReader::Take(CsvRecord& r, CsvAction action, char ch) {
     if (action == CsvAction::kFieldEnd) {
-        EndField(r);
+        EndField(r, bytes_ - 1);  // the separator was counted
     } else if (action == CsvAction::kText) {
         // Unquoted text takes its ordinary bytes in one go; a line end or
         // a quote inside quotes is taken alone.

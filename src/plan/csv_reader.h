@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +17,7 @@ struct CsvField {
     std::string_view text;
     bool quoted = false;  // only a quoted field can hold what must be quoted again
     bool clean = true;    // well-formed UTF-8 without control bytes
+    std::uint32_t end = 0;  // where its bytes as read end in the record's, its separator not counted
 };
 
 // One record; its fields stay valid until the reader's next call.
@@ -25,7 +27,7 @@ struct CsvRecord {
     long line = 0;                      // physical line the record starts on
     long end_line = 0;                  // and the one it ends on
     std::size_t bytes = 0;              // as read, quotes and separators too, its line end not
-    bool too_long = false;              // over kMaxRecordBytes: only the fields before the limit kept
+    bool too_long = false;              // over kMaxLineBytes: only the fields before the limit kept
     bool invalid_text = false;          // a field not UTF-8, or with control bytes
     bool unterminated_quote = false;    // the input ended inside a quoted field
     bool input_failed = false;          // reading failed before the record's end: it is cut off
@@ -35,6 +37,9 @@ struct CsvRecord {
     std::vector<char> storage;
 
     std::string_view Field(std::size_t i) const { return i < count ? fields[i].text : std::string_view(); }
+    // The bytes field i took as read, quotes and blanks and all, with the
+    // separator before it: a column added or left out takes its separator.
+    std::size_t BytesOf(std::size_t i) const { return i < count ? fields[i].end - (i == 0 ? 0 : fields[i - 1].end) : 0; }
     bool Clean(std::size_t i) const { return i >= count || fields[i].clean; }
     // Copies every field into the record's own storage, so that it outlives
     // the reader's next call.
@@ -45,7 +50,7 @@ struct CsvRecord {
 // quoted fields with separators, doubled quotes and line breaks inside,
 // CRLF or LF or CR line ends, blank lines skipped. The text of a field is
 // kept byte for byte, but for the spaces around an unquoted field. Memory
-// stays bounded by kMaxRecordBytes whatever the input.
+// stays bounded by kMaxLineBytes whatever the input.
 class CsvReader {
 public:
     // A reader of a whole input, in any encoding AsUtf8 reads.
@@ -92,7 +97,8 @@ private:
     void AppendRun(CsvRecord& r, char ch);
     // Counts bytes of the record; false once it is over the limit.
     bool Count(CsvRecord& r, std::size_t bytes);
-    void EndField(CsvRecord& r);
+    // The field being read ends, its bytes as read before `read_end`.
+    void EndField(CsvRecord& r, std::size_t read_end);
     void StartRecord(CsvRecord& r);
     bool EndRecord(CsvRecord& r, bool ended_by_line);  // false when the record was blank
 
@@ -109,7 +115,8 @@ private:
     long line_ = 1;
     // The fields the slow path stored: where each ends in the record's storage.
     struct StoredField {
-        std::size_t end;
+        std::size_t end;  // of its text in the record's storage
+        std::size_t read_end;  // of its bytes as read
         bool quoted;
     };
     std::vector<StoredField> stored_;

@@ -12,32 +12,32 @@ PartQueue::PartQueue(std::size_t slots, std::size_t part_bytes, std::size_t out_
 }
 
 Part* PartQueue::Room() {
-    std::unique_lock lock(mutex_);
-    room_.wait(lock, [this] { return queued_ < slots_.size() || closed_; });
+    const MonitorHeld held(monitor_);
+    while (!(queued_ < slots_.size() || closed_)) monitor_.Wait(kRoom);
     return closed_ ? nullptr : &slots_[Index(queued_)];
 }
 
 void PartQueue::Push() {
     {
-        const std::lock_guard lock(mutex_);
+        const MonitorHeld held(monitor_);
         done_[Index(queued_)] = false;
         ++queued_;
     }
-    work_.notify_one();
+    monitor_.WakeOne(kWork);
 }
 
 void PartQueue::EndFeeding() {
     {
-        const std::lock_guard lock(mutex_);
+        const MonitorHeld held(monitor_);
         feeding_ = false;
     }
-    work_.notify_all();
-    oldest_done_.notify_one();
+    monitor_.WakeAll(kWork);
+    monitor_.WakeOne(kOldestDone);
 }
 
 Part* PartQueue::TakeNext() {
-    std::unique_lock lock(mutex_);
-    work_.wait(lock, [this] { return taken_ < queued_ || !feeding_ || closed_; });
+    const MonitorHeld held(monitor_);
+    while (!(taken_ < queued_ || !feeding_ || closed_)) monitor_.Wait(kWork);
     if (closed_ || taken_ == queued_) return nullptr;
     return &slots_[Index(taken_++)];
 }
@@ -45,38 +45,38 @@ Part* PartQueue::TakeNext() {
 void PartQueue::Done(const Part& part) {
     bool oldest = false;
     {
-        const std::lock_guard lock(mutex_);
+        const MonitorHeld held(monitor_);
         const std::size_t i = static_cast<std::size_t>(&part - slots_.data());
         done_[i] = true;
         oldest = i == head_;
     }
-    if (oldest) oldest_done_.notify_one();  // the writer waits for no other
+    if (oldest) monitor_.WakeOne(kOldestDone);  // the writer waits for no other
 }
 
 Part* PartQueue::Oldest() {
-    std::unique_lock lock(mutex_);
-    oldest_done_.wait(lock, [this] { return (queued_ > 0 && done_[head_]) || (queued_ == 0 && !feeding_) || closed_; });
+    const MonitorHeld held(monitor_);
+    while (!((queued_ > 0 && done_[head_]) || (queued_ == 0 && !feeding_) || closed_)) monitor_.Wait(kOldestDone);
     return closed_ || queued_ == 0 ? nullptr : &slots_[head_];
 }
 
 void PartQueue::Pop() {
     {
-        const std::lock_guard lock(mutex_);
+        const MonitorHeld held(monitor_);
         head_ = Index(1);
         --queued_;
         --taken_;
     }
-    room_.notify_one();
+    monitor_.WakeOne(kRoom);
 }
 
 void PartQueue::Close() {
     {
-        const std::lock_guard lock(mutex_);
+        const MonitorHeld held(monitor_);
         closed_ = true;
     }
-    room_.notify_all();
-    work_.notify_all();
-    oldest_done_.notify_all();
+    monitor_.WakeAll(kRoom);
+    monitor_.WakeAll(kWork);
+    monitor_.WakeAll(kOldestDone);
 }
 
 void PartQueue::FreeAllButQueued() {

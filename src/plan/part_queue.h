@@ -1,13 +1,12 @@
 // Plan step 7, runners: the ring of parts between the feeder, the workers and the writer.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "plan/row_text.h"
+#include "plan/threads.h"
 
 namespace varo {
 
@@ -74,10 +73,11 @@ public:
 private:
     std::size_t Index(std::size_t from_head) const { return (head_ + from_head) % slots_.size(); }
 
-    std::mutex mutex_;
-    // Each waiter its own: the feeder for room, workers for a part to take,
-    // the writer for the oldest part to be done.
-    std::condition_variable room_, work_, oldest_done_;
+    // Each waiter its own condition: the feeder for room, workers for a
+    // part to take, the writer for the oldest part to be done.
+    enum Condition : std::size_t { kRoom, kWork, kOldestDone };
+    static_assert(kOldestDone < RunnerMonitor::kConditions);
+    RunnerMonitor monitor_;
     std::vector<Part> slots_;
     std::vector<bool> done_;
     std::size_t head_ = 0;    // the oldest queued part

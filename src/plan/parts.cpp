@@ -14,7 +14,7 @@
 // Memory is made before any thread starts: the ring, (workers + 2) slots
 // each with room for a part of kPartBytes and an output of kMostPartOutput,
 // and each worker's reader, record and row maker, which keep
-// kMostPartFields fields and kMaxRecordBytes of text. So a plan's steady
+// kMostPartFields fields and kMaxLineBytes of text. So a plan's steady
 // state allocates nothing, on any core count; only a slot that takes a
 // part of longer records grows, to kMostPartBytes at the most. A part
 // that needs more than its worker was given (a record of more fields, a
@@ -60,7 +60,7 @@ constexpr std::size_t kMostSlotBytes = kMostPartBytes + kMostPartOutput + kOutpu
 // What a worker may hold: its reader's buffer, a record's fields and their
 // text, and the texts a row maker keeps (warnings, a check's verdict, a
 // frequency written again), none longer than a record's few times.
-constexpr std::size_t kMostWorkerBytes = kPartBytes + kMostPartFields * 64 + kMaxRecordBytes + 8 * kMaxRecordBytes;
+constexpr std::size_t kMostWorkerBytes = kPartBytes + kMostPartFields * 64 + kMaxLineBytes + 8 * kMaxLineBytes;
 
 // Texts held elsewhere, as a source: each of a list in turn, then `then`.
 // A text's memory goes back once it is read, so reading parts in order
@@ -99,7 +99,7 @@ public:
           maker_(context, [this](std::string line) { Diagnose(std::move(line)); }) {
         reader_.KeepFields(kMostPartFields);
         record_.fields.resize(kMostPartFields);
-        record_.storage.reserve(kMaxRecordBytes);
+        record_.storage.reserve(kMaxLineBytes);
     }
     // The reader and the row maker call back into it.
     PartWorker(const PartWorker&) = delete;

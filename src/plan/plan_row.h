@@ -11,10 +11,15 @@
 
 namespace varo {
 
-// Appends part to a list of the plan's texts, "; " between them.
+// A list of the plan's texts, "; " between them: where the next part starts.
+inline void StartPart(std::string& list) {
+    if (!list.empty()) list += "; ";
+}
+
+// Appends part to such a list.
 inline void AppendPart(std::string& list, std::string_view part) {
     if (part.empty()) return;
-    if (!list.empty()) list += "; ";
+    StartPart(list);
     list += part;
 }
 

@@ -1,6 +1,8 @@
 // Plan step 5, rows: the recorded links read back, compared and filled in.
 #include "plan/row_check.h"
 
+#include <algorithm>
+
 #include "plan/decimal_mark.h"
 #include "radio/catalogue.h"
 #include "radio/readback.h"
@@ -35,7 +37,8 @@ void RowCheck::FillSide(std::string_view links, int group, FreqCount offset, std
     if (!freq.empty() || links.empty()) return;
     const LinksRead read = ParseLinkLabels(group, links);
     if (!read.error.empty()) return;
-    filled = FormatFreqExact(LinksFrequency(group, read.cut) - offset);
+    filled.clear();
+    AppendFreqExact(filled, LinksFrequency(group, read.cut) - offset);
     freq = filled;
 }
 
@@ -55,7 +58,7 @@ void RowCheck::Judge(const CsvRecord& row, const ChannelResult& r, bool accepted
     if (verdict_.empty()) {
         matches_ = compared;
         verdict_ = compared ? "match" : "no links recorded";
-        if (!notes_.empty()) verdict_ += " (" + notes_ + ")";
+        if (!notes_.empty()) verdict_.append(" (").append(notes_).append(")");
     } else {
         matches_ = false;
     }
@@ -63,36 +66,48 @@ void RowCheck::Judge(const CsvRecord& row, const ChannelResult& r, bool accepted
     InPlanStyle(filled_rx_, style_);
 }
 
+// Each verdict is put together where it stands, as a check may have one
+// on every row.
 void RowCheck::JudgeSide(int group, const Side& side, bool& compared) {
-    const std::string name(side.name);
+    const std::string_view name = side.name;
     if (side.filled) {
-        AppendPart(verdict_, name + " filled in from the links");
+        StartPart(verdict_);
+        verdict_.append(name).append(" filled in from the links");
         return;
     }
     if (side.unreadable) {
-        AppendPart(verdict_, name + " links cannot be read (see the warning)");
+        StartPart(verdict_);
+        verdict_.append(name).append(" links cannot be read (see the warning)");
         return;
     }
     if (side.links.empty()) {
-        if (side.freq != 0) AppendPart(verdict_, "no " + name + " links recorded");
+        if (side.freq == 0) return;
+        StartPart(verdict_);
+        verdict_.append("no ").append(name).append(" links recorded");
         return;
     }
     const LinksRead read = ParseLinkLabels(group, side.links);
     if (!read.error.empty()) {
-        AppendPart(verdict_, name + " links: " + read.error);
+        StartPart(verdict_);
+        verdict_.append(name).append(" links: ").append(read.error);
         return;
     }
     compared = true;
     const FreqCount set = LinksFrequency(group, read.cut);
     // The weights are not powers of two: other links can set the same frequency.
     if (side.freq != 0 && set == LinksFrequency(group, side.expected)) {
-        if (read.cut != side.expected) AppendPart(notes_, name + ": other links set the same frequency");
+        if (read.cut == side.expected) return;
+        StartPart(notes_);
+        notes_.append(name).append(": other links set the same frequency");
         return;
     }
+    StartPart(verdict_);
+    verdict_.append(name).append(" links set ");
     // Only the frequency is in the plan's style: the labels quoted are the user's own.
-    std::string freq = FormatFreqExact(set - side.offset);
-    InPlanStyle(freq, style_);
-    AppendPart(verdict_, name + " links set " + freq + " MHz");
+    const std::size_t freq = verdict_.size();
+    AppendFreqExact(verdict_, set - side.offset);
+    if (style_.decimal_mark != '.') std::replace(verdict_.begin() + static_cast<std::ptrdiff_t>(freq), verdict_.end(), '.', style_.decimal_mark);
+    verdict_.append(" MHz");
 }
 
 }  // namespace varo

@@ -2,22 +2,31 @@
 #include "plan/rows.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 
 #include "plan/decimal_mark.h"
 #include "radio/frequency.h"
+#include "radio/letters.h"
 #include "radio/readback.h"
 
 namespace varo {
 namespace {
 
-// Whether the bytes are UTF-8 at all; IsCleanText also refuses control bytes.
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
+// Whether the bytes are UTF-8 at all; IsCleanText also refuses control
+// bytes, so each run between them is asked alone (no UTF-8 character
+// holds one).
 bool IsUtf8(std::string_view text) {
-    std::string printable(text);
-    for (char& c : printable)
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
-    return IsCleanText(printable);
+    while (!text.empty()) {
+        const std::size_t run = static_cast<std::size_t>(std::find_if(text.begin(), text.end(), IsControl) - text.begin());
+        if (!IsCleanText(text.substr(0, run))) return false;
+        text.remove_prefix(std::min(run + 1, text.size()));
+    }
+    return true;
 }
 
 // A name of up to eight bytes as one number (with its length, it is the name).
@@ -85,18 +94,40 @@ void RowMaker::ReadMarks(std::string_view& text, std::string& read, std::string_
     }
 }
 
-// Text the program does not read is carried as it came, but said so.
+// Text the program does not read is carried as it came, but said so: of
+// the first few such columns, each by its name (its start, if long), so
+// that the warning stays short whatever the plan's header.
 void RowMaker::WarnOfText(const CsvRecord& record) {
+    constexpr std::size_t kMostNamed = 8;
+    std::size_t named = 0, more = 0;
     for (std::size_t i = 0; i < record.count; ++i) {
         if (record.fields[i].clean) continue;
-        AppendPart(other_warning_, ColumnName(c_.header, i) +
-                                       (IsUtf8(record.Field(i)) ? " has control characters" : " is not UTF-8"));
+        if (named == kMostNamed) {
+            ++more;
+            continue;
+        }
+        ++named;
+        StartPart(other_warning_);
+        if (i < c_.header.count) {
+            other_warning_ += "column '";
+            AppendQuoted(other_warning_, c_.header.Field(i));
+            other_warning_ += '\'';
+        } else {
+            AppendFieldLabel(other_warning_, c_.header, i);
+        }
+        other_warning_ += IsUtf8(record.Field(i)) ? " has control characters" : " is not UTF-8";
     }
+    if (more == 0) return;
+    StartPart(other_warning_);
+    char count[24];
+    other_warning_.append("and ").append(count, static_cast<std::size_t>(std::to_chars(count, std::end(count), more).ptr - count));
+    other_warning_ += more == 1 ? " more column" : " more columns";
 }
 
 // "." and "0" are no frequency to the form; a plan's row says so.
 void RowMaker::WarnOfNoFrequency(std::string_view side, std::string_view text) {
-    AppendPart(other_warning_, std::string(side) + " '" + std::string(text) + "' counts as no frequency");
+    StartPart(other_warning_);
+    other_warning_.append(side).append(" '").append(text).append("' counts as no frequency");
 }
 
 PlanRow RowMaker::Row(const CsvRecord& record, int input_failure) {
@@ -127,7 +158,7 @@ PlanRow RowMaker::Row(const CsvRecord& record, int input_failure) {
         // Most rows have nothing to warn of: the warnings are looked for only
         // where their causes are.
         if (result_.status.accepted() && !(result_.tx_exact && result_.rx_exact)) {
-            warnings_ = RasterWarnings(result_);
+            FillRasterWarnings(warnings_, result_);
             InPlanStyle(warnings_.tx, c_.style);
             InPlanStyle(warnings_.rx, c_.style);
         }

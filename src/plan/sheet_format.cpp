@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 
 #include "radio/board_map.h"
 #include "radio/catalogue.h"
@@ -27,14 +28,6 @@ std::size_t Utf8Length(std::string_view text, std::size_t i) {
     return 0;
 }
 
-// A count in decimal, added with no string of its own (in the page, a
-// temporary is a guarded call more on every channel).
-void AppendCount(std::string& out, long count) {
-    char digits[24];
-    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, count);
-    out.append(digits, end.ptr);
-}
-
 void AppendEscaped(std::string& out, unsigned char byte) {
     constexpr char kHex[] = "0123456789abcdef";
     out += "\\x";
@@ -42,11 +35,29 @@ void AppendEscaped(std::string& out, unsigned char byte) {
     out += kHex[byte & 15];
 }
 
+// A number in digits, added with no string of its own (in the page, a
+// temporary is a guarded call more on every channel).
+void AppendNumber(std::string& out, long number) {
+    char digits[24];
+    out.append(digits, static_cast<std::size_t>(std::to_chars(digits, std::end(digits), number).ptr - digits));
+}
+
+// A frequency in the plan's style, as its warnings are.
+void AppendFrequency(std::string& out, FreqCount value, const PlanStyle& style) {
+    const std::size_t at = out.size();
+    AppendFreq(out, value);
+    if (style.decimal_mark != '.') std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '.', style.decimal_mark);
+}
+
 }  // namespace
 
 std::string SheetText(std::string_view text, std::size_t indent) {
     std::string out;
-    out.reserve(text.size());
+    AppendSheetText(out, text, indent);
+    return out;
+}
+
+void AppendSheetText(std::string& out, std::string_view text, std::size_t indent) {
     for (std::size_t i = 0; i < text.size();) {
         const auto b = static_cast<unsigned char>(text[i]);
         if (b == '\r' || b == '\n') {
@@ -68,59 +79,65 @@ std::string SheetText(std::string_view text, std::size_t indent) {
             ++i;
         }
     }
-    return out;
 }
 
 void BeginSheet(std::string& out, const CsvRecord&, const PlanColumns&, const PlanStyle&) {
     out += "Cut the links marked X, keep those marked . (a - marks a position with no link).\n\n";
 }
 
+// Put together where it stands, as a plan may have thousands of blocks.
 void AppendSheetBlock(std::string& out, const PlanRow& p, long channel) {
     const CsvRecord& row = p.record;
     const ChannelResult& r = p.result;
-    // Each piece is added to the sheet as it is: a sheet of many channels
-    // spends its time here, and a piece joined to the next first is copied twice.
-    out.append("Channel ");
-    AppendCount(out, channel);
-    out.append(" (line ");
-    AppendCount(out, row.line);
-    out.append("): ").append(p.status).append(1, '\n');
+    out += "Channel ";
+    AppendNumber(out, channel);
+    out += " (line ";
+    AppendNumber(out, row.line);
+    out.append("): ").append(p.status) += '\n';
     const ModelCatalogue& catalogue = LoadCatalogue();
     for (std::size_t i = 0; i < row.count; ++i) {
         const bool own = p.columns.IsRead(i) || p.columns.IsResult(i) || i == p.columns.recorded_tx ||
                          i == p.columns.recorded_rx;
         if (own || row.Field(i).empty()) continue;
-        const std::string label = "  " + SheetText(FieldLabel(p.header, i), 4) + ": ";
-        out += label + SheetText(row.Field(i), std::min(label.size(), kMostFieldIndent)) + "\n";
+        const std::size_t line = out.size();
+        out += "  ";
+        if (i < p.header.count) AppendSheetText(out, p.header.Field(i), 4);
+        else AppendFieldLabel(out, p.header, i);
+        out += ": ";
+        AppendSheetText(out, row.Field(i), std::min(out.size() - line, kMostFieldIndent));
+        out += '\n';
     }
     if (r.slot != 0) {
-        out.append("  Model     ").append(catalogue.ModelName(r.slot)).append(1, '\n');
-        out.append(kIndent).append(catalogue.ModelNote(r.slot)).append(1, '\n');
+        out.append("  Model     ").append(catalogue.ModelName(r.slot)) += '\n';
+        out.append(kIndent).append(catalogue.ModelNote(r.slot)) += '\n';
     }
-    if (!p.check.empty()) out += "  Check     " + std::string(p.check) + "\n";
+    if (!p.check.empty()) out.append("  Check     ").append(p.check) += '\n';
     // The warning names columns by the header's own text, which may hold anything.
-    if (!p.other_warning.empty()) out += "  Warning   " + SheetText(p.other_warning, kIndent.size()) + "\n";
+    if (!p.other_warning.empty()) {
+        out += "  Warning   ";
+        AppendSheetText(out, p.other_warning, kIndent.size());
+        out += '\n';
+    }
     if (!p.accepted) {
         out += '\n';
         return;
     }
     const auto warning = [&out](std::string_view line) {
-        if (!line.empty()) out += std::string(kIndent) + std::string(line) + "\n";
-    };
-    // Frequencies in the plan's style, as its warnings are.
-    const auto freq = [&p](FreqCount value) {
-        std::string text = FormatFreq(value);
-        InPlanStyle(text, p.style);
-        return text;
+        if (!line.empty()) out.append(kIndent).append(line) += '\n';
     };
     if (r.tx != 0) {
-        out.append("  Transmit  ").append(freq(r.tx)).append(" MHz\n");
+        out += "  Transmit  ";
+        AppendFrequency(out, r.tx, p.style);
+        out += " MHz\n";
         warning(p.tx_warning);
         AppendBoardMap(out, r.group, r.tx_links, kIndent);
     }
     if (r.rx != 0) {
-        out.append("  Receive   ").append(freq(r.rx));
-        out.append(" MHz, synthesiser ").append(freq(r.rx_synth)).append(" MHz\n");
+        out += "  Receive   ";
+        AppendFrequency(out, r.rx, p.style);
+        out += " MHz, synthesiser ";
+        AppendFrequency(out, r.rx_synth, p.style);
+        out += " MHz\n";
         warning(p.rx_warning);
         AppendBoardMap(out, r.group, r.rx_links, kIndent);
     }

@@ -16,5 +16,6 @@ void AppendSheetBlock(std::string& out, const PlanRow& row, long channel);
 // indented by `indent` spaces, so no field can begin a line of its own;
 // other control bytes show as ^X and bytes that are not UTF-8 as \xNN.
 std::string SheetText(std::string_view text, std::size_t indent);
+void AppendSheetText(std::string& out, std::string_view text, std::size_t indent);
 
 }  // namespace varo

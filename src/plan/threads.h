@@ -3,8 +3,47 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace varo {
+
+// A lock and kConditions conditions to wait on under it, for the ring of
+// parts. Each platform's own, where its own is the quickest: on Windows a
+// slim lock and condition variables, which wait on an address and not on a
+// kernel object (wine serves every wait on those in a process of its own).
+class RunnerMonitor {
+public:
+    static constexpr std::size_t kConditions = 3;
+
+    RunnerMonitor();
+    ~RunnerMonitor();
+    RunnerMonitor(const RunnerMonitor&) = delete;
+    RunnerMonitor& operator=(const RunnerMonitor&) = delete;
+
+    void Lock();
+    void Unlock();
+    // With the lock held: lets it go until the condition is woken (or at
+    // times without cause), and holds it again.
+    void Wait(std::size_t condition);
+    void WakeOne(std::size_t condition);
+    void WakeAll(std::size_t condition);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+};
+
+// The monitor held for as long as it lives.
+class MonitorHeld {
+public:
+    explicit MonitorHeld(RunnerMonitor& monitor) : monitor_(monitor) { monitor_.Lock(); }
+    ~MonitorHeld() { monitor_.Unlock(); }
+    MonitorHeld(const MonitorHeld&) = delete;
+    MonitorHeld& operator=(const MonitorHeld&) = delete;
+
+private:
+    RunnerMonitor& monitor_;
+};
 
 // A thread that runs one function and is joined by its owner. Its stack
 // is small (the runner's threads need little), so that threads that could

@@ -39,7 +39,9 @@ int PositionOfLabel(int group, std::string_view label) {
 }
 
 std::string LabelRefusal(int group, std::string_view label, std::string_view why) {
-    return "'" + std::string(label) + "' " + std::string(why) + "; the links of this board are " + GroupLabels(group);
+    std::string refusal = "'";
+    AppendQuoted(refusal, label);
+    return refusal.append("' ").append(why).append("; the links of this board are ") + GroupLabels(group);
 }
 
 }  // namespace
@@ -118,10 +120,10 @@ void AppendFreqFixed(std::string& text, FreqCount value) {
     text.append(4 - (text.size() - point - 1), '0');
 }
 
+}  // namespace
+
 // Weights are whole numbers of half units, so ten times a sum is whole.
 void AppendFreqExact(std::string& text, FreqCount value) { AppendFreq(text, value * 10, 5); }
-
-}  // namespace
 
 std::string FormatFreqFixed(FreqCount value) {
     std::string text;
@@ -136,12 +138,16 @@ std::string FormatFreqExact(FreqCount value) {
 }
 
 std::string RasterWarning(int group, std::string_view what, FreqCount freq) {
+    std::string text;
+    AppendRasterWarning(text, group, what, freq);
+    return text;
+}
+
+// Put together in place: a plan may have this line on every row.
+void AppendRasterWarning(std::string& text, int group, std::string_view what, FreqCount freq) {
     bool exact = false;
     const LinkMask links = LinkPositions(group, freq, exact);
-    if (exact) return {};
-    // Put together in one string: a plan may have this line on every row.
-    std::string text;
-    text.reserve(96);
+    if (exact) return;
     text.append(what).append(" ");
     AppendFreqFixed(text, freq);
     text.append(" MHz is off the ");
@@ -149,14 +155,19 @@ std::string RasterWarning(int group, std::string_view what, FreqCount freq) {
     text.append(" kHz raster: the links set ");
     AppendFreqExact(text, LinksFrequency(group, links));
     text.append(" MHz");
-    return text;
 }
 
 ChannelWarnings RasterWarnings(const ChannelResult& channel) {
     ChannelWarnings warnings;
-    if (!channel.tx_exact) warnings.tx = RasterWarning(channel.group, "tx", channel.tx);
-    if (!channel.rx_exact) warnings.rx = RasterWarning(channel.group, "rx synthesiser", channel.rx_synth);
+    FillRasterWarnings(warnings, channel);
     return warnings;
+}
+
+void FillRasterWarnings(ChannelWarnings& warnings, const ChannelResult& channel) {
+    warnings.tx.clear();
+    warnings.rx.clear();
+    if (!channel.tx_exact) AppendRasterWarning(warnings.tx, channel.group, "tx", channel.tx);
+    if (!channel.rx_exact) AppendRasterWarning(warnings.rx, channel.group, "rx synthesiser", channel.rx_synth);
 }
 
 }  // namespace varo

@@ -34,6 +34,8 @@ std::string GroupLabels(int group);
 // can set ("171.48125").
 std::string FormatFreqFixed(FreqCount value);
 std::string FormatFreqExact(FreqCount value);
+// The same appended, for text put together in a buffer kept from row to row.
+void AppendFreqExact(std::string& text, FreqCount value);
 
 // Whether the greedy walk's links set freq exactly.
 bool OnRaster(int group, FreqCount freq);
@@ -42,6 +44,8 @@ bool OnRaster(int group, FreqCount freq);
 // that says so: "tx 171.4870 MHz is off the 6.25 kHz raster: the links set
 // 171.48125 MHz". what names the frequency ("tx", "rx synthesiser").
 std::string RasterWarning(int group, std::string_view what, FreqCount freq);
+// The same line appended to out; nothing where the links are exact.
+void AppendRasterWarning(std::string& out, int group, std::string_view what, FreqCount freq);
 
 // Those lines for an accepted channel's transmit frequency and receive
 // synthesiser, each empty when its links are exact.
@@ -49,5 +53,7 @@ struct ChannelWarnings {
     std::string tx, rx;
 };
 ChannelWarnings RasterWarnings(const ChannelResult& channel);
+// The same into warnings kept from channel to channel: their memory is reused.
+void FillRasterWarnings(ChannelWarnings& warnings, const ChannelResult& channel);
 
 }  // namespace varo

@@ -1,4 +1,4 @@
-// How the writer drives the terminal's own cursor: its profile and terminfo entry made into the codes written.
+// How the writer drives the terminal's own cursor: its profile, terminfo entry and answers made into the codes written.
 #include "terminal/cursor_plan.h"
 
 #include "terminal/palette.h"
@@ -6,10 +6,12 @@
 namespace varo {
 namespace {
 
-// The PC's cursor blinks, which shows it on any paper: a blinking
-// underline to overwrite, a blinking block to insert.
+// DECSCUSR's styles; 0 is the cursor the user configured.
+constexpr int kConfiguredStyle = 0;
 constexpr int kBlinkingBlock = 1;
+constexpr int kSteadyBlock = 2;
 constexpr int kBlinkingUnderline = 3;
+constexpr int kSteadyUnderline = 4;
 
 constexpr std::string_view kBlinkModePrefix = "\x1b[?12";
 
@@ -22,9 +24,29 @@ std::string WithoutBlinkMode(std::string cap) {
     return cap;
 }
 
-void ShapeByStyle(CursorPlan& plan, const std::string& style) {
-    plan.normal = ExpandCap(style, kBlinkingUnderline);
-    plan.block = ExpandCap(style, kBlinkingBlock);
+// A mode report (DECRQM) of a setting that is on: set, or permanently set.
+bool IsSet(std::optional<int> report) { return report == 1 || report == 3; }
+
+// The PC's cursor blinks, which shows it on any paper: an underline to
+// overwrite, a block to insert, blinking. xterm's blinking setting,
+// exclusive-ored with a style's blinking (unless it says otherwise), makes
+// a blinking style steady: there the steady styles blink.
+void ShapeByStyle(CursorPlan& plan, const std::string& style, const TerminalProfile& profile,
+                  const CursorAnswers& answers) {
+    const bool steady_blinks = profile.blink_setting_xors && IsSet(answers.blink_setting) &&
+                               (!answers.blink_xor || IsSet(answers.blink_xor));
+    plan.normal = ExpandCap(style, steady_blinks ? kSteadyUnderline : kBlinkingUnderline);
+    plan.block = ExpandCap(style, steady_blinks ? kSteadyBlock : kBlinkingBlock);
+}
+
+// The style that gives back the one answered: the same, but where the
+// terminal answers its configured cursor as another style (kitty: 1), that
+// style and 0 change places.
+int StyleBack(const TerminalProfile& profile, int answered) {
+    if (profile.configured_style_answer < 0) return answered;
+    if (answered == profile.configured_style_answer) return kConfiguredStyle;
+    if (answered == kConfiguredStyle) return profile.configured_style_answer;
+    return answered;
 }
 
 // A very-visible cursor that cnorm undoes, where it leaves the blink mode
@@ -36,28 +58,26 @@ void BlinkByVeryVisible(CursorPlan& plan, const TermCaps& caps) {
 
 }  // namespace
 
-CursorPlan PlanCursor(const TerminalProfile& profile, const TermCaps& caps) {
+CursorPlan NeutralCursor(const TermCaps& caps) {
     CursorPlan plan;
     plan.show = plan.show_back = WithoutBlinkMode(caps.cnorm);
     plan.hide = caps.civis;
+    return plan;
+}
+
+CursorPlan PlanCursor(const TerminalProfile& profile, const TermCaps& caps, const CursorAnswers& answers) {
+    CursorPlan plan = NeutralCursor(caps);
     switch (profile.shaping) {
         case CursorShaping::kNone: break;
         case CursorShaping::kStyle: {
-            const std::string style = caps.cursor_style.empty() ? std::string(profile.style_fallback) : caps.cursor_style;
-            if (style.empty() || profile.back.empty()) break;
-            ShapeByStyle(plan, style);
-            plan.keep = profile.keep;
-            plan.back = profile.back;
+            const std::string style =
+                caps.cursor_style.empty() ? std::string(profile.style_fallback) : caps.cursor_style;
+            if (style.empty() || !answers.style) break;
+            ShapeByStyle(plan, style, profile, answers);
+            plan.back = ExpandCap(style, StyleBack(profile, *answers.style));
             break;
         }
-        case CursorShaping::kEntrysOwn:
-            if (caps.cursor_style.empty() || caps.cursor_style_reset.empty()) {
-                BlinkByVeryVisible(plan, caps);
-                break;
-            }
-            ShapeByStyle(plan, caps.cursor_style);
-            plan.back = caps.cursor_style_reset;
-            break;
+        case CursorShaping::kVeryVisible: BlinkByVeryVisible(plan, caps); break;
         case CursorShaping::kBlinkMode:
             if (caps.cvvis.empty()) break;
             plan.show += caps.cvvis;
@@ -74,9 +94,10 @@ CursorPlan PlanCursor(const TerminalProfile& profile, const TermCaps& caps) {
             plan.show = plan.show_back + std::string(profile.very_visible);
             break;
     }
-    if (profile.colour) {
+    if (profile.colour && answers.colour) {
         plan.colour = true;
-        plan.colour_back = ResetCursorColour();
+        plan.cursor_text = profile.cursor_text;
+        plan.colour_back = SetCursorColour(*answers.colour);
     }
     return plan;
 }

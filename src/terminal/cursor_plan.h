@@ -1,10 +1,13 @@
-// How the writer drives the terminal's own cursor: its profile and terminfo entry made into the codes written.
+// How the writer drives the terminal's own cursor: its profile, terminfo entry and answers made into the codes written.
 #pragma once
 
+#include <optional>
 #include <string>
 
+#include "terminal/palette.h"
 #include "terminal/term_caps.h"
 #include "terminal/terminal_profile.h"
+#include "terminal/terminal_questions.h"
 
 namespace varo {
 
@@ -18,12 +21,19 @@ struct CursorPlan {
     bool show_is_normal = false;  // showing the cursor also gives it the normal shape
     std::string keep;  // written once before the cursor first changes
     std::string back;  // on every way out, before it is shown
-    // It takes the colour of the text under it; colour_back gives the
-    // user's colour back on every way out.
+    // It takes the colour of the text under it, readable in cursor_text
+    // where the terminal draws that text so; colour_back gives the user's
+    // colour back on every way out.
     bool colour = false;
+    std::optional<Rgb> cursor_text;
     std::string colour_back;
 };
 
-CursorPlan PlanCursor(const TerminalProfile& profile, const TermCaps& caps);
+// What changes nothing of the cursor but whether it shows: until the
+// terminal has said what its cursor is.
+CursorPlan NeutralCursor(const TermCaps& caps);
+// The cursor as the profile may change it, given back as the terminal
+// answered it was; what it did not answer is not changed.
+CursorPlan PlanCursor(const TerminalProfile& profile, const TermCaps& caps, const CursorAnswers& answers);
 
 }  // namespace varo

@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "terminal/term_caps.h"
-#include "terminal/terminal_profile.h"
 #include "terminal/terminal_backend.h"
 
 namespace varo {
@@ -32,9 +31,7 @@ OpenedBackend OpenBackend(const BackendSettings& settings) {
         opened.refusal = BackendRefusal::kCannotPlaceCursor;
         return opened;
     }
-    opened.backend = std::make_unique<TerminalBackend>(STDIN_FILENO, STDOUT_FILENO, *caps,
-                                                       ChooseProfile(term, [](const char* name) -> const char* { return std::getenv(name); }),
-                                                       settings);
+    opened.backend = std::make_unique<TerminalBackend>(STDIN_FILENO, STDOUT_FILENO, *caps, settings);
     return opened;
 }
 

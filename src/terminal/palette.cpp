@@ -123,7 +123,6 @@ std::optional<ColourAnswer> ReadColourAnswer(std::string_view framed) {
 std::string PaletteQuestion(int index) { return "\x1b]4;" + std::to_string(index) + ";?\a"; }
 std::string CursorColourQuestion() { return "\x1b]12;?\a"; }
 std::string SetCursorColour(const Rgb& colour) { return "\x1b]12;" + RgbText(colour) + "\a"; }
-std::string ResetCursorColour() { return "\x1b]112\a"; }
 
 double ContrastRatio(const Rgb& a, const Rgb& b) {
     const double la = Luminance(a), lb = Luminance(b);
@@ -152,6 +151,10 @@ std::optional<Rgb> Palette::Entry(int index, std::string& questions) {
         asked_[at] = true;
     }
     return answered_[at];
+}
+
+void Palette::ForgetUnanswered() {
+    for (std::size_t i = 0; i < asked_.size(); ++i) asked_[i] = answered_[i].has_value();
 }
 
 void Palette::Learn(int index, const Rgb& colour) {

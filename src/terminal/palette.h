@@ -36,9 +36,8 @@ std::optional<ColourAnswer> ReadColourAnswer(std::string_view framed);
 // The questions: how palette entry `index` is shown, and the cursor's colour.
 std::string PaletteQuestion(int index);
 std::string CursorColourQuestion();
-// Gives the cursor a colour; gives it back the user's configured one.
+// Gives the cursor a colour.
 std::string SetCursorColour(const Rgb& colour);
-std::string ResetCursorColour();
 
 // The PC's cursor has the colour of the text under it. xterm under reverse
 // video shows a cursor of exactly its default background in its foreground
@@ -59,6 +58,8 @@ public:
     // (its question appended to `questions`).
     std::optional<Rgb> Entry(int index, std::string& questions);
     void Learn(int index, const Rgb& colour);
+    // What was asked and not answered is asked again when next needed.
+    void ForgetUnanswered();
 
 private:
     std::array<std::optional<Rgb>, 256> answered_{};

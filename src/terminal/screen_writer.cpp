@@ -27,7 +27,16 @@ ScreenWriter::ScreenWriter(TermCaps caps, RenderOptions options, CursorPlan curs
     }
 }
 
+// What the new plan writes otherwise is written again; nothing else.
+void ScreenWriter::SetCursorPlan(CursorPlan plan) {
+    if (plan.show != cursor_plan_.show || plan.hide != cursor_plan_.hide) cursor_shown_.reset();
+    if (plan.normal != cursor_plan_.normal || plan.block != cursor_plan_.block) shape_.reset();
+    if (plan.colour != cursor_plan_.colour || plan.cursor_text != cursor_plan_.cursor_text) cursor_colour_.reset();
+    cursor_plan_ = std::move(plan);
+}
+
 void ScreenWriter::Invalidate() {
+    palette_.ForgetUnanswered();
     shown_.reset();
     style_.reset();
     line_drawing_.reset();
@@ -185,9 +194,9 @@ void ScreenWriter::ColourCursor(std::string& out, const Cell& under) {
     if (!cursor_plan_.colour) return;
     const int fg = StyleOf(under.attr).fg;
     if (fg < 0) return;
-    const std::optional<Rgb> text = palette_.Entry(fg, out);
+    const std::optional<Rgb> text = palette_.Entry(fg, questions_);
     if (!text) return;
-    const Rgb colour = CursorColourFor(*text);
+    const Rgb colour = CursorColourFor(*text, cursor_plan_.cursor_text);
     if (cursor_colour_ == colour) return;
     out += SetCursorColour(colour);
     cursor_colour_ = colour;
@@ -300,6 +309,12 @@ std::string ScreenWriter::ResetSequence() const {
     out += cursor_plan_.colour_back;
     out += cursor_plan_.show_back;
     return out;
+}
+
+std::string ScreenWriter::LeaveSequence() const {
+    std::string out = ResetSequence();
+    if (caps_.el.empty()) return out;
+    return out + ExpandCap(caps_.cup, terminal_rows_ - 1, 0) + caps_.el;
 }
 
 }  // namespace varo

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/backend.h"
@@ -44,13 +45,22 @@ public:
     // What puts the terminal's attributes and cursor back to the user's own
     // (with what the terminal kept of it on entry).
     std::string ResetSequence() const;
+    // The same, then the cursor on a blank bottom row, where the shell's
+    // next line goes on a terminal that keeps the screen (screen, which has
+    // no alternate screen by default).
+    std::string LeaveSequence() const;
 
     const TermCaps& caps() const { return caps_; }
     const CursorPlan& cursor_plan() const { return cursor_plan_; }
+    // Drives the cursor by this plan from the next Update on.
+    void SetCursorPlan(CursorPlan plan);
 
     // How the terminal answered it shows palette entry `index`; the cursor
     // takes it from the next Update on.
     void LearnColour(int index, const Rgb& colour) { palette_.Learn(index, colour); }
+    // The palette questions the updates since last asked need written; a
+    // question not answered is asked again after Invalidate.
+    std::string TakeQuestions() { return std::exchange(questions_, {}); }
 
 private:
     struct Style {
@@ -97,6 +107,7 @@ private:
     std::optional<Shape> shape_;
     std::optional<Rgb> cursor_colour_;  // set by the writer, as shown
     Palette palette_;
+    std::string questions_;
     Placement placement_ = Placement::For(kRows, kColumns, 0);  // where the screen sits on the terminal
     int terminal_rows_ = kRows, terminal_columns_ = kColumns;
     std::array<char, 128> acs_map_{};

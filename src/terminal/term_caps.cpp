@@ -43,6 +43,7 @@ struct TermCapRow {
 constexpr TermCapRow kTermCapRows[] = {
     {&TermCaps::cup, "cup"},
     {&TermCaps::clear, "clear"},
+    {&TermCaps::el, "el"},
     {&TermCaps::sgr0, "sgr0"},
     {&TermCaps::setaf, "setaf"},
     {&TermCaps::setab, "setab"},

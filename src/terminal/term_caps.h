@@ -17,7 +17,7 @@ enum class ColourMode { kMono, k8, k16, k256 };
 // terminfo cannot say of a terminal is its profile's.
 struct TermCaps {
     std::string name;
-    std::string cup, clear, sgr0, setaf, setab, bold, blink, rev;
+    std::string cup, clear, el, sgr0, setaf, setab, bold, blink, rev;
     std::string civis, cnorm, cvvis;
     std::string cursor_style, cursor_style_reset;  // the "Ss" and "Se" extensions (DECSCUSR)
     std::string smcup, rmcup, smkx, rmkx, bel, smacs, rmacs, enacs, acsc;

@@ -104,24 +104,32 @@ NarrowCharacters LocaleCharacters() {
 
 }  // namespace
 
-TerminalBackend::TerminalBackend(int in_fd, int out_fd, TermCaps caps, const TerminalProfile& profile,
-                                 BackendSettings settings)
+TerminalBackend::TerminalBackend(int in_fd, int out_fd, TermCaps caps, BackendSettings settings)
     : in_fd_(in_fd), out_fd_(out_fd), settings_(std::move(settings)),
-      writer_(caps, RenderOptions{ChooseColourMode(caps, settings_.no_colour), settings_.utf8},
-              PlanCursor(profile, caps)),
-      decoder_(caps.keys, settings_.utf8, settings_.utf8 ? NarrowCharacters{} : LocaleCharacters()) {
+      writer_(caps, RenderOptions{ChooseColourMode(caps, settings_.no_colour), settings_.utf8}, NeutralCursor(caps)),
+      decoder_(caps.keys, settings_.utf8, settings_.utf8 ? NarrowCharacters{} : LocaleCharacters()),
+      questions_(caps.name) {
     if (tcgetattr(in_fd_, &saved_) != 0) throw SessionEnd{kDisplayFailedExitCode};
     if (pipe2(g_emergency.signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0) throw SessionEnd{kDisplayFailedExitCode};
     g_emergency.in_fd = in_fd_;
     g_emergency.out_fd = out_fd_;
     g_emergency.saved = saved_;
-    const std::string reset = writer_.ResetSequence() + writer_.caps().rmkx + writer_.caps().rmcup;
-    g_emergency.reset_length = std::min(reset.size(), g_emergency.reset.size());
-    std::memcpy(g_emergency.reset.data(), reset.data(), g_emergency.reset_length);
+    UpdateEmergencyReset();
     for (int sig : kRequestSignals) Install(sig, OnRequestSignal);
     for (int sig : kFatalSignals) Install(sig, OnFatalSignal);
     signal(SIGPIPE, SIG_IGN);
     Enter();
+}
+
+// Written with every signal held, so a handler never reads it half made.
+void TerminalBackend::UpdateEmergencyReset() {
+    const std::string reset = writer_.LeaveSequence() + writer_.caps().rmkx + writer_.caps().rmcup;
+    sigset_t all, before;
+    sigfillset(&all);
+    sigprocmask(SIG_BLOCK, &all, &before);
+    g_emergency.reset_length = std::min(reset.size(), g_emergency.reset.size());
+    std::memcpy(g_emergency.reset.data(), reset.data(), g_emergency.reset_length);
+    sigprocmask(SIG_SETMASK, &before, nullptr);
 }
 
 TerminalBackend::~TerminalBackend() {
@@ -131,15 +139,26 @@ TerminalBackend::~TerminalBackend() {
     close(g_emergency.signal_pipe[1]);
 }
 
+// The questions go first, so the terminal answers what its cursor was
+// before anything of it changes; until then the cursor only shows and hides.
 void TerminalBackend::Enter() {
     const TtouIgnored ttou;
-    ApplyRawModes();
-    Write(writer_.caps().smcup + writer_.caps().smkx + writer_.cursor_plan().keep);
+    ApplyRawModes(TCSAFLUSH);
+    std::string out = writer_.caps().smcup + writer_.caps().smkx + questions_.Begin(Clock::now());
+    if (questions_.Settled()) SettleCursor(out);
+    else writer_.SetCursorPlan(NeutralCursor(writer_.caps()));
+    Write(out);
     QuerySize();
     Redraw();
 }
 
-void TerminalBackend::ApplyRawModes() {
+void TerminalBackend::SettleCursor(std::string& out) {
+    writer_.SetCursorPlan(PlanCursor(*questions_.chosen().profile, writer_.caps(), questions_.cursor()));
+    out += writer_.cursor_plan().keep;
+    UpdateEmergencyReset();
+}
+
+void TerminalBackend::ApplyRawModes(int when) {
     const TtouIgnored ttou;
     termios raw = saved_;
     // Bytes as typed: no break signal, no CR to NL, no parity check, all
@@ -153,13 +172,14 @@ void TerminalBackend::ApplyRawModes() {
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    tcsetattr(in_fd_, TCSAFLUSH, &raw);
+    tcsetattr(in_fd_, when, &raw);
     raw_ = true;
 }
 
 void TerminalBackend::Leave() {
     const TtouIgnored ttou;
-    Write(writer_.ResetSequence() + writer_.caps().rmkx + writer_.caps().rmcup);
+    AwaitAnswers();
+    Write(writer_.LeaveSequence() + writer_.caps().rmkx + writer_.caps().rmcup);
     tcsetattr(in_fd_, TCSAFLUSH, &saved_);
     raw_ = false;
 }
@@ -177,6 +197,7 @@ void TerminalBackend::QuerySize() {
         columns_ = size.ws_col;
     }
     writer_.SetTerminalSize(rows_, columns_, settings_.spare_row);
+    UpdateEmergencyReset();
 }
 
 void TerminalBackend::Redraw() {
@@ -207,6 +228,8 @@ void TerminalBackend::Present() {
         too_small_shown_ = true;
     } else {
         out = writer_.Update(*screen_, cursor_);
+        if (std::string asked = writer_.TakeQuestions(); !asked.empty())
+            out += asked + questions_.FenceBeside(Clock::now());
     }
     RingDueBell(out);
     if (!out.empty()) Write(out);
@@ -226,6 +249,7 @@ int TerminalBackend::WaitTimeout(std::optional<Clock::time_point> until) const {
     const Clock::time_point now = Clock::now();
     if (bells_ > 0) until = until ? std::min(*until, next_bell_) : next_bell_;
     if (decoder_.Pending()) until = until ? std::min(*until, LoneEscDeadline()) : LoneEscDeadline();
+    if (const auto answers_due = questions_.Deadline()) until = until ? std::min(*until, *answers_due) : *answers_due;
     if (!until) return -1;
     if (*until <= now) return 0;
     // Rounded up, so the wait never ends just before its time and spins.
@@ -250,7 +274,7 @@ void TerminalBackend::HandleSignals() {
             // A stop the program did not ask for (kill -STOP) may have
             // left the terminal cooked: raw again, then all of it drawn.
             case SIGCONT:
-                ApplyRawModes();
+                ApplyRawModes(TCSANOW);
                 Redraw();
                 break;
             case SIGTSTP: Suspend(); break;
@@ -284,13 +308,62 @@ void TerminalBackend::DecodeInput() {
     while (std::optional<DisplayKey> key = decoder_.Next()) keys_.push_back(*key);
     const std::vector<std::string> answers = decoder_.TakeAnswers();
     for (const std::string& answer : answers) TakeAnswer(answer);
-    if (!answers.empty()) Present();
+    if (!answers.empty() && !leaving_) Present();
 }
 
-// How the terminal shows a palette entry gives the cursor its colour.
-void TerminalBackend::TakeAnswer(const std::string& answer) {
-    const std::optional<ColourAnswer> colour = ReadColourAnswer(answer);
-    if (colour && colour->slot != kCursorSlot) writer_.LearnColour(colour->slot, colour->colour);
+// How the terminal shows a palette entry gives the cursor its colour; the
+// rest is the conversation's, which may settle the cursor or ask more.
+// While leaving nothing more is asked.
+void TerminalBackend::TakeAnswer(const std::string& framed) {
+    const std::optional<Answer> answer = ReadAnswer(framed);
+    if (!answer) return;
+    if (const auto* colour = std::get_if<ColourAnswer>(&*answer); colour && colour->slot != kCursorSlot) {
+        writer_.LearnColour(colour->slot, colour->colour);
+        return;
+    }
+    std::string out;
+    const bool settled = questions_.Take(*answer, Clock::now(), out);
+    if (leaving_) {
+        if (!out.empty()) questions_.Forgo();
+        return;
+    }
+    if (settled) SettleCursor(out);
+    Write(out);
+}
+
+void TerminalBackend::ExpireQuestions() {
+    std::string out;
+    if (!questions_.Expire(Clock::now(), out)) {
+        Write(out);
+        return;
+    }
+    SettleCursor(out);
+    Write(out);
+    Present();
+}
+
+void TerminalBackend::AwaitAnswers() {
+    leaving_ = true;
+    while (questions_.Awaiting()) {
+        const Clock::time_point now = Clock::now();
+        const Clock::time_point due = *questions_.Deadline();
+        if (now >= due) {
+            std::string unasked;
+            questions_.Expire(now, unasked);
+            questions_.Forgo();
+            break;
+        }
+        pollfd in{in_fd_, POLLIN, 0};
+        const int ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(due - now).count());
+        if (poll(&in, 1, ms) < 0 && errno != EINTR) break;
+        if (!(in.revents & POLLIN)) continue;
+        std::array<char, 4096> bytes;
+        const ssize_t n = read(in_fd_, bytes.data(), bytes.size());
+        if (n <= 0) break;
+        decoder_.Feed(std::string_view(bytes.data(), static_cast<std::size_t>(n)));
+        DecodeInput();
+    }
+    leaving_ = false;
 }
 
 std::optional<DisplayKey> TerminalBackend::NextKey() {
@@ -304,7 +377,11 @@ std::optional<DisplayKey> TerminalBackend::NextKey() {
     return key;
 }
 
-bool TerminalBackend::AwaitInput(std::optional<Clock::time_point> until) { return ReadInput(WaitTimeout(until)); }
+bool TerminalBackend::AwaitInput(std::optional<Clock::time_point> until) {
+    const bool input = ReadInput(WaitTimeout(until));
+    if (questions_.Awaiting()) ExpireQuestions();
+    return input;
+}
 
 // The signal pipe wakes the poll: a byte no signal has.
 void TerminalBackend::Interrupt() {

@@ -15,16 +15,17 @@
 #include "console/open_backend.h"
 #include "terminal/key_decoder.h"
 #include "terminal/screen_writer.h"
-#include "terminal/terminal_profile.h"
+#include "terminal/terminal_questions.h"
 
 namespace varo {
 
 // The real terminal: raw mode, the alternate screen, keys, bell, resize,
 // suspend and signals. The destructor (and every fatal signal) puts the
-// terminal back as it was.
+// terminal back as it was. What it asks the terminal is answered beside
+// the keys; the screen takes in each answer as it comes.
 class TerminalBackend : public TimedBackend {
 public:
-    TerminalBackend(int in_fd, int out_fd, TermCaps caps, const TerminalProfile& profile, BackendSettings settings);
+    TerminalBackend(int in_fd, int out_fd, TermCaps caps, BackendSettings settings);
     ~TerminalBackend() override;
     TerminalBackend(const TerminalBackend&) = delete;
     TerminalBackend& operator=(const TerminalBackend&) = delete;
@@ -39,7 +40,9 @@ public:
 
 private:
     void Enter();
-    void ApplyRawModes();
+    // `when`: TCSAFLUSH to drop what was typed before the program took the
+    // terminal; TCSANOW once it has asked, so the answers stay.
+    void ApplyRawModes(int when);
     void Leave();
     void Present() override;
     std::optional<DisplayKey> NextKey() override;
@@ -53,6 +56,15 @@ private:
     // answers taken in at once, the screen brought up to what they tell.
     void DecodeInput();
     void TakeAnswer(const std::string& answer);
+    // The cursor driven as the terminal's profile and answers allow,
+    // what it keeps written to `out`.
+    void SettleCursor(std::string& out);
+    void ExpireQuestions();
+    // Before leaving: the answers to questions already asked, so that none
+    // reaches the shell; no longer than their wait.
+    void AwaitAnswers();
+    // What the fatal-signal handler writes, as things stand now.
+    void UpdateEmergencyReset();
     void RingDueBell(std::string& out);
     // How long the next wait for input may block, at most until `until`: -1 for ever.
     int WaitTimeout(std::optional<Clock::time_point> until) const;
@@ -67,6 +79,8 @@ private:
     BackendSettings settings_;
     ScreenWriter writer_;
     KeyDecoder decoder_;
+    TerminalQuestions questions_;
+    bool leaving_ = false;
     std::deque<DisplayKey> keys_;  // framed, not yet given to the program
     termios saved_{};
     bool raw_ = false;

@@ -1,3 +1,4 @@
+// A program on a pseudo-terminal, its screen read back through libvterm, answering as a terminal of the tests' table.
 #include "pty_session.h"
 
 #include "console/cp437.h"
@@ -19,6 +20,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace varo::e2e {
 namespace {
@@ -103,8 +105,9 @@ termios PtySession::CookedModes() {
 }
 
 PtySession::PtySession(SessionOptions options)
-    : answers_palette_(options.answers_palette), rows_(options.rows), columns_(options.columns),
-      term_(options.env.count("TERM") ? options.env.at("TERM") : "") {
+    : terminal_(options.terminal), hold_answers_(options.hold_answers), alternate_screen_(options.alternate_screen),
+      rows_(options.rows), columns_(options.columns),
+      term_(options.env.count("TERM") ? options.env.at("TERM") : ""), env_(options.env) {
     vt_ = vterm_new(rows_, columns_);
     vterm_set_utf8(vt_, options.env.count("LANG") && options.env.at("LANG").find("UTF-8") != std::string::npos);
     screen_ = vterm_obtain_screen(vt_);
@@ -152,31 +155,35 @@ bool PtySession::Pump(int timeout_ms) {
         const std::size_t bel = read.find('\a', from);
         const std::size_t to = bel == std::string_view::npos ? read.size() : bel + 1;
         fed_ = output_.size() - read.size() + to;
-        vterm_input_write(vt_, read.data() + from, to - from);
+        const std::string shown = Shown(read.substr(from, to - from));
+        vterm_input_write(vt_, shown.data(), shown.size());
         from = to;
     }
-    if (answers_palette_) AnswerPaletteQuestions();
+    AnswerQuestions();
     return true;
 }
 
-// "ESC ] 4 ; N ; ? BEL" asks how palette colour N is shown.
-void PtySession::AnswerPaletteQuestions() {
-    static constexpr const char* kXtermColours[] = {"0000/0000/0000", "cdcd/0000/0000", "0000/cdcd/0000",
-                                                    "cdcd/cdcd/0000", "0000/0000/eeee", "cdcd/0000/cdcd",
-                                                    "0000/cdcd/cdcd", "e5e5/e5e5/e5e5"};
-    for (std::size_t at = output_.find("\x1b]4;", questions_read_); at != std::string::npos;
-         at = output_.find("\x1b]4;", questions_read_)) {
-        const std::size_t end = output_.find('\a', at);
-        if (end == std::string::npos) return;  // the rest of it still to come
-        questions_read_ = end + 1;
-        const std::string body = output_.substr(at + 4, end - at - 4);
-        if (!body.ends_with(";?")) continue;
-        const int index = std::atoi(body.c_str());
-        if (index < 0 || index > 7) continue;
-        const std::string answer = "\x1b]4;" + std::to_string(index) + ";rgb:" + kXtermColours[index] + "\a";
-        ExpectRead(answer.size());
-        [[maybe_unused]] const ssize_t written = write(master_, answer.data(), answer.size());
-    }
+// A terminal that keeps one screen ignores the alternate screen and what
+// goes with it (the cursor saved and restored), as screen does.
+std::string PtySession::Shown(std::string_view written) const {
+    std::string shown(written);
+    if (alternate_screen_) return shown;
+    for (const std::string_view mode : {"\x1b[?1049h", "\x1b[?1049l"})
+        for (std::size_t at = shown.find(mode); at != std::string::npos; at = shown.find(mode))
+            shown.erase(at, mode.size());
+    return shown;
+}
+
+void PtySession::AnswerQuestions() {
+    if (terminal_ == nullptr || master_ < 0) return;
+    held_answers_ += terminals::AnswersTo(*terminal_, output_, &questions_read_);
+    if (hold_answers_ || held_answers_.empty()) return;
+    Send(std::exchange(held_answers_, {}));
+}
+
+void PtySession::ReleaseAnswers() {
+    hold_answers_ = false;
+    AnswerQuestions();
 }
 
 namespace {
@@ -217,6 +224,9 @@ void PtySession::Type(std::string_view script) {
 
 std::string PtySession::Cap(const char* name) const { return TerminfoString(term_, name); }
 std::string PtySession::Cap(const char* name, int parameter) const { return TerminfoString(term_, name, parameter); }
+std::string PtySession::Cap(const char* name, int first, int second) const {
+    return TerminfoString(term_, name, first, second);
+}
 std::string PtySession::Cap(const char* name, const char* parameter) const {
     return TerminfoString(term_, name, parameter);
 }

@@ -1,3 +1,4 @@
+// A program on a pseudo-terminal, its screen read back through libvterm, answering as a terminal of the tests' table.
 #pragma once
 
 #include <sys/types.h>
@@ -9,6 +10,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "terminal_rows.h"
 
 namespace varo::e2e {
 
@@ -34,9 +37,14 @@ struct SessionOptions {
     // What the user's terminal was set to before the program started
     // ("\x1b[?12l": a steady cursor), fed to the screen alone.
     std::string users_settings;
-    // Answer questions about the palette (OSC 4), as xterm does, with
-    // xterm's first eight colours.
-    bool answers_palette = true;
+    // The terminal whose answers the session gives to the program's
+    // questions (its palette's as xterm's): xterm's, unless another is named.
+    const terminals::TerminalRow* terminal = &terminals::kTerminalRows[0];
+    // False: a terminal that keeps one screen (screen's default), where the
+    // shell goes on in what the program left.
+    bool alternate_screen = true;
+    // Answers held back until ReleaseAnswers, as from far away.
+    bool hold_answers = false;
 };
 
 // How long a test waits for what it awaits: a busy two-core machine takes
@@ -54,6 +62,13 @@ public:
     PtySession& operator=(const PtySession&) = delete;
 
     void Send(std::string_view bytes);
+    // Gives the answers held back so far, and every later one at once.
+    void ReleaseAnswers();
+    const terminals::TerminalRow& Terminal() const { return *terminal_; }
+    const std::string& Term() const { return term_; }
+    const std::map<std::string, std::string>& Env() const { return env_; }
+    // Whether the program has asked a question that this terminal answers.
+    bool Asked() const { return questions_read_ > 0; }
     // Types a key script ("<Right><Enter>171.4875<Enter>", the names of the
     // PC key table) as this terminal sends the keys: their terminfo strings.
     void Type(std::string_view script);
@@ -62,6 +77,7 @@ public:
     // of one ncurses version's entry.
     std::string Cap(const char* name) const;
     std::string Cap(const char* name, int parameter) const;
+    std::string Cap(const char* name, int first, int second) const;
     std::string Cap(const char* name, const char* parameter) const;
     // Reads output until the program has read all that was sent to it and
     // waits again (for a key, or stopped, or ended) with nothing more to
@@ -112,13 +128,15 @@ public:
 
 private:
     bool Pump(int timeout_ms);
+    // What the terminal shows of the bytes written.
+    std::string Shown(std::string_view written) const;
+    void AnswerQuestions();
     long ProcNumber(const char* file, const std::string& name) const;
     // Bytes the job has read, from /proc (-1 once it is gone).
     long CharactersRead() const;
     void ExpectRead(std::size_t bytes);
     // Whether the job is blocked waiting for input, stopped or gone.
     bool Waiting() const;
-    void AnswerPaletteQuestions();
 
     int master_ = -1;
     pid_t leader_ = -1;
@@ -127,7 +145,10 @@ private:
     VTerm* vt_ = nullptr;
     VTermScreen* screen_ = nullptr;
     std::string output_;
-    bool answers_palette_;
+    const terminals::TerminalRow* terminal_;
+    bool hold_answers_;
+    std::string held_answers_;
+    bool alternate_screen_;
     std::size_t questions_read_ = 0;  // output before this has been answered
     long awaited_reads_ = 0;          // the job has read all that was sent once it has read this much
     bool cursor_visible_ = true;
@@ -141,6 +162,7 @@ private:
     int rows_;
     int columns_;
     std::string term_;
+    std::map<std::string, std::string> env_;
 
     friend int OnTermProp(VTermProp, VTermValue*, void*);
     friend int OnBell(void*);

@@ -1,3 +1,4 @@
+// Terminfo strings for the end-to-end tests, looked up apart from the code that uses them.
 #pragma once
 
 #include <string>
@@ -9,6 +10,7 @@ namespace varo::e2e {
 // macros (columns, lines) that other code uses as names.
 std::string TerminfoString(const std::string& term, const char* name);
 std::string TerminfoString(const std::string& term, const char* name, int parameter);
+std::string TerminfoString(const std::string& term, const char* name, int first, int second);
 std::string TerminfoString(const std::string& term, const char* name, const char* parameter);
 
 }  // namespace varo::e2e

@@ -55,25 +55,24 @@ std::vector<std::size_t> BytesPerKey(PtySession& s, const std::string& typed) {
     return bytes;
 }
 
-bool StartedUp(PtySession& s) { return s.WaitForText(2, kTitle) && s.WaitForText(22, "to select the model"); }
-
 using terminals::CursorChange;
 using terminals::kTerminalRows;
 using terminals::TerminalRow;
 using Change = CursorChange;
 
-const TerminalRow& RowNamed(std::string_view name, std::string_view term) {
+const TerminalRow& RowLabelled(std::string_view label) {
     for (const TerminalRow& row : kTerminalRows)
-        if (row.name == name && row.term == term) return row;
-    throw std::invalid_argument("no terminal row " + std::string(name));
+        if (row.label == label) return row;
+    throw std::invalid_argument("no terminal row " + std::string(label));
 }
 
 // The session's own terminal.
-const TerminalRow& kXtermCursor = RowNamed("xterm", "xterm-256color");
+const TerminalRow& kXtermCursor = kTerminalRows[0];
 
-// A session on the row's terminal.
+// A session on the row's terminal, answering as it does.
 SessionOptions OptionsFor(const TerminalRow& row) {
     SessionOptions options;
+    options.terminal = &row;
     options.env["TERM"] = row.term;
     const std::string variable = row.variable;
     if (const std::size_t equals = variable.find('='); equals != std::string::npos)
@@ -81,69 +80,105 @@ SessionOptions OptionsFor(const TerminalRow& row) {
     return options;
 }
 
-// The field's black as the session's terminal answers it shows black, one
-// step off it.
-constexpr const char* kBlackCursor = "\x1b]12;rgb:0101/0101/0101\a";
-constexpr const char* kColourBack = "\x1b]112\a";
 constexpr const char* kBlinkingUnderline = "\x1b[3 q";
-constexpr const char* kBlinkingBlock = "\x1b[1 q";
+constexpr const char* kCursorQuestion = "\x1bP$q q\x1b\\";
+constexpr const char* kSetCursorColour = "\x1b]12;rgb:";
 constexpr const char* kBlinkModeOn = "\x1b[?12;25h";
 
-// Where the program changed the cursor: the first and the last place.
-std::pair<std::size_t, std::size_t> CursorChanges(const std::string& out, Change change) {
-    std::vector<const char*> codes;
-    if (change == Change::kStyle) codes = {kBlinkingUnderline, kBlinkingBlock};
-    if (change == Change::kBlinkMode) codes = {kBlinkModeOn};
-    std::size_t first = std::string::npos, last = std::string::npos;
-    for (const char* code : codes) {
-        first = std::min(first, out.find(code));
-        const std::size_t at = out.rfind(code);
-        if (at != std::string::npos) last = last == std::string::npos ? at : std::max(last, at);
-    }
-    return {first, last};
+// The code that gives the row's cursor its normal shape: the style at the
+// end of what shows it.
+std::string NormalCode(const TerminalRow& row) {
+    const std::string show = row.show;
+    return row.change == Change::kStyle ? show.substr(show.rfind("\x1b[")) : "";
 }
 
-std::size_t LastStyle(const std::string& out) { return CursorChanges(out, Change::kStyle).second; }
+// The codes by which the program changes the row's cursor.
+std::vector<std::string> ChangeCodes(const TerminalRow& row) {
+    if (row.change == Change::kStyle) return {row.block, NormalCode(row)};
+    if (row.change == Change::kBlinkMode) return {kBlinkModeOn};
+    return {};
+}
 
-// The cursor takes the text's colour only where the terminal resets it,
-// and is reset after the last colour set.
-void ExpectCursorColourGivenBack(const std::string& out, const TerminalRow& c) {
-    if (!c.colour) {
-        for (const char* change : {"\x1b]12;", "\x1b]112", "\x1b]4;"})
-            EXPECT_EQ(out.find(change), std::string::npos) << c.term << " writes " << change + 1;
+// Where the last style code (DECSCUSR) begins, npos where there is none.
+std::size_t LastStyle(const std::string& out) {
+    for (std::size_t at = out.rfind(" q"); at != std::string::npos && at >= 3; at = out.rfind(" q", at - 1))
+        if (out.compare(at - 3, 2, "\x1b[") == 0 && std::isdigit(static_cast<unsigned char>(out[at - 1])))
+            return at - 3;
+    return std::string::npos;
+}
+
+// The main screen up, and the cursor as the terminal's answers settle it.
+bool StartedUp(PtySession& s) {
+    if (!s.WaitForText(2, kTitle) || !s.WaitForText(22, "to select the model")) return false;
+    const TerminalRow& row = s.Terminal();
+    if (s.Term() != row.term) return true;  // another TERM than the terminal's: its own cursor
+    const auto written = [&s](std::string_view code) { return s.Output().find(code) != std::string::npos; };
+    // What shows its cursor as settled: the last code of it.
+    const std::string_view show = row.show;
+    const std::string_view settled = show.substr(std::min(show.size(), show.rfind("\x1b[")));
+    const bool coloured = *row.colour_back != '\0' && !s.Env().contains("NO_COLOR");
+    return s.WaitFor([&] { return written(settled); }) &&
+           (!coloured || s.WaitFor([&] { return written(kSetCursorColour); }));
+}
+
+// What is asked: a terminal that did not say it answers them is asked no
+// string, which it might show.
+void ExpectOnlyQuestionsItTakes(const std::string& out, const TerminalRow& c) {
+    if (c.asks_cursor) {
+        EXPECT_NE(out.find(kCursorQuestion), std::string::npos) << c.label;
         return;
     }
-    const std::size_t asked = out.find("\x1b]4;0;?\a"), set = out.find(kBlackCursor);
-    ASSERT_NE(set, std::string::npos) << c.term;
-    EXPECT_LT(asked, set) << c.term;
-    EXPECT_GT(out.rfind(kColourBack), out.rfind("\x1b]12;")) << c.term;
+    for (const char* string : {"\x1bP", "\x1b]"})
+        EXPECT_EQ(out.find(string), std::string::npos) << c.label << " is asked " << string + 1;
 }
 
-// Its shape or blinking is changed only after the terminal kept the
-// user's, and given back after the last change.
+// The cursor takes the text's colour only where the text under it stays
+// readable, the palette asked first; the user's colour is given back after
+// the last set, and none is set after it.
+void ExpectCursorColourGivenBack(const std::string& out, const TerminalRow& c, std::size_t reset) {
+    if (*c.colour_back == '\0') {
+        for (const char* change : {"\x1b]12;", "\x1b]112", "\x1b]4;"})
+            EXPECT_EQ(out.find(change), std::string::npos) << c.label << " writes " << change + 1;
+        return;
+    }
+    const std::size_t asked = out.find("\x1b]4;0;?\a"), set = out.find(kSetCursorColour);
+    ASSERT_NE(set, std::string::npos) << c.label;
+    EXPECT_LT(asked, set) << c.label;
+    const std::size_t back = reset + std::strlen(c.back);
+    EXPECT_EQ(out.compare(back, std::strlen(c.colour_back), c.colour_back), 0) << c.label;
+    EXPECT_EQ(out.find(kSetCursorColour, back + 1), std::string::npos) << c.label << ": a colour after the user's";
+}
+
+// Its shape or blinking is changed only after the terminal kept the user's,
+// and given back, as the terminal answered it was, after the last change.
 void ExpectUsersCursorGivenBack(const PtySession& s, const TerminalRow& c) {
     const std::string& out = s.Output();
-    ExpectCursorColourGivenBack(out, c);
+    ExpectOnlyQuestionsItTakes(out, c);
     for (const char* change : {"\x1b[?12h", "\x1b[?12l"})
-        EXPECT_EQ(out.find(change), std::string::npos) << c.term << " writes " << change + 1;
+        EXPECT_EQ(out.find(change), std::string::npos) << c.label << " writes " << change + 1;
     if (c.change != Change::kStyle) {
-        EXPECT_EQ(out.find(" q"), std::string::npos) << c.term;
+        EXPECT_EQ(LastStyle(out), std::string::npos) << c.label;
     }
-    const auto [first, last] = CursorChanges(out, c.change);
     if (c.change == Change::kNone) {
-        EXPECT_EQ(out.find("\x1b[?12"), std::string::npos) << c.term;
-        return;
+        EXPECT_EQ(out.find("\x1b[?12"), std::string::npos) << c.label;
     }
-    ASSERT_NE(last, std::string::npos) << c.term;
+    const std::size_t reset = out.rfind(std::string(c.back) + c.colour_back);
+    ASSERT_NE(reset, std::string::npos) << c.label;
+    ExpectCursorColourGivenBack(out, c, reset);
+    if (c.change == Change::kNone) return;
+    std::size_t first = std::string::npos, last = std::string::npos;
+    for (const std::string& code : ChangeCodes(c)) {
+        first = std::min(first, out.find(code));
+        const std::size_t at = reset == 0 ? std::string::npos : out.rfind(code, reset - 1);
+        if (at != std::string::npos) last = last == std::string::npos ? at : std::max(last, at);
+    }
+    ASSERT_NE(last, std::string::npos) << c.label;
     if (*c.keep != '\0') {
-        EXPECT_LT(out.find(c.keep), first) << c.term;
+        EXPECT_LT(out.find(c.keep), first) << c.label;
     }
-    const std::size_t back = out.rfind(c.back);
-    ASSERT_NE(back, std::string::npos) << c.term;
-    EXPECT_GT(back, last) << c.term;
-    const std::size_t after = back + std::strlen(c.back);
-    EXPECT_EQ(out.find(" q", after), std::string::npos) << c.term << ": a style after the last";
-    EXPECT_EQ(out.find(kBlinkModeOn, after), std::string::npos) << c.term << ": blinking after the last";
+    const std::size_t after = reset + std::strlen(c.back);
+    EXPECT_EQ(out.find(" q", after), std::string::npos) << c.label << ": a style after the last";
+    EXPECT_EQ(out.find(kBlinkModeOn, after), std::string::npos) << c.label << ": blinking after the last";
 }
 
 void ExpectRestored(const PtySession& s, const TerminalRow& cursor = kXtermCursor) {
@@ -556,23 +591,80 @@ TEST(Suspend, CtrlZRestoresTheTerminalAndFgBringsTheFieldBack) {
     EXPECT_TRUE(SameBits(s.Modes(), PtySession::CookedModes()));
     EXPECT_FALSE(s.AltScreen());
     EXPECT_TRUE(s.CursorVisible());
-    // The user's cursor back, then the keypad and the screen.
-    EXPECT_TRUE(s.Output().ends_with(std::string(kXtermCursor.back) + kColourBack + "\x1b[?25h" + s.Cap("rmkx") +
-                                     s.Cap("rmcup")));
+    // The user's cursor back, the cursor on a blank bottom row, then the
+    // keypad and the screen.
+    EXPECT_TRUE(s.Output().ends_with(std::string(kXtermCursor.back) + kXtermCursor.colour_back + "\x1b[?25h" +
+                                     s.Cap("cup", 24, 0) + s.Cap("el") + s.Cap("rmkx") + s.Cap("rmcup")));
     ExpectUsersCursorGivenBack(s, kXtermCursor);
     const std::size_t stopped = s.OutputSize();
     s.Signal(SIGCONT);
     ASSERT_TRUE(s.WaitFor([&] { return s.AltScreen() && s.RowText(2).find(kTitle) != std::string::npos; }));
     ASSERT_TRUE(s.Settle());
-    // Kept again and set again, as at the start.
-    EXPECT_LT(s.Output().find(kXtermCursor.keep, stopped), s.Output().find(kBlinkingUnderline, stopped));
-    EXPECT_NE(s.Output().find(kBlackCursor, stopped), std::string::npos);
+    // Asked again and set again, as at the start.
+    EXPECT_LT(s.Output().find(kCursorQuestion, stopped), s.Output().find(kBlinkingUnderline, stopped));
+    EXPECT_NE(s.Output().find(kSetCursorColour, stopped), std::string::npos);
     EXPECT_EQ(Text(s, 6, 39, 10), " 17       ");
     EXPECT_EQ(s.Cell(6, 40).bg, 7);
     EXPECT_EQ(s.CursorRow(), 6);
     EXPECT_EQ(s.CursorColumn(), 42);
     s.Send("5");
     ASSERT_TRUE(s.WaitForText(6, "175"));
+}
+
+// On a terminal that keeps one screen (screen, whose alternate screen is
+// off by default) every way out leaves the cursor at the start of a blank
+// bottom row, where the shell's prompt or its "Stopped" goes, not inside
+// the form.
+TEST(WaysOut, WithoutAnAlternateScreenTheShellGoesOnBelowTheForm) {
+    constexpr int kStopped = -1;
+    const WayOut ways[] = {{"Ctrl-C", 0, "\x03", 130},      {"Ctrl-\\", 0, "\x1c", 131},
+                           {"SIGTERM", SIGTERM, "", 143},   {"SIGHUP", SIGHUP, "", 129},
+                           {"Ctrl-Z", 0, "\x1a", kStopped}};
+    for (const WayOut& way : ways) {
+        SessionOptions options = OptionsFor(RowLabelled("screen"));
+        options.alternate_screen = false;
+        PtySession s(options);
+        ASSERT_TRUE(StartedUp(s));
+        s.Type("<Right><Enter>12");
+        ASSERT_TRUE(s.WaitForText(6, "12"));
+        if (way.signal != 0) s.Signal(way.signal);
+        else s.Send(way.keys);
+        if (way.exit_code == kStopped) {
+            ASSERT_TRUE(s.WaitFor([&] { return s.ProcessState() == 'T'; })) << way.name;
+        } else {
+            EXPECT_EQ(s.WaitExit(), way.exit_code) << way.name;
+        }
+        ASSERT_TRUE(s.Settle()) << way.name;
+        EXPECT_EQ(Text(s, 6, 19, 19), "Transmit Frequency:") << way.name << ": the form stays above";
+        EXPECT_EQ(s.CursorRow(), 25) << way.name;
+        EXPECT_EQ(s.CursorColumn(), 1) << way.name;
+        EXPECT_EQ(s.RowText(25), std::string(80, ' ')) << way.name;
+    }
+}
+
+// The first screen waits for no answer, and keys work before any comes. A
+// way out waits for the answers to what was asked, so that none reaches
+// the shell, but no longer than answers are waited for (half a second);
+// a terminal that never answered has had nothing of its cursor changed.
+TEST(WaysOut, AWayOutWaitsForTheAnswersNoLongerThanTheirTime) {
+    using Clock = std::chrono::steady_clock;
+    SessionOptions options;
+    options.hold_answers = true;
+    PtySession s(options);
+    ASSERT_TRUE(s.WaitFor([&] { return s.Asked(); }));
+    const Clock::time_point asked = Clock::now();
+    ASSERT_TRUE(s.WaitForText(22, "to select the model"));
+    s.Type("<Right>");
+    ASSERT_TRUE(s.WaitForText(5, "L330"));
+    s.Type("<Esc>");
+    ASSERT_TRUE(s.WaitForText(10, "[Esc] Pressed abort (Y/N)?"));
+    s.Send("y");
+    EXPECT_EQ(s.WaitExit(10000), 0);
+    const auto waited = Clock::now() - asked;
+    EXPECT_GE(waited, std::chrono::milliseconds(450)) << "left before the answers' time was up";
+    EXPECT_LT(waited, std::chrono::milliseconds(5000));
+    EXPECT_EQ(LastStyle(s.Output()), std::string::npos);
+    EXPECT_EQ(s.Output().find("\x1b]12;"), std::string::npos);
 }
 
 TEST(Suspend, AStopFromOutsideThenContinueTakesTheKeysRawAgain) {
@@ -660,17 +752,21 @@ TEST_P(CursorOnEveryCell, ShownInBothModesAndGivenBack) {
         for (const Step& step : steps) {
             s.Type(std::string(step.keys) + (insert && step.keys == steps[0].keys ? "<Ins>" : ""));
             ASSERT_TRUE(s.WaitFor([&] { return s.CursorRow() == step.row && s.CursorColumn() == step.column; }))
-                << control.term << ", " << step.name << (insert ? ", insert" : "");
+                << control.label << ", " << step.name << (insert ? ", insert" : "");
             ASSERT_TRUE(s.Settle());
-            EXPECT_TRUE(s.CursorVisible()) << control.term << ", " << step.name;
-            // The user's steady cursor blinks where it can be given back.
-            EXPECT_EQ(s.CursorBlinks(), control.change != Change::kNone) << control.term << ", " << step.name;
+            EXPECT_TRUE(s.CursorVisible()) << control.label << ", " << step.name;
+            // The user's steady cursor blinks where it can be given back:
+            // by a blinking style, or a steady one where the terminal's
+            // setting makes it blink.
+            const std::string code = insert ? std::string(control.block) : NormalCode(control);
+            const bool blinking_code = code == "\x1b[1 q" || code == "\x1b[3 q";
+            EXPECT_EQ(s.CursorBlinks(), control.change == Change::kBlinkMode || blinking_code)
+                << control.label << ", " << step.name;
             if (control.change == Change::kStyle) {
                 EXPECT_EQ(s.CursorShape(), insert ? VTERM_PROP_CURSORSHAPE_BLOCK : VTERM_PROP_CURSORSHAPE_UNDERLINE)
-                    << control.term << ", " << step.name;
-                EXPECT_EQ(s.Output().substr(LastStyle(s.Output())).substr(0, 5),
-                          insert ? kBlinkingBlock : kBlinkingUnderline)
-                    << control.term << ", " << step.name;
+                    << control.label << ", " << step.name;
+                EXPECT_EQ(s.Output().substr(LastStyle(s.Output()), code.size()), code)
+                    << control.label << ", " << step.name;
             }
         }
         EXPECT_EQ(Text(s, 6, 40, 8), "171.4875");
@@ -683,7 +779,7 @@ TEST_P(CursorOnEveryCell, ShownInBothModesAndGivenBack) {
 }
 
 std::string TermTestName(const ::testing::TestParamInfo<TerminalRow>& info) {
-    std::string name = std::string(info.param.name) + "_" + info.param.term;
+    std::string name = info.param.label;
     for (char& c : name)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
     return name;
@@ -707,7 +803,7 @@ TEST_P(CursorOnEveryWayOut, GivesTheUsersCursorBack) {
         ASSERT_TRUE(s.Settle());
         if (way.signal != 0) s.Signal(way.signal);
         else s.Send(way.keys);
-        EXPECT_EQ(s.WaitExit(), way.exit_code) << control.term << ", " << way.name;
+        EXPECT_EQ(s.WaitExit(), way.exit_code) << control.label << ", " << way.name;
         ExpectRestored(s, control);
     }
 }
@@ -721,6 +817,8 @@ std::string OutputUpToTheInsertBlock(const std::map<std::string, std::string>& e
     for (const auto& [name, value] : env) options.env[name] = value;
     PtySession s(options);
     EXPECT_TRUE(StartedUp(s));
+    // xterm's answers in: the cursor coloured.
+    EXPECT_TRUE(s.WaitFor([&] { return s.Output().find(kSetCursorColour) != std::string::npos; }));
     s.Type("<Right><Ins>");
     EXPECT_TRUE(s.WaitFor([&] { return s.CursorShape() == VTERM_PROP_CURSORSHAPE_BLOCK; }));
     EXPECT_TRUE(s.Settle());

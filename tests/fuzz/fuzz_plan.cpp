@@ -72,7 +72,7 @@ std::vector<PlainRecord> PlainRead(std::string_view text, char separator) {
     };
     auto end_record = [&] {
         end_field();
-        r.too_long = bytes > varo::kMaxRecordBytes;
+        r.too_long = bytes > varo::kMaxLineBytes;
         // A line of blanks is skipped, unless it is too long.
         const bool blank = r.fields.size() == 1 && r.fields[0].empty() && !any && !r.too_long;
         if (!blank) records.push_back(r);

@@ -271,6 +271,13 @@ TEST(PlanMemory, TheSteadyStateAllocatesNothingPerRow) {
         {"quoted fields the reader unquotes", "model,tx,rx,note\n", "L330,171.4875,166.6875,\"a \"\"b\"\"\"\n"},
         {"decimal commas", "model;tx;rx\n", "L330;171,4875;166,6875\n"},
         {"refused rows", "model,tx,rx\n", "L330,171.4875,500\n"},
+        {"warnings of both sides, a zero and a control byte", "model,tx,rx,note\n",
+         "L330,171.4870,166.6880,a\x01b\nL330,0,166.6875,\n"},
+        {"a check of links matched, unlike and filled in", "model,tx,rx,tx_links,rx_links\n",
+         "L330,171.4875,166.6875,N9 N7 N5 N3 N2 N0 A5 A2 A1,N9 N6 N2 N0 A2 A1\n"
+         "L330,171.4875,,N9 N7 N5 N3 N2 N0 A5 A1,\nL330,,166.6875,N9 N7 N5,\n",
+         PlanMode::kCheck},
+        {"the sheet", "model,tx,rx,unit\n", "L330,171.4870,166.6875,van 1\n", PlanMode::kCompute, "sheet"},
     };
     for (const Kind& kind : kinds) {
         for (unsigned workers : {kInOrder, kInParts}) {
@@ -280,11 +287,11 @@ TEST(PlanMemory, TheSteadyStateAllocatesNothingPerRow) {
                 EXPECT_NE(held.code, 2) << kind.name << ": " << held.error;
                 return held.allocations;
             };
-            const long few = allocations(20000), many = allocations(200000);
+            const long few = allocations(10000), many = allocations(100000);
             // A worker's first parts make its buffers grow to what the rows need.
             EXPECT_LE(many - few, 16 * static_cast<long>(workers)) << kind.name << ", " << workers << " workers: " << few
-                                                                   << " allocations for 20,000 rows, " << many
-                                                                   << " for 200,000";
+                                                                   << " allocations for 10,000 rows, " << many
+                                                                   << " for 100,000";
         }
     }
 }

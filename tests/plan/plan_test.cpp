@@ -73,8 +73,9 @@ TEST(CsvReader, EdgeCases) {
 }
 
 TEST(CsvReader, OverlongRecordIsRefusedAndTheRunGoesOn) {
-    const std::string text = "h\n" + std::string(70000, 'x') + "\nafter\n\"" + std::string(70000, ',') + "\"\n" +
-                             std::string(70000, ',') + "\nlast\n";
+    const std::size_t over = kMaxLineBytes + 100;
+    const std::string text = "h\n" + std::string(over, 'x') + "\nafter\n\"" + std::string(over, ',') + "\"\n" +
+                             std::string(over, ',') + "\nlast\n";
     EXPECT_EQ(ReadAll(text), (Rows{{"h"}, {"<too long>"}, {"after"}, {"<too long>"}, {"<too long>"}, {"last"}}));
 }
 
@@ -158,7 +159,7 @@ TEST(Plan, ColumnsInAnyOrderCarriedThroughAndShortRowsPadded) {
 }
 
 TEST(Plan, EveryRowGivesOneRowInOrderAndJunkIsRefused) {
-    const PlanRun run = Plan("model,tx,rx\n\xEF\xBB\xBF" "L310,70,\n\xFF\xFE,1,2\nL310," + std::string(70000, '7') +
+    const PlanRun run = Plan("model,tx,rx\n\xEF\xBB\xBF" "L310,70,\n\xFF\xFE,1,2\nL310," + std::string(kMaxLineBytes, '7') +
                              ",\nL310,88,\n");
     EXPECT_EQ(run.code, 1);
     EXPECT_EQ(run.out,
@@ -370,8 +371,12 @@ TEST(Plan, RowsThatCannotBeReadWholeKeepTheirFieldsAndAreNamedOnStderr) {
          "model,tx,rx,radio,unit\nL330,171.4875,\xFF\xFE,radio,van 7\n",
          "model,tx,rx,radio,unit,tx_links,rx_synth_mhz,rx_links,status,warning\nL330,171.4875,\xFF\xFE,radio,van 7,,,,invalid text,\n",
          {"varo: plan.csv:2: invalid text in column 'rx'"}},
-        {"a line too long keeps the fields before the limit",
-         header + "L310,70,," + std::string(70000, 'x') + "\n", result_header + "L310,70,,,,,,line too long,\n",
+        {"a line too long to be read whole keeps the fields before the limit",
+         header + "L310,70,," + std::string(kMaxLineBytes, 'x') + "\n", result_header + "L310,70,,,,,,line too long,\n",
+         {"varo: plan.csv:2: line too long (over 64 KiB)"}},
+        {"a line read whole but over the limit in its own columns keeps every field",
+         header + "L310,70,," + std::string(kMaxRecordBytes, 'x') + "\n",
+         result_header + "L310,70,," + std::string(kMaxRecordBytes, 'x') + ",,,,line too long,\n",
          {"varo: plan.csv:2: line too long (over 64 KiB)"}},
     };
     for (const Case& k : cases) {
@@ -405,13 +410,64 @@ TEST(Plan, RunningAgainOverItsOwnOutputChangesNothing) {
     EXPECT_EQ(moved.out, "STATUS,model,tx,rx,tx_links,rx_synth_mhz,rx_links,warning\nok,L310,70,,N8 N4 N3,,,\n");
 }
 
+// Whatever varo writes from a row it worked out, it reads again whole and
+// works out alike: the limit counts the plan's own columns, not those varo
+// writes (its results, tx and rx, the links), and what it writes quotes
+// no text at length.
+TEST(Plan, EveryRowItWorkedOutIsWorkedOutAgainFromItsOwnOutput) {
+    const auto note = [](std::size_t own) { return std::string(own, 'n'); };
+    const std::string links = "N9 N7 N5 N3 N2 N0 A5 A2 A1,N9 N6 N2 N0 A2 A1";
+    // The own columns: model, and the note with its separator; tx and rx
+    // are varo's, with theirs.
+    const std::size_t kOwnBesideTheNote = 4 + 1;
+    std::string wide_header = "model,tx,rx", control_row = "L330,171.4875,166.6875";
+    for (int i = 0; i < 400; ++i) {
+        wide_header += ",a column whose name runs on and on past any message's length " + std::to_string(i);
+        control_row += ",\x01";
+    }
+    struct Case {
+        const char* name;
+        std::string plan;
+        PlanMode mode;
+        bool too_long;
+    };
+    const Case cases[] = {
+        {"own columns at the limit", "model,tx,rx,note\nL330,171.4875,166.6875," + note(kMaxRecordBytes - kOwnBesideTheNote) + "\n",
+         PlanMode::kCompute, false},
+        {"own columns at the limit, checked", "model,tx,rx,tx_links,rx_links,note\nL330,171.4875,166.6875," + links + "," +
+                                                  note(kMaxRecordBytes - kOwnBesideTheNote) + "\n",
+         PlanMode::kCheck, false},
+        {"a check filling tx in", "model,tx,rx,tx_links,rx_links,note\nL330,,166.6875," + links + "," +
+                                      note(kMaxRecordBytes - kOwnBesideTheNote) + "\n",
+         PlanMode::kCheck, false},
+        {"a byte over the limit", "model,tx,rx,note\nL330,171.4875,166.6875," + note(kMaxRecordBytes - kOwnBesideTheNote + 1) + "\n",
+         PlanMode::kCompute, true},
+        {"control bytes in 400 columns of long names", wide_header + "\n" + control_row + "\n", PlanMode::kCompute, false},
+        {"a check quoting back a long label", "model,tx,rx,tx_links,rx_links\nL330,171.4875,166.6875," +
+                                                  std::string(60000, 'Q') + ",\n",
+         PlanMode::kCheck, false},
+    };
+    // The second run may differ from the first only where the first wrote
+    // what the second reads (a frequency a check filled in); the third is
+    // the second again.
+    for (const Case& k : cases) {
+        const PlanRun once = Plan(k.plan, "csv", k.mode);
+        const PlanRun twice = Plan(once.out, "csv", k.mode);
+        const PlanRun thrice = Plan(twice.out, "csv", k.mode);
+        EXPECT_NE(once.code, 2) << k.name << ": " << once.error;
+        for (const PlanRun* run : {&once, &twice})
+            EXPECT_EQ(run->out.find(",line too long,") != std::string::npos, k.too_long) << k.name;
+        EXPECT_TRUE(thrice == twice) << k.name << ": " << twice.out.size() << " bytes, then " << thrice.out.size();
+    }
+}
+
 TEST(CsvReader, OneLimitOnEveryPathAndTheRightLineNumbers) {
-    const std::string at_limit(kMaxRecordBytes, 'x');
+    const std::string at_limit(kMaxLineBytes, 'x');
     EXPECT_EQ(ReadAll("h\n" + at_limit + "\nz\n"), (Rows{{"h"}, {at_limit}, {"z"}}));
     EXPECT_EQ(ReadAll("h\n" + at_limit + "\r\nz\n", 3), (Rows{{"h"}, {at_limit}, {"z"}}));
     EXPECT_EQ(ReadAll("h\n" + at_limit + "y\nz\n"), (Rows{{"h"}, {"<too long>"}, {"z"}}));
     // Quotes count as the bytes they are.
-    const std::string quoted = "\"" + std::string(kMaxRecordBytes, '"') + "\"";  // half the bytes once unquoted
+    const std::string quoted = "\"" + std::string(kMaxLineBytes, '"') + "\"";  // half the bytes once unquoted
     EXPECT_EQ(ReadAll("h\n" + quoted + "\nz\n"), (Rows{{"h"}, {"<too long>"}, {"z"}}));
 
     EXPECT_EQ(LinesOf("model,tx,rx\rL330,171.4875,166.6875\n\nL330,1,1\n"), (std::vector<long>{1, 2, 4}));

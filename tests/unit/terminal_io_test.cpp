@@ -13,6 +13,7 @@
 #include "terminal/screen_writer.h"
 #include "terminal/term_caps.h"
 #include "terminal/terminal_profile.h"
+#include "terminal/terminal_questions.h"
 #include "terminal_rows.h"
 
 namespace varo {
@@ -27,23 +28,56 @@ TermCaps Caps(const std::string& term) {
     return caps.value_or(TermCaps{});
 }
 
-// The environment of a terminal with one variable set ("NAME=value"), or none.
-std::function<const char*(const char*)> Environment(std::string variable) {
-    return [variable](const char* name) -> const char* {
-        const std::size_t equals = variable.find('=');
-        if (equals == std::string::npos || variable.compare(0, equals, name) != 0) return nullptr;
-        return variable.c_str() + equals + 1;
-    };
+using terminals::AnswersTo;
+using terminals::CursorChange;
+using terminals::kTerminalRows;
+using terminals::TerminalRow;
+
+const TerminalRow& RowLabelled(std::string_view label) {
+    for (const TerminalRow& row : kTerminalRows)
+        if (row.label == label) return row;
+    ADD_FAILURE() << "no row " << label;
+    return kTerminalRows[0];
 }
 
-const TerminalProfile& Profile(const std::string& term, const std::string& variable = "") {
-    return ChooseProfile(term, Environment(variable));
+// The conversation with the row's terminal (under another TERM where one is
+// given) played out as the backend has it: the questions written, the
+// answers framed by the decoder and read, the wait run out where nothing
+// comes, until settled.
+struct Conversation {
+    TerminalQuestions questions;
+    std::string written;
+};
+Conversation Converse(const TerminalRow& row, std::string term = "") {
+    Conversation c{TerminalQuestions(term.empty() ? row.term : term), {}};
+    const auto now = TerminalQuestions::Clock::now();
+    c.written = c.questions.Begin(now);
+    std::size_t read = 0;
+    for (int round = 0; round < 4 && !c.questions.Settled(); ++round) {
+        const std::string answers = AnswersTo(row, c.written, &read);
+        KeyDecoder decoder({}, true);
+        decoder.Feed(answers);
+        while (decoder.Next()) {
+        }
+        const std::vector<std::string> framed = decoder.TakeAnswers();
+        for (const std::string& answer : framed)
+            if (const std::optional<Answer> read_answer = ReadAnswer(answer))
+                c.questions.Take(*read_answer, now, c.written);
+        if (framed.empty()) c.questions.Expire(now + TerminalQuestions::kAnswerWait, c.written);
+    }
+    return c;
 }
 
-// The writer as the backend makes it for this terminal.
-ScreenWriter WriterFor(const std::string& term, RenderOptions options, const std::string& variable = "") {
-    const TermCaps caps = Caps(term);
-    return ScreenWriter(caps, options, PlanCursor(Profile(term, variable), caps));
+CursorPlan PlanFor(const TerminalRow& row, const TermCaps& caps) {
+    const Conversation c = Converse(row, caps.name);
+    EXPECT_TRUE(c.questions.Settled()) << row.label;
+    return PlanCursor(*c.questions.chosen().profile, caps, c.questions.cursor());
+}
+
+// The writer as the backend makes it once the row's terminal has answered.
+ScreenWriter WriterFor(const TerminalRow& row, RenderOptions options, const std::string& term = "") {
+    const TermCaps caps = Caps(term.empty() ? row.term : term);
+    return ScreenWriter(caps, options, PlanFor(row, caps));
 }
 
 // The keys the program gets for the bytes, typed characters made PC keys.
@@ -262,7 +296,7 @@ TEST(Cp437, GlyphsOfTheScreen) {
 class WriterTest : public ::testing::Test {
 protected:
     ScreenWriter Writer(ColourMode colours, bool utf8 = true) {
-        return WriterFor("xterm-256color", RenderOptions{colours, utf8});
+        return WriterFor(kTerminalRows[0], RenderOptions{colours, utf8});
     }
     Screen screen;
     CursorState cursor{6, 40, true, 6, 7};
@@ -276,9 +310,11 @@ TEST_F(WriterTest, UnchangedScreenWritesNothingAndATypedCharacterOneByte) {
     // The terminal clears to black itself; only the field and the note are written.
     EXPECT_EQ(w.Update(screen, cursor),
               "\x1b(B\x1b[m\x1b[37m\x1b[40m\x1b[H\x1b[2J"
-              "\x1b[6;39H\x1b[30m\x1b[47m          \x1b[10;30H\x1b[97m\x1b[40mnote\x1b[6;40H\x1b[?25h\x1b[3 q"
-              "\x1b]4;0;?\a");
+              "\x1b[6;39H\x1b[30m\x1b[47m          \x1b[10;30H\x1b[97m\x1b[40mnote\x1b[6;40H\x1b[?25h\x1b[3 q");
+    // How the terminal shows the field's black, for the cursor's colour: asked once.
+    EXPECT_EQ(w.TakeQuestions(), PaletteQuestion(0));
     EXPECT_EQ(w.Update(screen, cursor), "");
+    EXPECT_EQ(w.TakeQuestions(), "");
     screen.WriteCells(6, 40, "1", 0x70);
     cursor.column = 41;
     // The style last written was the note's: set once for the field.
@@ -350,7 +386,7 @@ TEST_F(WriterTest, LineDrawingSetWithoutUtf8) {
 }
 
 TEST_F(WriterTest, HardwareTerminalDelaysAreNotWritten) {
-    ScreenWriter w = WriterFor("vt100", RenderOptions{ColourMode::kMono, false});
+    ScreenWriter w = WriterFor(RowLabelled("VT100"), RenderOptions{ColourMode::kMono, false});
     Screen s;
     s.WriteCells(5, 5, "\xC9\xCD", 0x0F);
     s.WriteCells(6, 5, "x", 0x70);
@@ -375,8 +411,25 @@ TEST_F(WriterTest, CursorShapesAndVisibility) {
     CursorState moved = cursor;
     moved.column = 43;
     EXPECT_EQ(w.Update(screen, moved), "   ");  // a short hop is written over
-    // xterm's own block, and its blink mode as saved on entry.
-    EXPECT_EQ(w.ResetSequence(), "\x1b(B\x1b[m\x1b[0 q\x1b[?12r\x1b]112\a\x1b[?25h");
+    // The user's cursor as xterm answered it was: a steady block, white.
+    EXPECT_EQ(w.ResetSequence(), "\x1b(B\x1b[m\x1b[2 q\x1b]12;rgb:ffff/ffff/ffff\a\x1b[?25h");
+    // Then on a blank bottom row, where the shell goes on where the screen stays.
+    EXPECT_EQ(w.LeaveSequence(), w.ResetSequence() + "\x1b[25;1H\x1b[K");
+    w.SetTerminalSize(40, 100);
+    EXPECT_TRUE(w.LeaveSequence().ends_with("\x1b[40;1H\x1b[K"));
+}
+
+// Until the terminal has answered, the cursor only shows and hides; once
+// it has, only what the settled plan writes otherwise is written.
+TEST_F(WriterTest, ASettledCursorWritesOnlyWhatItChanges) {
+    const TermCaps caps = Caps("xterm-256color");
+    ScreenWriter w(caps, RenderOptions{ColourMode::k256, true}, NeutralCursor(caps));
+    const std::string first = w.Update(screen, cursor);
+    EXPECT_TRUE(first.ends_with("\x1b[6;40H\x1b[?25h")) << first;
+    EXPECT_EQ(w.TakeQuestions(), "");
+    w.SetCursorPlan(PlanFor(kTerminalRows[0], caps));
+    EXPECT_EQ(w.Update(screen, cursor), "\x1b[3 q");
+    EXPECT_EQ(w.TakeQuestions(), PaletteQuestion(7));
 }
 
 // screen has no cursor-style code: its very-visible cursor, which it
@@ -384,7 +437,7 @@ TEST_F(WriterTest, CursorShapesAndVisibility) {
 // a hidden cursor back: the normal-cursor code must come first.
 TEST_F(WriterTest, BlinkingCursorWithoutACursorStyleCode) {
     for (const char* term : {"screen", "screen-256color", "screen-16color"}) {
-        ScreenWriter w = WriterFor(term, RenderOptions{ColourMode::k16, true});
+        ScreenWriter w = WriterFor(RowLabelled("screen"), RenderOptions{ColourMode::k16, true}, term);
         const std::string cnorm = "\x1b[34h\x1b[?25h", cvvis = "\x1b[34l";
         CursorState block = cursor;
         block.start = 0;
@@ -412,7 +465,7 @@ TEST_F(WriterTest, LargerTerminalShowsTheScreenCentred) {
     EXPECT_EQ(out.rfind("\x1b[8;50H\x1b[?25h\x1b[3 q"), out.rfind("\x1b[8;50H"));
     EXPECT_GT(out.rfind("\x1b[8;50H"), out.rfind("Z"));
     // A terminal that does not erase in the current colour gets its margins painted black.
-    ScreenWriter plain = WriterFor("screen-256color", RenderOptions{ColourMode::k256, true});
+    ScreenWriter plain = WriterFor(RowLabelled("screen"), RenderOptions{ColourMode::k256, true});
     plain.SetTerminalSize(27, 82);
     const std::string painted = plain.Update(screen, cursor);
     EXPECT_NE(painted.find("\x1b[40m"), std::string::npos);
@@ -427,62 +480,178 @@ TEST_F(WriterTest, LargerTerminalShowsTheScreenCentred) {
 namespace varo {
 namespace {
 
-using terminals::CursorChange;
-using terminals::kTerminalRows;
-using terminals::TerminalRow;
+// Each terminal is told by what it answers, by TERM where it answers
+// nothing that names it; only a terminal that said who it is and answers
+// them is asked about its cursor: strings that another would show.
+TEST(TerminalProfiles, EachTerminalIsToldByWhatItAnswers) {
+    for (const TerminalRow& row : kTerminalRows) {
+        const Conversation c = Converse(row);
+        ASSERT_TRUE(c.questions.Settled()) << row.label;
+        EXPECT_EQ(c.questions.chosen().profile->name, row.profile) << row.label;
+        EXPECT_TRUE(c.written.starts_with(IdentityQuestions())) << row.label;
+        if (row.asks_cursor) {
+            EXPECT_NE(c.written.find("\x1bP$q q\x1b\\"), std::string::npos) << row.label;
+        } else {
+            EXPECT_EQ(c.written, IdentityQuestions()) << row.label;
+        }
+    }
+}
 
-// Each terminal of the table gets its own profile, and the writer drives
-// its cursor as the table says: changed only where the user's own can be
-// given back on the way out, by what the terminal kept on entry, by the
-// style that is its configured one, or by the entry's own reset.
+// The profile is a pure function of the answers and TERM: an answer that
+// names a terminal wins over TERM; what names none leaves it to TERM.
+TEST(TerminalProfiles, ChosenByTheAnswersThenByTerm) {
+    struct Case {
+        TerminalIdentity identity;
+        const char* term;
+        const char* name;
+        bool told;
+    };
+    const Case cases[] = {
+        {{"XTerm(379)", {41, 379, 0}}, "screen", "xterm", true},
+        {{"", {65, 7006, 1}}, "xterm-256color", "VTE", true},
+        {{"", {1, 115, 0}}, "xterm-256color", "konsole", true},
+        {{"", {1, 4000, 26}}, "xterm-256color", "kitty", true},
+        {{"tmux 3.3a", {84, 0, 0}}, "screen-256color", "tmux", true},
+        {{"", {83, 40900, 0}}, "xterm", "screen", true},
+        {{"WezTerm 20230712", {1, 277, 0}}, "xterm-256color", "xterm", false},
+        {{"", {0, 1700, 1}}, "alacritty", "alacritty", false},
+        {{"", {}}, "screen.xterm-256color", "screen", false},
+        {{"", {}}, "xterm-kitty", "kitty", false},
+        {{"", {}}, "rxvt-unicode", "urxvt", false},
+        {{"", {}}, "st-meta-256color", "st", false},
+        {{"", {}}, "xterm", "xterm", false},
+        {{"", {}}, "vt220", "default", false},
+    };
+    for (const Case& k : cases) {
+        const ChosenProfile chosen = ChooseProfile(k.identity, k.term);
+        EXPECT_EQ(chosen.profile->name, k.name) << k.term << " " << k.identity.version;
+        EXPECT_EQ(chosen.told_by_answer, k.told) << k.term << " " << k.identity.version;
+    }
+}
+
+// Every kind of answer, read once; what is not one of them says nothing.
+TEST(TerminalQuestions, AnswersRead) {
+    const auto version = [](const char* framed) {
+        const std::optional<Answer> answer = ReadAnswer(framed);
+        return answer && std::holds_alternative<VersionAnswer>(*answer) ? std::get<VersionAnswer>(*answer).version
+                                                                         : std::string("none");
+    };
+    EXPECT_EQ(version("\x1bP>|XTerm(379)\x1b\\"), "XTerm(379)");
+    EXPECT_EQ(version("\x1bP>|tmux 3.3a\x1b\\"), "tmux 3.3a");
+    const auto style = [](const char* framed) {
+        const std::optional<Answer> answer = ReadAnswer(framed);
+        return answer && std::holds_alternative<StyleAnswer>(*answer) ? std::get<StyleAnswer>(*answer).style : -1;
+    };
+    EXPECT_EQ(style("\x1bP1$r2 q\x1b\\"), 2);
+    EXPECT_EQ(style("\x1bP1$r0 q\x1b\\"), 0);
+    for (const char* no_style : {"\x1bP0$r\x1b\\", "\x1bP1$r7 q\x1b\\", "\x1bP1$r2 m\x1b\\", "\x1bP1$rx q\x1b\\"})
+        EXPECT_EQ(style(no_style), -1) << no_style + 1;
+    const std::optional<Answer> secondary = ReadAnswer("\x1b[>65;7006;1c");
+    ASSERT_TRUE(secondary && std::holds_alternative<SecondaryAnswer>(*secondary));
+    EXPECT_EQ(std::get<SecondaryAnswer>(*secondary).parameters, (std::vector<int>{65, 7006, 1}));
+    const std::optional<Answer> mode = ReadAnswer("\x1b[?13;1$y");
+    ASSERT_TRUE(mode && std::holds_alternative<ModeAnswer>(*mode));
+    EXPECT_EQ(std::get<ModeAnswer>(*mode).mode, 13);
+    EXPECT_EQ(std::get<ModeAnswer>(*mode).value, 1);
+    for (const char* fence : {"\x1b[?6c", "\x1b[?62;c", "\x1b[?64;1;2;6;9;15;16;17;18;21;22;28c"}) {
+        const std::optional<Answer> answer = ReadAnswer(fence);
+        EXPECT_TRUE(answer && std::holds_alternative<Fence>(*answer)) << fence + 1;
+    }
+    const std::optional<Answer> colour = ReadAnswer("\x1b]12;rgb:0000/ffff/0000\a");
+    ASSERT_TRUE(colour && std::holds_alternative<ColourAnswer>(*colour));
+    EXPECT_EQ(std::get<ColourAnswer>(*colour), (ColourAnswer{kCursorSlot, {0, 65535, 0}}));
+    for (const char* nothing : {"\x1b[>x;1c", "\x1b[?13$y", "\x1b]11;rgb:0/0/0\a", "\x1bP0+r5373\x1b\\"})
+        EXPECT_FALSE(ReadAnswer(nothing)) << nothing + 1;
+}
+
+// Each wait ends at its fence, or at kAnswerWait where nothing answers;
+// every entry asks again what the cursor is, and forgets the old answers.
+TEST(TerminalQuestions, EachWaitEndsAtItsFenceOrItsTime) {
+    using Clock = TerminalQuestions::Clock;
+    const Clock::time_point start = Clock::now();
+    TerminalQuestions silent("xterm-256color");
+    EXPECT_EQ(silent.Begin(start), IdentityQuestions());
+    std::string more;
+    EXPECT_FALSE(silent.Expire(start + TerminalQuestions::kAnswerWait / 2, more));
+    EXPECT_FALSE(silent.Settled());
+    EXPECT_EQ(silent.Deadline(), start + TerminalQuestions::kAnswerWait);
+    EXPECT_TRUE(silent.Expire(start + TerminalQuestions::kAnswerWait, more));
+    EXPECT_EQ(more, "");
+    EXPECT_FALSE(silent.Deadline());
+    EXPECT_EQ(silent.Begin(start), "");  // told by TERM alone: nothing more is ever asked
+    EXPECT_TRUE(silent.Settled());
+
+    TerminalQuestions xterm("xterm-256color");
+    xterm.Begin(start);
+    xterm.Take(VersionAnswer{"XTerm(379)"}, start, more);
+    EXPECT_FALSE(xterm.Take(Fence{}, start, more));
+    EXPECT_EQ(more, CursorQuestions(*xterm.chosen().profile));
+    xterm.Take(StyleAnswer{4}, start, more);
+    EXPECT_TRUE(xterm.Take(Fence{}, start, more));
+    EXPECT_EQ(xterm.cursor().style, 4);
+    // Back after Ctrl-Z: asked again; an answer that does not come is not the old one.
+    EXPECT_EQ(xterm.Begin(start), CursorQuestions(*xterm.chosen().profile));
+    EXPECT_FALSE(xterm.cursor().style);
+    EXPECT_TRUE(xterm.Expire(start + TerminalQuestions::kAnswerWait, more));
+    EXPECT_FALSE(xterm.cursor().style);
+    EXPECT_FALSE(xterm.Take(Fence{}, start, more));  // a fence late for its wait changes nothing
+}
+
+// The writer drives each terminal's cursor as the table says: changed only
+// where the user's own is given back on every way out, as the terminal
+// answered it was, or by what it keeps itself.
 TEST(TerminalProfiles, CursorChangedOnlyWhereItCanBeGivenBack) {
     for (const TerminalRow& row : kTerminalRows) {
         const TermCaps caps = Caps(row.term);
-        const TerminalProfile& profile = Profile(row.term, row.variable);
-        EXPECT_EQ(profile.name, row.name) << row.term;
-        const CursorPlan plan = PlanCursor(profile, caps);
-        EXPECT_EQ(plan.keep, row.keep) << row.term;
-        EXPECT_EQ(plan.back, row.back) << row.term;
+        const CursorPlan plan = PlanFor(row, caps);
+        EXPECT_EQ(plan.keep, row.keep) << row.label;
+        EXPECT_EQ(plan.back, row.back) << row.label;
+        EXPECT_EQ(plan.colour_back, row.colour_back) << row.label;
         ScreenWriter w(caps, RenderOptions{ColourMode::k256, true}, plan);
         Screen screen;
         const CursorState cursor{6, 40, true, 6, 7}, block{6, 40, true, 0, 7}, hidden{6, 40, false, 0, 7};
         w.Update(screen, cursor);
-        EXPECT_EQ(w.Update(screen, block), row.block) << row.term;
-        EXPECT_EQ(w.Update(screen, hidden), row.hide) << row.term;
-        EXPECT_EQ(w.Update(screen, cursor), row.show) << row.term;
-        EXPECT_TRUE(w.ResetSequence().ends_with(std::string(row.back) + plan.colour_back + plan.show_back)) << row.term;
+        EXPECT_EQ(w.Update(screen, block), row.block) << row.label;
+        EXPECT_EQ(w.Update(screen, hidden), row.hide) << row.label;
+        EXPECT_EQ(w.Update(screen, cursor), row.show) << row.label;
+        EXPECT_TRUE(w.ResetSequence().ends_with(std::string(row.back) + row.colour_back + plan.show_back)) << row.label;
     }
 }
 
-// A variable counts only beside its terminal's own TERM: VTE_VERSION,
-// inherited into xterm (TERM=xterm), tmux, kitty or screen, is no VTE.
-TEST(TerminalProfiles, AVariableCountsOnlyBesideItsTerminalsTerm) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"xterm", "xterm"}, {"xterm-16color", "xterm"}, {"tmux-256color", "tmux"},
-        {"xterm-kitty", "kitty"},    {"screen.xterm-256color", "screen"},
-    };
-    for (const auto& [term, name] : cases) EXPECT_EQ(Profile(term, "VTE_VERSION=7006").name, name) << term;
-    EXPECT_EQ(Profile("xterm-256color", "VTE_VERSION=").name, "xterm");
+// kitty answers its configured cursor as style 1, which is given back as
+// style 0 (that cursor), and a blinking block it was set to as 0.
+TEST(TerminalProfiles, KittysConfiguredCursorComesBackAsItself) {
+    const TermCaps caps = Caps("xterm-kitty");
+    const TerminalProfile& kitty = *ChooseProfile({"kitty(0.26.5)", {}}, "xterm-kitty").profile;
+    const std::pair<int, const char*> cases[] = {{1, "\x1b[0 q"}, {0, "\x1b[1 q"}, {4, "\x1b[4 q"}, {6, "\x1b[6 q"}};
+    for (const auto& [answered, back] : cases) {
+        CursorAnswers answers;
+        answers.style = answered;
+        EXPECT_EQ(PlanCursor(kitty, caps, answers).back, back) << answered;
+    }
 }
 
 // The PC's cursor has the colour of the text under it. Where the terminal
 // draws the text under a coloured cursor readable, the cursor gets the
 // colour the terminal answered it shows that text in (asked once per
-// colour), set only when it changes, again after a way out, and given back
-// on every way out; elsewhere no colour is asked, set or given back.
+// colour), set only when it changes, again after a way out, and the user's
+// given back on every way out; elsewhere no colour is asked or set.
 TEST(TerminalProfiles, CursorColourOnlyWhereTheTextUnderItStaysReadable) {
     const Rgb black{0, 0, 0}, white{65535, 65535, 65535};
     for (const TerminalRow& row : kTerminalRows) {
-        ScreenWriter w = WriterFor(row.term, RenderOptions{ColourMode::k16, true}, row.variable);
+        ScreenWriter w = WriterFor(row, RenderOptions{ColourMode::k16, true});
         Screen screen;
         screen.WriteCells(6, 40, "          ", 0x70);  // black on grey, as a field
         screen.WriteCells(8, 40, "x", 0x1F);            // bright white on blue
         CursorState cursor{6, 40, true, 6, 7};
         const std::string ask_black = PaletteQuestion(0), ask_white = PaletteQuestion(15);
-        const std::string set_black = SetCursorColour(CursorColourFor(black));
-        const std::string set_white = SetCursorColour(CursorColourFor(white));
-        const std::string reset = w.cursor_plan().colour_back;
-        const auto update = [&] { return w.Update(screen, cursor); };
+        const std::string set_black = SetCursorColour(CursorColourFor(black, w.cursor_plan().cursor_text));
+        const std::string set_white = SetCursorColour(CursorColourFor(white, w.cursor_plan().cursor_text));
+        // What is written at each step, the palette's questions after it.
+        const auto update = [&] {
+            const std::string written = w.Update(screen, cursor);
+            return written + w.TakeQuestions();
+        };
         // Each step in turn, on the same writer, and what it writes: exactly
         // `is`, or ending with `ends`, or holding `holds`; never `not_with`.
         struct Step {
@@ -505,14 +674,15 @@ TEST(TerminalProfiles, CursorColourOnlyWhereTheTextUnderItStaysReadable) {
             {.what = "its answer sets white", .act = [&] { w.LearnColour(15, white); return update(); }, .is = set_white},
             {.what = "the field again sets black", .act = [&] { cursor = {6, 42, true, 6, 7}; return update(); },
              .ends = set_black},
-            {.what = "a way out resets it", .act = [&] { return w.ResetSequence(); }, .holds = reset},
+            {.what = "a way out gives the user's back", .act = [&] { return w.ResetSequence(); },
+             .holds = row.colour_back},
             {.what = "back in, black again without asking", .act = [&] { w.Invalidate(); return update(); },
              .ends = set_black, .not_with = "\x1b]4;"},
         };
         for (const Step& step : steps) {
             const std::string out = step.act();
-            const std::string where = std::string(row.term) + ": " + step.what;
-            if (!row.colour) {
+            const std::string where = std::string(row.label) + ": " + step.what;
+            if (*row.colour_back == '\0') {
                 EXPECT_EQ(out.find("\x1b]"), std::string::npos) << where;
                 continue;
             }
@@ -541,6 +711,24 @@ TEST(Palette, CursorColoursAreOneStepOffTheAnswer) {
         {{0xcd00, 0, 0xcd00}, {0xcbcb, 0x0101, 0xcbcb}},
     };
     for (const auto& [text, cursor] : cases) EXPECT_EQ(RgbText(CursorColourFor(text)), RgbText(cursor));
+}
+
+// Where the terminal draws the text under its cursor in a fixed colour
+// (kitty's near-black), the cursor is changed just enough for that text to
+// read on it at 4.5:1: the field's black becomes a grey that still stands
+// out on the field's light grey; a colour that reads already stays.
+TEST(Palette, CursorLiftedUntilTheTerminalsOwnTextReadsOnIt) {
+    const Rgb kitty_text{0x1111, 0x1111, 0x1111}, field{0xdddd, 0xdddd, 0xdddd};
+    const Rgb grey = CursorColourFor({0, 0, 0}, kitty_text);
+    EXPECT_GE(ContrastRatio(grey, kitty_text), 4.5);
+    EXPECT_LT(ContrastRatio(grey, kitty_text), 4.6);
+    EXPECT_GT(ContrastRatio(grey, field), 3.0);
+    EXPECT_EQ(CursorColourFor({0xffff, 0xffff, 0xffff}, kitty_text), CursorColourFor({0xffff, 0xffff, 0xffff}));
+    // Text drawn light under the cursor: the cursor darkened instead.
+    const Rgb light_text{0xeeee, 0xeeee, 0xeeee};
+    const Rgb dark = CursorColourFor({0xdddd, 0xdddd, 0xdddd}, light_text);
+    EXPECT_GE(ContrastRatio(dark, light_text), 4.5);
+    EXPECT_LT(dark.red, 0xdddd);
 }
 
 }  // namespace
