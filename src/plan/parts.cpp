@@ -342,6 +342,7 @@ std::size_t MostHeldInParts(unsigned workers) {
 
 RowsRun RunInParts(const PlanContext& context, RowWriter row, const PlanWriter& writer, const PlanOutput& output,
                    PlanIntake& intake, unsigned workers) {
+    if (!RunnerThread::Available()) return RunInOrder(context, writer, output, intake);
     std::optional<PartsRun> run;
     try {
         run.emplace(context, row, writer, output, intake, workers);

@@ -57,6 +57,9 @@ public:
     RunnerThread& operator=(const RunnerThread&) = delete;
     ~RunnerThread() { Join(); }
 
+    // Whether this platform starts threads at all: a page opened from disk
+    // cannot, and its plans are read in order with nothing made for parts.
+    static bool Available();
     // Runs body(argument) on a new thread; false when none could be had
     // (a process limit, no memory). Nothing is allocated on the heap.
     bool Start(void (*body)(void*), void* argument);

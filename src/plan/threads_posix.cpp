@@ -21,6 +21,8 @@ std::size_t GuardBytes() { return static_cast<std::size_t>(sysconf(_SC_PAGESIZE)
 
 }  // namespace
 
+bool RunnerThread::Available() { return true; }
+
 // The stack is mapped here and unmapped at the join: a stack the system
 // made would be kept for reuse after the thread ended, and hold address
 // space the in-order reading after a failed run may need.

@@ -3,6 +3,8 @@
 
 namespace varo {
 
+bool RunnerThread::Available() { return false; }
+
 bool RunnerThread::Start(void (*)(void*), void*) { return false; }
 
 // Nothing was started; the platform's handle and stack stay empty.

@@ -14,6 +14,8 @@ unsigned __stdcall RunThread(void* thread) {
 
 }  // namespace
 
+bool RunnerThread::Available() { return true; }
+
 bool RunnerThread::Start(void (*body)(void*), void* argument) {
     if (started_) return false;
     body_ = body;

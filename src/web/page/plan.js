@@ -122,6 +122,8 @@ const VaroPlans = (() => {
       async finish(type) {
         return (await Promise.all(checks)).every(Boolean) ? new Blob(parts, { type }) : null;
       },
+      // A run that will not end as asked lets go of its parts at once.
+      drop() { parts.length = 0; },
     };
   }
 
@@ -138,6 +140,8 @@ const VaroPlans = (() => {
         const ok = await writing;
         return (await writable.close().then(() => ok, () => false)) || null;
       },
+      // The file picked is left as it was.
+      drop() { Promise.resolve().then(() => writable.abort()).catch(() => {}); },
     };
   }
 
@@ -185,6 +189,7 @@ const VaroPlans = (() => {
 
   function stop(run) {
     end(run);
+    run.sink.drop();
     stopWorker();
     startWorker();
   }
