@@ -22,7 +22,8 @@ namespace varo::terminals {
 // - the Linux console's: Shift-F1 to Shift-F8 as its F13 to F20, Alt as Esc
 //   before a key of one byte; nothing else held is told apart.
 // Every one sends Alt with Tab, Enter, Backspace or Space as Esc and the key
-// (the Linux console's Alt-Tab is its Shift-Tab).
+// (the Linux console's Alt-Tab is its Shift-Tab; xterm itself, as it comes,
+// sends characters of the upper half instead, Alt-Tab as U+0089).
 enum class KeyForm { kXterm, kKonsole, kRxvt, kLinux };
 
 // What a terminal sends for a key held so.
