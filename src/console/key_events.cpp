@@ -24,7 +24,6 @@ const PcKey* RowOf(int virtual_key) {
     return nullptr;
 }
 
-
 KeyCode AltCode(int scan_code) {
     const int scan = scan_code & 0xFF;
     if (scan == 0) return kUnknownKey;
