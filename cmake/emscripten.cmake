@@ -8,5 +8,7 @@ find_program(NODE_JS_EXECUTABLE NAMES nodejs node REQUIRED)
 # node 20 fetches the program's own file with fetch, which takes no paths.
 set(CMAKE_CROSSCOMPILING_EMULATOR "${NODE_JS_EXECUTABLE};--no-experimental-fetch" CACHE STRING "")
 include(${varo_emscripten_root}/cmake/Modules/Platform/Emscripten.cmake)
-set(CMAKE_CXX_FLAGS_INIT "-fexceptions")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -sALLOW_MEMORY_GROWTH=1")
+# Bulk memory makes each copy and fill one instruction, where it was a loop
+# (a plan's sheet, all copies of lines, about a tenth faster in chromium).
+set(CMAKE_CXX_FLAGS_INIT "-fexceptions -mbulk-memory")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-fexceptions -mbulk-memory -sALLOW_MEMORY_GROWTH=1")

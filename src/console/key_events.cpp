@@ -24,16 +24,6 @@ const PcKey* RowOf(int virtual_key) {
     return nullptr;
 }
 
-// A named key's code with its modifiers, looked at as the BIOS did: Alt,
-// then Ctrl, then Shift.
-KeyCode CodeWith(const PcKey& row, const ConsoleKeyEvent& e) {
-    const std::string_view code = e.alt || e.alt_gr ? row.modified.alt
-                                  : e.ctrl          ? row.modified.ctrl
-                                  : e.shift         ? row.modified.shift
-                                                    : row.code;
-    return code.empty() ? kUnknownKey : KeyCode(code);
-}
-
 KeyCode AltCode(int scan_code) {
     const int scan = scan_code & 0xFF;
     if (scan == 0) return kUnknownKey;
@@ -51,7 +41,7 @@ std::optional<DisplayKey> KeyOfEvent(const ConsoleKeyEvent& e) {
     // sets: there Alt with it is Alt with the arrow.)
     const bool keypad_digit = e.virtual_key >= kNumpad0 && e.virtual_key <= kNumpad9;
     if (e.alt && !e.alt_gr && keypad_digit) return std::nullopt;
-    if (const PcKey* row = RowOf(e.virtual_key)) return CodeWith(*row, e);
+    if (const PcKey* row = RowOf(e.virtual_key)) return CodeWith(*row, {e.shift, e.ctrl, e.alt || e.alt_gr});
     if (e.alt_gr && e.character != 0) return e.character;  // a character of the layout
     if (e.alt) return AltCode(e.scan_code);
     // Ctrl gave a code with a letter (the control character the event

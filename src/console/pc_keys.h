@@ -28,7 +28,9 @@ struct ModifiedCodes {
 // the usual sequences of xterm, rxvt, screen and the Linux console for
 // terminals whose entry lacks it, its name in key scripts, the Windows
 // virtual-key code of the key (0 for a combination: its key's row has its
-// code), and its codes with a modifier.
+// code), its codes with a modifier, and the terminfo capability that names
+// it held with Shift (ncurses names it with other modifiers by adding
+// xterm's modifier number: kLFT5 is Ctrl-Left).
 struct PcKey {
     PcKeyId id;
     std::string_view code;
@@ -37,6 +39,7 @@ struct PcKey {
     std::string_view script_name;
     int virtual_key = 0;
     ModifiedCodes modified = {};
+    std::string_view shifted_terminfo = {};
 };
 
 // To add a key: one row here, and a name in PcKeyId. The decoder, the
@@ -46,28 +49,30 @@ struct PcKey {
 // lifts Shift around them) and moves F1 to F12 to codes of their own.
 inline constexpr std::array<PcKey, 31> kPcKeys = {{
     {PcKeyId::kUp, {"\0\x48", 2}, "kcuu1", {"\x1b[A", "\x1bOA"}, "up", 0x26,
-     {{"\0\x48", 2}, {"\0\x8D", 2}, {"\0\x98", 2}}},
+     {{"\0\x48", 2}, {"\0\x8D", 2}, {"\0\x98", 2}}, "kUP"},
     {PcKeyId::kDown, {"\0\x50", 2}, "kcud1", {"\x1b[B", "\x1bOB"}, "down", 0x28,
-     {{"\0\x50", 2}, {"\0\x91", 2}, {"\0\xA0", 2}}},
+     {{"\0\x50", 2}, {"\0\x91", 2}, {"\0\xA0", 2}}, "kDN"},
     {PcKeyId::kLeft, {"\0\x4B", 2}, "kcub1", {"\x1b[D", "\x1bOD"}, "left", 0x25,
-     {{"\0\x4B", 2}, {"\0\x73", 2}, {"\0\x9B", 2}}},
+     {{"\0\x4B", 2}, {"\0\x73", 2}, {"\0\x9B", 2}}, "kLFT"},
     {PcKeyId::kRight, {"\0\x4D", 2}, "kcuf1", {"\x1b[C", "\x1bOC"}, "right", 0x27,
-     {{"\0\x4D", 2}, {"\0\x74", 2}, {"\0\x9D", 2}}},
+     {{"\0\x4D", 2}, {"\0\x74", 2}, {"\0\x9D", 2}}, "kRIT"},
     {PcKeyId::kHome, {"\0\x47", 2}, "khome", {"\x1b[H", "\x1bOH", "\x1b[1~", "\x1b[7~"}, "home", 0x24,
-     {{"\0\x47", 2}, {"\0\x77", 2}, {"\0\x97", 2}}},
+     {{"\0\x47", 2}, {"\0\x77", 2}, {"\0\x97", 2}}, "kHOM"},
     {PcKeyId::kEnd, {"\0\x4F", 2}, "kend", {"\x1b[F", "\x1bOF", "\x1b[4~", "\x1b[8~"}, "end", 0x23,
-     {{"\0\x4F", 2}, {"\0\x75", 2}, {"\0\x9F", 2}}},
+     {{"\0\x4F", 2}, {"\0\x75", 2}, {"\0\x9F", 2}}, "kEND"},
     {PcKeyId::kPgUp, {"\0\x49", 2}, "kpp", {"\x1b[5~"}, "pgup", 0x21,
-     {{"\0\x49", 2}, {"\0\x84", 2}, {"\0\x99", 2}}},
+     {{"\0\x49", 2}, {"\0\x84", 2}, {"\0\x99", 2}}, "kPRV"},
     {PcKeyId::kPgDn, {"\0\x51", 2}, "knp", {"\x1b[6~"}, "pgdn", 0x22,
-     {{"\0\x51", 2}, {"\0\x76", 2}, {"\0\xA1", 2}}},
+     {{"\0\x51", 2}, {"\0\x76", 2}, {"\0\xA1", 2}}, "kNXT"},
     {PcKeyId::kInsert, {"\0\x52", 2}, "kich1", {"\x1b[2~"}, "ins", 0x2D,
-     {{"\0\x52", 2}, {"\0\x92", 2}, {"\0\xA2", 2}}},
+     {{"\0\x52", 2}, {"\0\x92", 2}, {"\0\xA2", 2}}, "kIC"},
     {PcKeyId::kDelete, {"\0\x53", 2}, "kdch1", {"\x1b[3~"}, "del", 0x2E,
-     {{"\0\x53", 2}, {"\0\x93", 2}, {"\0\xA3", 2}}},
+     {{"\0\x53", 2}, {"\0\x93", 2}, {"\0\xA3", 2}}, "kDC"},
     {PcKeyId::kShiftTab, {"\0\x0F", 2}, "kcbt", {"\x1b[Z"}, "s-tab"},
-    {PcKeyId::kCtrlHome, {"\0\x77", 2}, "kHOM5", {"\x1b[1;5H", "\x1b[7^", "\x1b[1;5~"}, "c-home"},
-    {PcKeyId::kCtrlEnd, {"\0\x75", 2}, "kEND5", {"\x1b[1;5F", "\x1b[8^", "\x1b[4;5~"}, "c-end"},
+    // Terminals send these as their keys held with Ctrl: the decoder finds
+    // them by the Home and End rows.
+    {PcKeyId::kCtrlHome, {"\0\x77", 2}, "", {}, "c-home"},
+    {PcKeyId::kCtrlEnd, {"\0\x75", 2}, "", {}, "c-end"},
     {PcKeyId::kF1, {"\0\x3B", 2}, "kf1", {"\x1bOP", "\x1b[11~", "\x1b[[A"}, "f1", 0x70,
      {{"\0\x54", 2}, {"\0\x5E", 2}, {"\0\x68", 2}}},
     {PcKeyId::kF2, {"\0\x3C", 2}, "kf2", {"\x1bOQ", "\x1b[12~", "\x1b[[B"}, "f2", 0x71,
@@ -122,8 +127,56 @@ constexpr std::string_view FunctionKeyCode(int n) {
     return PcKeyCode(static_cast<PcKeyId>(static_cast<int>(PcKeyId::kF1) + n - 1));
 }
 
+// The number of a function key (1 to 12); 0 for any other key.
+constexpr int FunctionKeyNumber(PcKeyId id) {
+    const int n = static_cast<int>(id) - static_cast<int>(PcKeyId::kF1) + 1;
+    return n >= 1 && n <= kFunctionKeys ? n : 0;
+}
+
 // The code of a key the PC keyboard has no code for; nothing accepts it.
 inline const KeyCode kUnknownKey{"\0\0", 2};
+
+// Which of Shift, Ctrl and Alt are held with a key.
+struct Modifiers {
+    bool shift = false, ctrl = false, alt = false;
+
+    friend constexpr Modifiers operator|(Modifiers a, Modifiers b) {
+        return {a.shift || b.shift, a.ctrl || b.ctrl, a.alt || b.alt};
+    }
+    friend constexpr bool operator==(Modifiers, Modifiers) = default;
+};
+
+// The code the BIOS gave for the key with those held, looked at as it did:
+// Alt, then Ctrl, then Shift; the key nothing accepts where it gave none.
+inline KeyCode CodeWith(const PcKey& key, Modifiers held) {
+    const std::string_view code = held.alt    ? key.modified.alt
+                                  : held.ctrl  ? key.modified.ctrl
+                                  : held.shift ? key.modified.shift
+                                               : key.code;
+    return code.empty() ? kUnknownKey : KeyCode(code);
+}
+
+// A key of the table and what is held with it.
+struct HeldKey {
+    const PcKey* key = nullptr;
+    Modifiers held;
+};
+
+// The key whose code this is, alone or held with a modifier; a
+// combination's row gives its key's (Shift-Tab is Tab with Shift). No key
+// for a code that is none of the table's keys (a letter, the unknown key).
+constexpr HeldKey KeyOfCode(std::string_view code) {
+    for (const PcKey& key : kPcKeys)
+        if (key.virtual_key != 0 && key.code == code) return {&key, {}};
+    for (const PcKey& key : kPcKeys) {
+        if (key.virtual_key == 0) continue;
+        if (code == key.modified.alt) return {&key, {.alt = true}};
+        if (code == key.modified.ctrl) return {&key, {.ctrl = true}};
+        if (code == key.modified.shift) return {&key, {.shift = true}};
+    }
+    return {};
+}
+static_assert(KeyOfCode(PcKeyCode(PcKeyId::kShiftTab)).key == &FindPcKey(PcKeyId::kTab));
 
 }  // namespace varo
 

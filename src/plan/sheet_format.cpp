@@ -35,7 +35,8 @@ void AppendEscaped(std::string& out, unsigned char byte) {
     out += kHex[byte & 15];
 }
 
-// A number in digits.
+// A number in digits, added with no string of its own (in the page, a
+// temporary is a guarded call more on every channel).
 void AppendNumber(std::string& out, long number) {
     char digits[24];
     out.append(digits, static_cast<std::size_t>(std::to_chars(digits, std::end(digits), number).ptr - digits));

@@ -28,20 +28,35 @@ char Mark(const ModelCatalogue& catalogue, int group, int position, LinkMask cut
     return (cut & (1u << (position - 1))) ? 'X' : '.';
 }
 
+MapLine LabelLine(int group) {
+    MapLine labels;
+    labels.fill(' ');
+    for (int position = 1; position <= kLinkPositions; ++position) {
+        const std::string_view label = PositionLabel(group, position);
+        label.copy(&labels[static_cast<std::size_t>(position - 1) * kColumn], std::min(label.size(), kColumn));
+    }
+    return labels;
+}
+
+// A group's labels are the same on every map of it: made once.
+const MapLine& Labels(int group) {
+    static const std::array<MapLine, kGroups> lines = [] {
+        std::array<MapLine, kGroups> made{};
+        for (int g = 1; g <= kGroups; ++g) made[static_cast<std::size_t>(g - 1)] = LabelLine(g);
+        return made;
+    }();
+    return lines[static_cast<std::size_t>(group - 1)];
+}
+
 }  // namespace
 
 void AppendBoardMap(std::string& out, int group, LinkMask cut, std::string_view indent) {
     const ModelCatalogue& catalogue = LoadCatalogue();
-    MapLine labels, marks;
-    labels.fill(' ');
+    MapLine marks;
     marks.fill(' ');
-    for (int position = 1; position <= kLinkPositions; ++position) {
-        const std::size_t column = static_cast<std::size_t>(position - 1) * kColumn;
-        const std::string_view label = PositionLabel(group, position);
-        label.copy(&labels[column], std::min(label.size(), kColumn));
-        marks[column] = Mark(catalogue, group, position, cut);
-    }
-    AppendLine(out, indent, labels);
+    for (int position = 1; position <= kLinkPositions; ++position)
+        marks[static_cast<std::size_t>(position - 1) * kColumn] = Mark(catalogue, group, position, cut);
+    AppendLine(out, indent, group >= 1 && group <= kGroups ? Labels(group) : LabelLine(group));
     AppendLine(out, indent, marks);
 }
 

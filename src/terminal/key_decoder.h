@@ -16,20 +16,36 @@ namespace varo {
 // 0xFF in order; 0 where a byte is no character.
 using NarrowCharacters = std::array<char32_t, 128>;
 
+using KeySequences = std::vector<std::pair<std::string, KeyCode>>;
+
+// The keys a terminal's terminfo entry names, each with its PC key code:
+// its keys, and its keys held with Shift, Ctrl or Alt.
+struct NamedKeys {
+    KeySequences plain;
+    KeySequences modified;
+};
+
+// What xterm's modifier parameter says is held (1, plus 1 for Shift, 2 for
+// Alt, 4 for Ctrl); nothing where it says more (Meta, Super: keys the PC
+// had not) or is no parameter.
+std::optional<Modifiers> ModifiersOfParameter(int parameter);
+
 // Turns the bytes a terminal sends into PC key codes and typed characters. Escape sequences are
 // read to their end, so an unknown one is one unknown key, never Esc plus
-// letters; Esc with a character after it is Alt with that key; a lone Esc
-// is told apart by the caller's timeout (Flush). The terminal's answers to
-// questions are framed whole and set aside, no keys; what they say is for
-// others to read.
+// letters; Esc with a key after it is Alt with that key; a lone Esc is
+// told apart by the caller's timeout (Flush). A key held with Shift, Ctrl
+// or Alt has the code the PC gave it, from the sequence's own modifiers
+// (xterm's parameter, rxvt's forms) or the terminal's entry. The
+// terminal's answers to questions are framed whole and set aside, no keys;
+// what they say is for others to read.
 class KeyDecoder {
 public:
-    // sequences: what the terminal's terminfo entry says, tried before the
-    // usual sequences of xterm, rxvt, screen and the Linux console. Text
-    // comes as UTF-8, or else one byte a character, the upper half's as
-    // `narrow` says.
-    KeyDecoder(const std::vector<std::pair<std::string, KeyCode>>& sequences, bool utf8,
-               const NarrowCharacters& narrow = {});
+    // named: what the terminal's terminfo entry says; its keys are tried
+    // before the usual sequences of xterm, rxvt, screen and the Linux
+    // console, its modified keys where a sequence does not say its
+    // modifiers itself. Text comes as UTF-8, or else one byte a character,
+    // the upper half's as `narrow` says.
+    KeyDecoder(const NamedKeys& named, bool utf8, const NarrowCharacters& narrow = {});
 
     void Feed(std::string_view bytes) { buffer_ += bytes; }
     std::optional<DisplayKey> Next();
@@ -42,14 +58,18 @@ public:
     std::vector<std::string> TakeAnswers();
 
 private:
-    // Length of the sequence at the start of the buffer, 0 when incomplete.
-    std::size_t EscapeLength() const;
-    std::size_t NamedLength() const;
+    struct Named {
+        std::string bytes;
+        KeyCode key;
+        bool modified;
+    };
+
+    // Length of the sequence that begins the bytes held (with Esc), 0 when incomplete.
+    std::size_t EscapeLength(std::string_view held) const;
+    std::size_t NamedLength(std::string_view held) const;
     // Length of a string answer (ESC ] or ESC P to its end), 0 when
     // incomplete; another sequence of those first bytes is a key.
-    std::size_t StringAnswerLength() const;
-    std::size_t StringEnd(std::size_t from) const;
-    bool IsAnswer(std::size_t length) const;
+    std::size_t StringAnswerLength(std::string_view held) const;
     std::optional<DisplayKey> AltKey();
     // Length of the UTF-8 character at from, 0 when incomplete.
     std::size_t Utf8Length(std::size_t from) const;
@@ -57,9 +77,11 @@ private:
     // when the sequence is cut short or no character.
     char32_t Utf8Character(std::size_t length) const;
     DisplayKey Take(std::size_t length, DisplayKey key);
-    KeyCode Lookup(std::string_view sequence) const;
+    // The PC key code of a whole sequence.
+    KeyCode KeyOf(std::string_view sequence) const;
+    const KeyCode* Find(std::string_view sequence, bool modified) const;
 
-    std::vector<std::pair<std::string, KeyCode>> table_;
+    std::vector<Named> table_;
     bool utf8_;
     NarrowCharacters narrow_;
     std::string buffer_;

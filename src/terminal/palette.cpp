@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "terminal/sequence_number.h"
+
 namespace varo {
 namespace {
 
@@ -36,16 +38,6 @@ std::optional<std::string_view> OscBody(std::string_view framed) {
     else if (framed.ends_with(kEsc)) framed.remove_suffix(1);  // urxvt ends some answers so
     else return std::nullopt;
     return framed;
-}
-
-std::optional<int> SmallNumber(std::string_view digits) {
-    if (digits.empty() || digits.size() > 3) return std::nullopt;
-    int value = 0;
-    for (const char digit : digits) {
-        if (digit < '0' || digit > '9') return std::nullopt;
-        value = value * 10 + (digit - '0');
-    }
-    return value;
 }
 
 double Linear(std::uint16_t channel) {

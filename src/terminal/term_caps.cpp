@@ -4,6 +4,8 @@
 #include <curses.h>
 #include <term.h>
 
+#include <iterator>
+#include <string>
 #include <string_view>
 
 namespace varo {
@@ -25,11 +27,36 @@ std::string StringCap(const char* name) {
     return StripPadding(value);
 }
 
-void AddKeys(std::vector<std::pair<std::string, KeyCode>>& keys) {
+void AddKey(KeySequences& keys, const std::string& name, KeyCode code) {
+    std::string seq = StringCap(name.c_str());
+    if (!seq.empty()) keys.emplace_back(std::move(seq), std::move(code));
+}
+
+// terminfo's numbers for the function keys beyond F12: F1 to F12 again,
+// held with each of these in turn (kf13 is Shift-F1, kf25 Ctrl-F1), as
+// xterm and the Linux console number them.
+constexpr Modifiers kFunctionKeyDozens[] = {
+    {.shift = true}, {.ctrl = true}, {.shift = true, .ctrl = true}, {.alt = true}, {.shift = true, .alt = true}};
+
+// The key's names with each modifier: its Shift name, and that name with
+// xterm's modifier number (kLFT5); a function key's number a dozen on.
+void AddModifiedKeys(KeySequences& keys, const PcKey& key) {
+    if (!key.shifted_terminfo.empty())
+        for (int parameter = 2; parameter <= 8; ++parameter) {
+            std::string name(key.shifted_terminfo);
+            if (parameter > 2) name += std::to_string(parameter);
+            AddKey(keys, name, CodeWith(key, *ModifiersOfParameter(parameter)));
+        }
+    if (const int n = FunctionKeyNumber(key.id))
+        for (std::size_t dozen = 0; dozen < std::size(kFunctionKeyDozens); ++dozen)
+            AddKey(keys, "kf" + std::to_string(n + kFunctionKeys * static_cast<int>(dozen + 1)),
+                   CodeWith(key, kFunctionKeyDozens[dozen]));
+}
+
+void AddKeys(NamedKeys& keys) {
     for (const PcKey& key : kPcKeys) {
-        if (key.terminfo.empty()) continue;
-        std::string seq = StringCap(std::string(key.terminfo).c_str());
-        if (!seq.empty()) keys.emplace_back(std::move(seq), key.code);
+        if (!key.terminfo.empty()) AddKey(keys.plain, std::string(key.terminfo), KeyCode(key.code));
+        AddModifiedKeys(keys.modified, key);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "console/backend.h"
+#include "terminal/key_decoder.h"
 
 namespace varo {
 
@@ -26,7 +27,7 @@ struct TermCaps {
     bool defers_wrap = false;
     bool back_colour_erase = false;  // clearing fills with the current background
     // Key sequences the terminal describes, with the PC key code of each.
-    std::vector<std::pair<std::string, KeyCode>> keys;
+    NamedKeys keys;
 
     bool CanAddressCursor() const { return !cup.empty(); }
 };

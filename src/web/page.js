@@ -74,8 +74,12 @@ const VaroPage = (() => {
   function fit() {
     const chPerPx = advanceAt(100) / 100;
     const dpr = window.devicePixelRatio || 1, z = zoom.now();
-    const below = z > 1 ? 0 : (keys.hidden ? 0 : keys.getBoundingClientRect().height) + hint.getBoundingClientRect().height;
-    const width = document.documentElement.clientWidth * z - 8;
+    // Where the page's style sets the keys beside the screen (a phone held
+    // sideways), they take from its width, not its height.
+    const beside = getComputedStyle(screen.parentElement).flexDirection === "row";
+    const keysBox = keys.hidden ? { width: 0, height: 0 } : keys.getBoundingClientRect();
+    const below = z > 1 || beside ? 0 : keysBox.height + hint.getBoundingClientRect().height;
+    const width = document.documentElement.clientWidth * z - 8 - (beside ? keysBox.width + 8 : 0);
     const height = window.innerHeight * z - below - 24;
     const fitted = Math.min(width / kColumns / chPerPx, height / kRows / (2 * chPerPx), 24);
     // Cells twice as high as wide, as the PC's 8 x 16, and each a whole
@@ -378,7 +382,7 @@ const VaroPage = (() => {
     cursorState = null;
     events.length = 0;
     ended.hidden = false;
-    keys.hidden = true;
+    keys.hidden = hint.hidden = true;
     ended.querySelector("[data-restart]").focus();
   }
 
@@ -387,7 +391,7 @@ const VaroPage = (() => {
   function restart() {
     screen.focus({ preventScroll: true });
     ended.hidden = true;
-    keys.hidden = false;
+    keys.hidden = hint.hidden = false;
     Module.callMain([]);
   }
 

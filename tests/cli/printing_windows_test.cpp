@@ -119,7 +119,7 @@ TEST(SystemPrint, GoesToTheDefaultPrinterThroughPowerShell) {
     {
         const PathFor path(folder + ";" + folder + "none");
         Print print("");
-        EXPECT_EQ(print.AnswerWithin(milliseconds(5000)), "Printed: sent to the default printer");
+        EXPECT_EQ(print.AnswerWithin(testing::kPatience), "Printed: sent to the default printer");
         EXPECT_EQ(ReadAll(folder + "powershell-printed.txt"), "\xEF\xBB\xBF" + WithCrLf(ScreenText(print.screen, true)));
         const std::string command = ReadAll(folder + "powershell-command.txt");
         EXPECT_NE(command.find("-NoProfile -NonInteractive -Command \"Get-Content -LiteralPath '"), std::string::npos)
@@ -132,12 +132,12 @@ TEST(SystemPrint, GoesToTheDefaultPrinterThroughPowerShell) {
 
         std::ofstream(folder + "powershell-fails.txt") << "Out-Printer : No printers are installed.\r\nAt line:1\r\n";
         Print failed("");
-        EXPECT_EQ(failed.AnswerWithin(milliseconds(5000)), "Printing failed: Out-Printer : No printers are installed.");
+        EXPECT_EQ(failed.AnswerWithin(testing::kPatience), "Printing failed: Out-Printer : No printers are installed.");
     }
     {
         const PathFor path(folder + "none");
         Print nowhere("");
-        EXPECT_EQ(nowhere.AnswerWithin(milliseconds(5000)),
+        EXPECT_EQ(nowhere.AnswerWithin(testing::kPatience),
                   "Printing failed: no PowerShell to print with; set VARO_PRINT, as README.txt says");
     }
     for (const char* file : {"powershell.exe", "powershell-printed.txt", "powershell-command.txt", "powershell-fails.txt"})

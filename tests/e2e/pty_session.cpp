@@ -4,6 +4,7 @@
 #include "console/cp437.h"
 #include "console/pc_keys.h"
 #include "pty_terminfo.h"
+#include "terminal_keys.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -196,6 +197,30 @@ std::string KeySequence(const std::string& term, const PcKey& key) {
     return sequence.empty() ? std::string(key.fallbacks[0]) : sequence;
 }
 
+const PcKey* KeyNamed(std::string_view name) {
+    for (const PcKey& key : kPcKeys)
+        if (key.script_name == name) return &key;
+    return nullptr;
+}
+
+// <S-Left>, <C-M-F1>, <C-Home>: a key held with Shift, Ctrl or Alt (M), as
+// xterm sends it.
+std::string HeldKeySequence(std::string_view script_name) {
+    std::string_view name = script_name;
+    Modifiers held;
+    for (; name.size() > 2 && name[1] == '-'; name.remove_prefix(2)) {
+        if (name[0] == 's') held.shift = true;
+        else if (name[0] == 'c') held.ctrl = true;
+        else if (name[0] == 'm') held.alt = true;
+        else break;
+    }
+    std::string key = name == "bs" ? "Backspace" : name == "pgup" ? "PgUp" : name == "pgdn" ? "PgDn" : std::string(name);
+    if (!key.empty()) key[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(key[0])));
+    const std::optional<terminals::Sent> sent = terminals::SentFor(terminals::KeyForm::kXterm, key, held);
+    if (!sent) throw std::invalid_argument("no key <" + std::string(script_name) + "> with a sequence of its own");
+    return sent->bytes;
+}
+
 }  // namespace
 
 void PtySession::Type(std::string_view script) {
@@ -213,11 +238,10 @@ void PtySession::Type(std::string_view script) {
             bytes += static_cast<char>(name[2] - 'a' + 1);
             continue;
         }
-        const PcKey* found = nullptr;
-        for (const PcKey& key : kPcKeys)
-            if (key.script_name == name) found = &key;
-        if (found == nullptr) throw std::invalid_argument("no key named <" + name + ">");
-        bytes += KeySequence(term_, *found);
+        const PcKey* found = KeyNamed(name);
+        const bool own_sequence = found != nullptr && (found->code.size() == 1 || !found->terminfo.empty());
+        if (own_sequence) bytes += KeySequence(term_, *found);
+        else bytes += HeldKeySequence(name);
     }
     Send(bytes);
 }

@@ -70,7 +70,8 @@ public:
     // Whether the program has asked a question that this terminal answers.
     bool Asked() const { return questions_read_ > 0; }
     // Types a key script ("<Right><Enter>171.4875<Enter>", the names of the
-    // PC key table) as this terminal sends the keys: their terminfo strings.
+    // PC key table) as this terminal sends the keys: their terminfo strings;
+    // keys held with Shift, Ctrl or Alt (<S-Left>, <C-M-F1>) as xterm sends them.
     void Type(std::string_view script);
     // The session's terminfo string of that name, with parameters, as the
     // program would write it: tests compare with these, not with the bytes

@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "bios_keys.h"
 #include "pty_session.h"
+#include "terminal_keys.h"
 #include "terminal_rows.h"
 
 namespace varo::e2e {
@@ -778,11 +780,19 @@ TEST_P(CursorOnEveryCell, ShownInBothModesAndGivenBack) {
     }
 }
 
-std::string TermTestName(const ::testing::TestParamInfo<TerminalRow>& info) {
-    std::string name = info.param.label;
-    for (char& c : name)
+// A test's name made of any text: what is not a letter or digit becomes _.
+std::string ParamName(std::string text) {
+    for (char& c : text)
         if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-    return name;
+    return text;
+}
+
+std::string TermTestName(const ::testing::TestParamInfo<TerminalRow>& info) { return ParamName(info.param.label); }
+
+SessionOptions UnderTerm(const std::string& term) {
+    SessionOptions options;
+    options.env["TERM"] = term;
+    return options;
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, CursorOnEveryCell, ::testing::ValuesIn(kTerminalRows), TermTestName);
@@ -895,25 +905,41 @@ TEST(Rendering, LineDrawingWhereTheLocaleIsNotUtf8) {
 }
 
 struct TerminalKeys {
-    friend void PrintTo(const TerminalKeys& k, std::ostream* os) { *os << k.term; }
-    const char* term;
-    const char* right;
-    const char* home;
-    const char* end;
-    const char* insert;
-    const char* del;
-    const char* page_down;
-    const char* f1;
-    const char* ctrl_home;
+    friend void PrintTo(const TerminalKeys& k, std::ostream* os) { *os << k.term << " " << k.held; }
+    std::string term;
+    std::string held;  // what is held with the grey keys: nothing, or Shift
+    std::string right, left, up, down, home, end, insert, del, page_down;
+    std::string f1;
+    std::string ctrl_home;
 };
+
+// The grey keys as the terminal sends them held with Shift, which are the
+// keys themselves as on the PC, beside F1 and Ctrl-Shift-Home (Ctrl-Home).
+TerminalKeys Shifted(const std::string& term, terminals::KeyForm form, const std::string& f1) {
+    const auto sent = [form](const char* key, Modifiers held) {
+        return terminals::SentFor(form, key, held).value().bytes;
+    };
+    constexpr Modifiers kShift{.shift = true};
+    return {term,
+            "Shift",
+            sent("Right", kShift),
+            sent("Left", kShift),
+            sent("Up", kShift),
+            sent("Down", kShift),
+            sent("Home", kShift),
+            sent("End", kShift),
+            sent("Ins", kShift),
+            sent("Del", kShift),
+            sent("PgDn", kShift),
+            f1,
+            sent("Home", {.shift = true, .ctrl = true})};
+}
 
 class Keys : public ::testing::TestWithParam<TerminalKeys> {};
 
 TEST_P(Keys, EditingKeysOfTheTerminal) {
     const TerminalKeys& k = GetParam();
-    SessionOptions options;
-    options.env["TERM"] = k.term;
-    PtySession s(options);
+    PtySession s(UnderTerm(k.term));
     ASSERT_TRUE(StartedUp(s));
     s.Send(k.right);
     ASSERT_TRUE(s.WaitForText(5, "L330"));
@@ -925,21 +951,28 @@ TEST_P(Keys, EditingKeysOfTheTerminal) {
     s.Send(k.end);
     s.Send("4");
     ASSERT_TRUE(s.WaitForText(6, "924"));
+    s.Send(k.left);
+    s.Send("5");
+    ASSERT_TRUE(s.WaitForText(6, "925"));
     s.Send(k.home);
     s.Send(k.del);
-    ASSERT_TRUE(s.WaitForText(6, " 24 "));
+    ASSERT_TRUE(s.WaitForText(6, " 25 "));
     s.Send(k.insert);
     s.Send("1");
-    ASSERT_TRUE(s.WaitForText(6, "124"));
+    ASSERT_TRUE(s.WaitForText(6, "125"));
     ASSERT_TRUE(s.Settle());
     const int bells = s.Bells();
     s.Send(k.ctrl_home);
     ASSERT_TRUE(s.WaitForText(10, "Invalid character"));
     ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.Bells(), bells + 1);
-    EXPECT_EQ(Text(s, 6, 40, 8), "124     ");
+    EXPECT_EQ(Text(s, 6, 40, 8), "125     ");
     s.Send(k.page_down);
     ASSERT_TRUE(s.WaitFor([&] { return s.CursorRow() == 5; }));
+    s.Send(k.down);
+    ASSERT_TRUE(s.WaitFor([&] { return s.CursorRow() == 6; })) << "Down to the transmit field";
+    s.Send(k.up);
+    ASSERT_TRUE(s.WaitFor([&] { return s.CursorRow() == 5; })) << "Up to the model";
     s.Type("<Enter><C-y><Enter>");  // the transmit field cleared, then the receive field
     ASSERT_TRUE(s.WaitForText(22, "receive"));
     s.Send(k.f1);  // types its frequency and Enter: the settings follow
@@ -950,23 +983,80 @@ TEST_P(Keys, EditingKeysOfTheTerminal) {
 INSTANTIATE_TEST_SUITE_P(
     Terminals, Keys,
     ::testing::Values(
-        TerminalKeys{"xterm-256color", "\x1bOC", "\x1bOH", "\x1bOF", "\x1b[2~", "\x1b[3~", "\x1b[6~", "\x1bOP",
-                     "\x1b[1;5H"},
-        TerminalKeys{"xterm-256color", "\x1b[C", "\x1b[H", "\x1b[F", "\x1b[2~", "\x1b[3~", "\x1b[6~", "\x1b[11~",
-                     "\x1b[1;5H"},
-        TerminalKeys{"screen-256color", "\x1bOC", "\x1b[1~", "\x1b[4~", "\x1b[2~", "\x1b[3~", "\x1b[6~", "\x1bOP",
-                     "\x1b[1;5H"},
-        TerminalKeys{"tmux-256color", "\x1bOC", "\x1b[1~", "\x1b[4~", "\x1b[2~", "\x1b[3~", "\x1b[6~", "\x1bOP",
-                     "\x1b[1;5H"},
-        TerminalKeys{"linux", "\x1b[C", "\x1b[1~", "\x1b[4~", "\x1b[2~", "\x1b[3~", "\x1b[6~", "\x1b[[A",
-                     "\x1b[1;5H"},
-        TerminalKeys{"rxvt", "\x1b[C", "\x1b[7~", "\x1b[8~", "\x1b[2~", "\x1b[3~", "\x1b[6~", "\x1b[11~", "\x1b[7^"}),
+        TerminalKeys{"xterm-256color", "", "\x1bOC", "\x1bOD", "\x1bOA", "\x1bOB", "\x1bOH", "\x1bOF", "\x1b[2~",
+                     "\x1b[3~", "\x1b[6~", "\x1bOP", "\x1b[1;5H"},
+        TerminalKeys{"xterm-256color", "", "\x1b[C", "\x1b[D", "\x1b[A", "\x1b[B", "\x1b[H", "\x1b[F", "\x1b[2~",
+                     "\x1b[3~", "\x1b[6~", "\x1b[11~", "\x1b[1;5H"},
+        TerminalKeys{"screen-256color", "", "\x1bOC", "\x1bOD", "\x1bOA", "\x1bOB", "\x1b[1~", "\x1b[4~", "\x1b[2~",
+                     "\x1b[3~", "\x1b[6~", "\x1bOP", "\x1b[1;5H"},
+        TerminalKeys{"tmux-256color", "", "\x1bOC", "\x1bOD", "\x1bOA", "\x1bOB", "\x1b[1~", "\x1b[4~", "\x1b[2~",
+                     "\x1b[3~", "\x1b[6~", "\x1bOP", "\x1b[1;5H"},
+        TerminalKeys{"linux", "", "\x1b[C", "\x1b[D", "\x1b[A", "\x1b[B", "\x1b[1~", "\x1b[4~", "\x1b[2~", "\x1b[3~",
+                     "\x1b[6~", "\x1b[[A", "\x1b[1;5H"},
+        TerminalKeys{"rxvt", "", "\x1b[C", "\x1b[D", "\x1b[A", "\x1b[B", "\x1b[7~", "\x1b[8~", "\x1b[2~", "\x1b[3~",
+                     "\x1b[6~", "\x1b[11~", "\x1b[7^"},
+        Shifted("xterm-256color", terminals::KeyForm::kXterm, "\x1bOP"),
+        Shifted("tmux-256color", terminals::KeyForm::kXterm, "\x1bOP"),
+        Shifted("rxvt-unicode-256color", terminals::KeyForm::kRxvt, "\x1b[11~"),
+        Shifted("screen-256color", terminals::KeyForm::kRxvt, "\x1bOP")),
     [](const auto& info) {
-        std::string name = info.param.term;
-        for (char& c : name)
-            if (c == '-') c = '_';
-        return name + "_" + std::to_string(info.index);
+        return ParamName(info.param.term + (info.param.held.empty() ? "" : "_" + info.param.held) + "_" +
+                         std::to_string(info.index));
     });
+
+struct HeldKeysOf {
+    friend void PrintTo(const HeldKeysOf& t, std::ostream* os) { *os << t.term; }
+    const char* term;
+    terminals::KeyForm form;
+};
+
+class ModifiedKeys : public ::testing::TestWithParam<HeldKeysOf> {};
+
+// Every key the form reads, held with every mix of Shift, Ctrl and Alt that
+// the terminal sends bytes of its own for, is refused in the transmit field
+// with one tone, as the PC refused it: the field and its cursor stay as
+// they were and a digit typed right after it goes where it would have gone.
+// Held with Shift alone the grey keys are the keys themselves and Tab is
+// the form's Shift-Tab (the Keys tests). urxvt's Alt-Left used to ask to
+// end; its Shift-Ins held back the digit.
+TEST_P(ModifiedKeys, RefusedWhereThePcRefusedThem) {
+    const HeldKeysOf& t = GetParam();
+    PtySession s(UnderTerm(t.term));
+    ASSERT_TRUE(StartedUp(s));
+    s.Type("<Right><Enter>171");
+    ASSERT_TRUE(s.WaitForText(6, "171 "));
+    ASSERT_TRUE(s.Settle());
+    const int bells = s.Bells();
+    int refused = 0;
+    for (const bios::Key& key : bios::kKeys) {
+        for (const bios::Mix& mix : bios::kMixes) {
+            const bool is_the_key =
+                mix.held == Modifiers{} || (mix.held == Modifiers{.shift = true} &&
+                                            (key.shift == key.pc || key.shift == PcKeyCode(PcKeyId::kShiftTab)));
+            const std::optional<terminals::Sent> sent = terminals::SentFor(t.form, key.name, mix.held);
+            if (is_the_key || !sent) continue;
+            const std::string what = std::string(mix.name) + key.name;
+            s.Send(sent->bytes + "9");
+            ASSERT_TRUE(s.WaitFor([&] { return s.Bells() > bells + refused && Text(s, 6, 40, 8) == "1719    "; }))
+                << what << " was not refused as one key: row 6 '" << Text(s, 6, 40, 8) << "', row 10 '"
+                << s.RowText(10) << "', " << s.Bells() - bells - refused << " bells";
+            s.Type("<BS>");
+            ASSERT_TRUE(s.WaitForText(6, "171     ")) << "Backspace after " << what;
+            ++refused;
+        }
+    }
+    ASSERT_TRUE(s.WaitFor([&] { return s.Bells() >= bells + refused; }));
+    ASSERT_TRUE(s.Settle());
+    EXPECT_EQ(s.Bells(), bells + refused) << "a tone for each refused key";
+    EXPECT_GE(refused, t.form == terminals::KeyForm::kLinux ? 16 : 130);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, ModifiedKeys,
+                         ::testing::Values(HeldKeysOf{"xterm-256color", terminals::KeyForm::kXterm},
+                                           HeldKeysOf{"tmux-256color", terminals::KeyForm::kXterm},
+                                           HeldKeysOf{"rxvt-unicode-256color", terminals::KeyForm::kRxvt},
+                                           HeldKeysOf{"linux", terminals::KeyForm::kLinux}),
+                         [](const auto& info) { return ParamName(info.param.term); });
 
 // Each refused key rings once; a bell may wait its tick after the last.
 TEST(Keys, UnknownSequenceIsOneRefusedKeyAndLoneEscIsEsc) {
@@ -982,7 +1072,7 @@ TEST(Keys, UnknownSequenceIsOneRefusedKeyAndLoneEscIsEsc) {
     ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.Bells(), bells + 1);
     EXPECT_EQ(Text(s, 6, 40, 8), "12      ");
-    s.Send("\x1b[1;2P");  // Shift-F1: no PC code, refused as one key
+    s.Type("<S-F1>");  // a code of its own that no field takes, not F1's preset
     ASSERT_TRUE(s.WaitFor([&] { return s.Bells() == bells + 2; })) << "a second bell";
     ASSERT_TRUE(s.Settle());
     EXPECT_EQ(s.Bells(), bells + 2);
@@ -990,6 +1080,12 @@ TEST(Keys, UnknownSequenceIsOneRefusedKeyAndLoneEscIsEsc) {
     // A lone Esc needs no key after it.
     s.Type("<Esc>");
     ASSERT_TRUE(s.WaitForText(10, "[Esc] Pressed abort (Y/N)?"));
+    // The question refuses Shift-F2 as one key, not its preset's characters.
+    s.Type("<S-F2>");
+    ASSERT_TRUE(s.WaitFor([&] { return s.Bells() == bells + 3; })) << "a third bell";
+    ASSERT_TRUE(s.Settle());
+    EXPECT_EQ(s.Bells(), bells + 3);
+    EXPECT_NE(s.RowText(10).find("abort (Y/N)?"), std::string::npos);
     s.Send("n");
     s.Send("3");
     ASSERT_TRUE(s.WaitForText(6, "123"));

@@ -14,6 +14,8 @@
 #include "terminal/term_caps.h"
 #include "terminal/terminal_profile.h"
 #include "terminal/terminal_questions.h"
+#include "bios_keys.h"
+#include "terminal_keys.h"
 #include "terminal_rows.h"
 
 namespace varo {
@@ -134,7 +136,7 @@ TEST(KeyDecoder, PlainBytes) {
 TEST(KeyDecoder, UnknownSequencesAreOneKeyNeverEscPlusLetters) {
     KeyDecoder d({}, true);
     EXPECT_EQ(Decode(d, "\x1b[99~5"), (std::vector<KeyCode>{kUnknownKey, "5"}));
-    EXPECT_EQ(Decode(d, "\x1b[1;2P"), (std::vector<KeyCode>{kUnknownKey}));
+    EXPECT_EQ(Decode(d, "\x1b[99;5~"), (std::vector<KeyCode>{kUnknownKey}));
     EXPECT_EQ(Decode(d, "\x1b[200~"), (std::vector<KeyCode>{kUnknownKey}));
     EXPECT_EQ(Decode(d, "\x1bOx"), (std::vector<KeyCode>{kUnknownKey}));
 }
@@ -152,8 +154,15 @@ TEST(KeyDecoder, EscIsHeldUntilTheTimeoutSays) {
     EXPECT_TRUE(Decode(d, "\x1b[1;").empty());
     EXPECT_EQ(Flushed(d), kUnknownKey);
     EXPECT_FALSE(d.Pending());
-    // Esc before another Esc is Esc itself.
-    EXPECT_EQ(Decode(d, "\x1b\x1b[A"), (std::vector<KeyCode>{"\x1b", Key(PcKeyId::kUp)}));
+    // Esc before another Esc that begins no key is Esc itself.
+    EXPECT_TRUE(Decode(d, "\x1b\x1b").empty());
+    EXPECT_EQ(Flushed(d), KeyCode("\x1b"));
+    EXPECT_EQ(Flushed(d), KeyCode("\x1b"));
+    EXPECT_EQ(Decode(d, "\x1b\x1bx"), (std::vector<KeyCode>{"\x1b", kUnknownKey}));
+    EXPECT_TRUE(Decode(d, "\x1b\x1b[").empty());
+    EXPECT_EQ(Flushed(d), KeyCode("\x1b"));
+    EXPECT_EQ(Flushed(d), kUnknownKey);
+    EXPECT_FALSE(d.Pending());
 }
 
 // A terminal's answer to a question is no key: framed whole, whether it
@@ -209,7 +218,7 @@ TEST(Palette, AnswersReadIntoColours) {
 TEST(KeyDecoder, AltWithAKeyIsOneRefusedKey) {
     KeyDecoder d({}, true);
     EXPECT_EQ(Decode(d, "\x1bx5"), (std::vector<KeyCode>{kUnknownKey, "5"}));
-    EXPECT_EQ(Decode(d, "\x1b\r\x1b" "1"), (std::vector<KeyCode>{kUnknownKey, kUnknownKey}));
+    EXPECT_EQ(Decode(d, "\x1b" "1\x1b\x15"), (std::vector<KeyCode>{kUnknownKey, kUnknownKey}));
     EXPECT_EQ(Decode(d, "\x1b\xC3\xA9y"), (std::vector<KeyCode>{kUnknownKey, "y"}));
     // Alt-] and Alt-P begin as a terminal's answers do, and are keys all the same.
     for (const char* alt : {"\x1b]", "\x1bP"}) {
@@ -235,6 +244,81 @@ TEST(KeyDecoder, SequencesOfAnyShapeThatTerminfoNames) {
     EXPECT_EQ(Decode(d, "\x1bx"), std::vector<KeyCode>{kUnknownKey});
     EXPECT_TRUE(Decode(d, "\x1b").empty());
     EXPECT_EQ(Decode(d, "A"), std::vector<KeyCode>{Key(PcKeyId::kUp)});
+}
+
+std::string Printable(std::string_view bytes) {
+    std::string text;
+    for (const char c : bytes) text += c == '\x1b' ? std::string("ESC ") : std::string(1, c);
+    return text;
+}
+
+// Every key the form reads, held with every mix of Shift, Ctrl and Alt, as
+// each kind of terminal sends it under the TERM it sets (and tmux and
+// screen inside it), is the code the PC's BIOS gave: the one the Windows
+// console and the page give. A key typed after it is read as itself.
+// Shift-Left used to be refused, urxvt's Alt-Left to ask to end, its
+// Shift-Ins to hold back the keys after it.
+TEST(KeyDecoder, EveryModifierWithEveryKeyTheFormReads) {
+    using terminals::KeyForm;
+    struct Terminal {
+        const char* term;
+        KeyForm form;
+    };
+    const Terminal kinds[] = {
+        {"xterm-256color", KeyForm::kXterm},       {"tmux-256color", KeyForm::kXterm},
+        {"screen-256color", KeyForm::kXterm},      {"xterm-kitty", KeyForm::kXterm},
+        {"xterm-256color", KeyForm::kKonsole},     {"rxvt-unicode-256color", KeyForm::kRxvt},
+        {"screen-256color", KeyForm::kRxvt},       {"linux", KeyForm::kLinux},
+    };
+    for (const Terminal& kind : kinds) {
+        KeyDecoder d(Caps(kind.term).keys, true);
+        int told = 0;
+        for (const bios::Key& key : bios::kKeys) {
+            for (const bios::Mix& mix : bios::kMixes) {
+                const std::optional<terminals::Sent> sent = terminals::SentFor(kind.form, key.name, mix.held);
+                if (!sent) continue;
+                const std::vector<KeyCode> keys = Decode(d, sent->bytes + "5");
+                const std::string what =
+                    std::string(kind.term) + " " + mix.name + key.name + " as " + Printable(sent->bytes);
+                ASSERT_EQ(keys.size(), 2u) << what;
+                EXPECT_EQ(keys[1], "5") << what;
+                EXPECT_FALSE(d.Pending()) << what;
+                if (sent->pc_code) {
+                    EXPECT_EQ(keys[0], key.With(mix.held)) << what;
+                    ++told;
+                    continue;
+                }
+                // rxvt's shifted function keys are others' bytes: another
+                // function key's code, or none, but never one with a preset.
+                const HeldKey held = KeyOfCode(keys[0]);
+                EXPECT_TRUE(keys[0] == kUnknownKey || (held.key != nullptr && FunctionKeyNumber(held.key->id) != 0))
+                    << what;
+                for (int n = 1; n <= 10; ++n) EXPECT_NE(keys[0], FunctionKeyCode(n)) << what;
+            }
+        }
+        // Most of the 22 keys of sequences times 8 mixes; the Linux console
+        // tells Shift-F1 to F8 and Alt with the keys of one byte.
+        EXPECT_GE(told, kind.form == KeyForm::kLinux ? 16 : 140) << kind.term;
+    }
+}
+
+// A modifier the PC had not, or a key it had not, is one key nothing
+// accepts; a modified key that a terminal's entry names with a plain key's
+// usual sequence stays that key (rxvt's entry says Esc O D is Ctrl-Shift-Left,
+// where it is Left in application mode); what the Linux console's entry
+// names as Shift-F1 is that only there.
+TEST(KeyDecoder, WhatNoModifiedFormSaysIsOneKeyOrTheEntrys) {
+    KeyDecoder d({}, true);
+    EXPECT_EQ(Decode(d, "\x1b[1;9D\x1b[1;2E\x1b[1;5X\x1b[25~\x1b[5;5;5~"),
+              std::vector<KeyCode>(5, kUnknownKey));
+    KeyDecoder rxvt(Caps("rxvt").keys, true);
+    EXPECT_EQ(Decode(rxvt, "\x1bOD\x1b[d"), (std::vector<KeyCode>{Key(PcKeyId::kLeft), Key(PcKeyId::kLeft)}));
+    KeyDecoder linux_console(Caps("linux").keys, true);
+    EXPECT_EQ(Decode(linux_console, "\x1b[25~\x1b[34~"),
+              (std::vector<KeyCode>{bios::Extended(0x54), bios::Extended(0x5B)}));
+    // Esc before an answer is Esc, and the answer is framed as one.
+    EXPECT_EQ(Decode(d, "\x1b\x1b[?1;2c5"), (std::vector<KeyCode>{"\x1b", "5"}));
+    EXPECT_EQ(d.TakeAnswers(), std::vector<std::string>{"\x1b[?1;2c"});
 }
 
 // Text comes as the characters typed, for the program's rule to type:

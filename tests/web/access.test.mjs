@@ -112,6 +112,16 @@ describe("the screen's text", () => {
 });
 
 describe("touch", () => {
+  test("held sideways, the keys stand beside the screen, all of them in the window with it", async () => {
+    const page = await openOnFirstScreen(browser, { ...phone, width: 844, height: 390 });
+    const out = await page.$$eval("#keys button", els => els.map(el => [el.dataset.key, el.getBoundingClientRect()])
+      .filter(([, r]) => r.bottom > innerHeight || r.right > innerWidth || r.width < 48 || r.height < 48).map(([key]) => key));
+    assert.deepEqual(out, []);
+    const [screen, keys] = await page.$$eval("#screen, #keys", els => els.map(el => el.getBoundingClientRect().toJSON()));
+    assert.ok(keys.left >= screen.right && screen.bottom <= 390, JSON.stringify({ screen, keys }));
+    await page.close();
+  });
+
   test("at 390 px every key and control is a target of 48 x 48 pixels at least, on both screens", async () => {
     const page = await openOnFirstScreen(browser, phone);
     const small = () => page.$$eval("#keys button, #plan button:not([hidden]), #plan label, #plan input[type=file]",

@@ -305,7 +305,7 @@ describe("keys", () => {
       const before = { field: await field(), cursor: await cursor() };
       for (const [i, combination] of some.entries()) {
         await pressHeld(page, combination);
-        await page.waitForFunction(n => window.tones.length >= n, { timeout: 5000 }, i + 1)
+        await page.waitForFunction(n => window.tones.length >= n, { timeout: patience }, i + 1)
           .catch(() => { throw new Error(`no tone for ${combination}`); });
         assert.match(await screenText(page), /Invalid character/, combination);
         assert.deepEqual({ field: await field(), cursor: await cursor() }, before, combination);

@@ -34,12 +34,23 @@ function nativeRuns(plan, format, runs) {
   return { times, bytes: statSync(join(folder, "native-out")).size };
 }
 
-// Memory of the browser's own process and of its pages' processes (resident,
-// in KB), the pages' with their workers.
+// What a process holds of its own (private memory, in KB): shared code
+// and the pages of other processes not counted.
+function ownMemory(pid) {
+  try {
+    const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+    return [...rollup.matchAll(/^Private_(?:Clean|Dirty):\s+(\d+) kB/gm)].reduce((n, m) => n + Number(m[1]), 0);
+  } catch {
+    return 0;
+  }
+}
+
+// Memory of the browser's own process and of its pages' processes, the
+// pages' with their workers.
 function memory(browser) {
-  const procs = execFileSync("ps", ["-eo", "pid=,ppid=,rss=,args="]).toString().trim().split("\n").map(line => {
-    const [pid, ppid, rss, ...args] = line.trim().split(/\s+/);
-    return { pid: Number(pid), ppid: Number(ppid), rss: Number(rss), args: args.join(" ") };
+  const procs = execFileSync("ps", ["-eo", "pid=,ppid=,args="]).toString().trim().split("\n").map(line => {
+    const [pid, ppid, ...args] = line.trim().split(/\s+/);
+    return { pid: Number(pid), ppid: Number(ppid), args: args.join(" ") };
   });
   const root = browser.process().pid, ours = new Set([root]);
   for (let grew = true; grew;) {
@@ -51,7 +62,7 @@ function memory(browser) {
     }
   }
   const pages = procs.filter(p => ours.has(p.pid) && p.args.includes("--type=renderer"));
-  return { browser: procs.find(p => p.pid === root).rss, pages: pages.reduce((n, p) => n + p.rss, 0) };
+  return { browser: ownMemory(root), pages: pages.reduce((n, p) => n + ownMemory(p.pid), 0) };
 }
 
 const html = readFileSync(pagePath);
@@ -101,14 +112,15 @@ try {
       }).observe(document.getElementById("screen"), { subtree: true, childList: true, characterData: true, attributes: true });
     }, true);
   });
-  const settle = () => page.evaluate(() => new Promise(r => requestAnimationFrame(() => requestAnimationFrame(r))));
+  // Keys a typist's pace apart, each well after the frame before.
+  const pause = () => new Promise(r => setTimeout(r, 60));
   for (const ch of "171.4875") {
     await page.keyboard.type(ch);
-    await settle();
+    await pause();
   }
   for (let i = 0; i < 8; ++i) {
     await page.keyboard.press(i % 2 ? "ArrowRight" : "ArrowLeft");
-    await settle();
+    await pause();
   }
   const keyTimes = await page.evaluate(() => window.keyTimes);
   for (const [what, name] of [["handled", "key to the screen's change"], ["frame", "key to the next frame"]]) {
@@ -142,15 +154,21 @@ try {
                 `${median(whole).toFixed(0)} ms median (${list(whole)})`);
   }
 
-  // Plans of 2 000 000 rows: how often progress showed, the longest gap
-  // between the page's frames, memory before, at most during and after, and
-  // the download beside the native output's size, or what the page said.
+  // Plans of 2 000 000 rows, each in a browser of its own with the one
+  // page: how often progress showed, the longest gap between the page's
+  // frames, memory before, at most during and after, and the download
+  // beside the native output's size, or what the page said.
   const big = join(folder, "raster-2000000.csv");
   writeFileSync(big, rasterPlan(2000000));
-  const downloads = await downloadsTo(browser);
   for (const format of ["csv", "sheet"]) {
     const native = nativeRuns(big, format, 1);
-    const pageOf = await newPlanPage();
+    const alone = await launch();
+    const downloads = await downloadsTo(alone);
+    const [blank] = await alone.pages();
+    await blank.close();
+    const pageOf = await open(alone);
+    await waitForScreen(pageOf, firstScreen);
+    await pageOf.waitForSelector("#plan[data-warmed-up]", { timeout: 60000 });
     await pageOf.evaluate(() => {
       window.gaps = [];
       let last = performance.now();
@@ -162,13 +180,14 @@ try {
       window.framing = true;
       requestAnimationFrame(frame);
       window.progressShown = 0;
-      new MutationObserver(() => ++window.progressShown)
-        .observe(document.querySelector("[data-plan-done]"), { childList: true, characterData: true, subtree: true });
+      const progress = document.querySelector("[data-plan-done]");
+      if (progress) new MutationObserver(() => ++window.progressShown)
+        .observe(progress, { childList: true, characterData: true, subtree: true });
     });
-    const before = memory(browser);
+    const before = memory(alone);
     let most = { browser: 0, pages: 0 };
     const sampler = setInterval(() => {
-      const now = memory(browser);
+      const now = memory(alone);
       most = { browser: Math.max(most.browser, now.browser), pages: Math.max(most.pages, now.pages) };
     }, 100);
     const chosen = Date.now();
@@ -191,10 +210,10 @@ try {
       console.log(`  downloaded ${statSync(saved.path).size} bytes, native ${native.bytes}`);
       rmSync(saved.path);
     }
-    await pageOf.close();
-    await new Promise(r => setTimeout(r, 1000));
-    const afterwards = memory(browser);
-    console.log(`  memory after the page closed, pages / browser: ${mb(afterwards.pages)} / ${mb(afterwards.browser)}`);
+    await new Promise(r => setTimeout(r, 2000));
+    const afterwards = memory(alone);
+    console.log(`  memory 2 s after the end, pages / browser: ${mb(afterwards.pages)} / ${mb(afterwards.browser)}`);
+    await alone.close();
   }
 
   // What a screen reader is told in the typical run.

@@ -95,7 +95,7 @@ describe("a result the browser cannot keep", () => {
       window.showSaveFilePicker = async ({ suggestedName }) => ({
         name: suggestedName,
         createWritable: async () => ({
-          write: async bytes => { window.written.push(new Uint8Array(bytes instanceof ArrayBuffer ? bytes : bytes.buffer)); },
+          write: async bytes => { window.written.push(new Uint8Array(bytes).slice()); },
           close: async () => { window.fileClosed = true; },
         }),
       });

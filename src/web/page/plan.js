@@ -33,10 +33,16 @@ const VaroPlans = (() => {
   function startWorker() {
     // The program's script, which the worker runs again: the page's last.
     const program = document.scripts[document.scripts.length - 1].textContent;
-    const source = `var Module = (${VaroPlanWorker})();\n${program}`;
+    const source = `var Module = (${VaroPlanWorker})();\n${program}\n;(${VaroPlanWorker.unwrapped})();`;
     const url = URL.createObjectURL(new Blob([source], { type: "text/javascript" }));
     worker = new Worker(url);
     URL.revokeObjectURL(url);
+    // A worker that fails (it could not start, or the program in it
+    // stopped) ends the plan under way, which says so.
+    worker.onerror = e => {
+      e.preventDefault();
+      if (current) broke(current);
+    };
     workerReady = new Promise(resolve => {
       worker.onmessage = e => {
         if (!e.data.ready) return;
@@ -45,6 +51,12 @@ const VaroPlans = (() => {
         resolve();
       };
     });
+  }
+
+  // The worker, made now if the page has not made it yet.
+  function ready() {
+    if (!worker) startWorker();
+    return workerReady;
   }
 
   function stopWorker() {
@@ -110,6 +122,8 @@ const VaroPlans = (() => {
       async finish(type) {
         return (await Promise.all(checks)).every(Boolean) ? new Blob(parts, { type }) : null;
       },
+      // A run that will not end as asked lets go of its parts at once.
+      drop() { parts.length = 0; },
     };
   }
 
@@ -126,6 +140,8 @@ const VaroPlans = (() => {
         const ok = await writing;
         return (await writable.close().then(() => ok, () => false)) || null;
       },
+      // The file picked is left as it was.
+      drop() { Promise.resolve().then(() => writable.abort()).catch(() => {}); },
     };
   }
 
@@ -138,8 +154,8 @@ const VaroPlans = (() => {
       if (run.ended) return;
       if (message.progress) showProgress(message.progress);
       if (message.part) {
-        run.written += message.part.byteLength;
-        sink.add(message.part).then(ok => ok || refuse(run));
+        run.written += message.length;
+        sink.add(new Uint8Array(message.part, 0, message.length)).then(ok => ok || refuse(run));
       }
       if (message.done) finish(run, message.done);
     };
@@ -151,7 +167,7 @@ const VaroPlans = (() => {
     errors.hidden = true;
     showProgress({ read: 0, total: file.size, written: 0 });
     progress.hidden = false;
-    workerReady.then(() => {
+    ready().then(() => {
       if (current === run) worker.postMessage({ file, name: file.name, ...chosen });
     });
   }
@@ -173,6 +189,7 @@ const VaroPlans = (() => {
 
   function stop(run) {
     end(run);
+    run.sink.drop();
     stopWorker();
     startWorker();
   }
@@ -181,6 +198,13 @@ const VaroPlans = (() => {
     stop(run);
     status.textContent = `${run.file.name}: stopped; nothing was kept.`;
     status.dataset.exitCode = "cancelled";
+  }
+
+  function broke(run) {
+    stop(run);
+    status.textContent = `${run.file.name}: the page could not work it out (its worker failed); nothing was kept. ` +
+                         `Work it out with varo --plan ${argumentFor(run.file.name)}.`;
+    status.dataset.exitCode = "failed";
   }
 
   // The result could not be kept whole: nothing is offered, and the status
@@ -265,6 +289,6 @@ const VaroPlans = (() => {
     choose(e.dataTransfer.files[0]);
   });
 
-  if (document.readyState === "complete") startWorker();
-  else window.addEventListener("load", startWorker, { once: true });
+  if (document.readyState === "complete") ready();
+  else window.addEventListener("load", ready, { once: true });
 })();

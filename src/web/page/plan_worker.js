@@ -26,11 +26,11 @@ function VaroPlanWorker() {
     run.filled = 0;
   }
 
-  // A full part goes as it is; the last, shorter one as a copy of its bytes.
+  // A part goes as it is, with how much of it is filled; a new one is
+  // made for the next.
   function postPart() {
     if (run.filled === 0) return;
-    const bytes = run.filled === kPartBytes ? run.part.buffer : run.part.buffer.slice(0, run.filled);
-    if (!run.quiet) postMessage({ part: bytes }, [bytes]);
+    if (!run.quiet) postMessage({ part: run.part.buffer, length: run.filled }, [run.part.buffer]);
     run.written += run.filled;
     newPart();
   }
@@ -181,3 +181,12 @@ function VaroPlanWorker() {
     },
   };
 }
+
+// Run in the worker after the program's script, before its code has been
+// made: a plan never waits for a key, so the wrappers with which the
+// program's exports wait (Asyncify's) are left off. Each was a trip
+// through JavaScript for every call the plan's exceptions guard.
+VaroPlanWorker.unwrapped = function () {
+  if (typeof Asyncify === "object" && typeof Asyncify.instrumentWasmExports === "function")
+    Asyncify.instrumentWasmExports = exports => exports;
+};
